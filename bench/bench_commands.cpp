@@ -1,0 +1,28 @@
+#include "bench_commands.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "support/base/json.hpp"
+#include "support/base/text.hpp"
+
+namespace tkv::bench {
+
+namespace {
+// Measures the JSON reader on a file: the baseline that record readers are compared with.
+int parse_json_file(const std::vector<std::string>& args) {
+    if (args.size() != 1) return 2;
+    const auto value = read_json_file(args[0]);
+    std::printf("%zu\n", value.size());
+    return 0;
+}
+}  // namespace
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"parse-json", "FILE", parse_json_file},
+    };
+    return table;
+}
+
+}  // namespace tkv::bench

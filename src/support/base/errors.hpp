@@ -1,0 +1,33 @@
+#pragma once
+// The three kinds of failure that callers treat differently. Each carries one
+// complete English sentence that a window may show unchanged.
+#include <stdexcept>
+#include <string>
+
+namespace tkv {
+
+/// Input that the user can correct (a bad field, a missing file they chose).
+class UserError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// An engine or outside program misbehaved (browser, OCR, a library).
+class EngineError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Reading or writing a file failed; the message names the file.
+class FileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Outside data nested deeper than we are willing to follow.
+class DepthError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace tkv

@@ -1,0 +1,287 @@
+#include "support/platform/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/base/errors.hpp"
+
+extern char** environ;
+
+namespace tkv::platform {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::vector<std::string> merged_environment(const std::map<std::string, std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry(*e);
+        const auto eq = entry.find('=');
+        if (eq != std::string::npos && extra.count(entry.substr(0, eq))) continue;
+        env.push_back(entry);
+    }
+    for (const auto& [k, v] : extra) env.push_back(k + "=" + v);
+    return env;
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& items) {
+    std::vector<char*> out;
+    for (auto& s : items) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+struct Pipe {
+    int fd[2] = {-1, -1};
+    Pipe() {
+        if (::pipe2(fd, O_CLOEXEC) != 0) throw EngineError("Could not create a pipe for a child process.");
+    }
+    ~Pipe() {
+        for (int f : fd)
+            if (f >= 0) ::close(f);
+    }
+    int take(int i) {
+        const int f = fd[i];
+        fd[i] = -1;
+        return f;
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+};
+
+// Starts the child in its own process group with the three descriptors given.
+// The child's parent-death signal is SIGKILL, so it dies with us.
+int spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra_env,
+          int in_fd, int out_fd, int err_fd, const std::optional<fs::path>& working_dir) {
+    if (argv.empty()) throw EngineError("No program was given to run.");
+    std::string program = argv[0];
+    if (program.find('/') == std::string::npos) {
+        auto found = find_program(program);
+        if (!found) throw EngineError("The program " + program + " was not found on PATH.");
+        program = found->string();
+    }
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = merged_environment(extra_env);
+    auto c_args = c_strings(args);
+    auto c_env = c_strings(env);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) throw EngineError("Could not start " + program + " (" + std::strerror(errno) + ").");
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        ::dup2(in_fd, 0);
+        ::dup2(out_fd, 1);
+        if (err_fd >= 0) ::dup2(err_fd, 2);
+        if (working_dir && ::chdir(working_dir->c_str()) != 0) ::_exit(127);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execve(program.c_str(), c_args.data(), c_env.data());
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    return pid;
+}
+
+int wait_status(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::optional<fs::path> find_program(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    if (name.find('/') != std::string::npos) {
+        if (::access(name.c_str(), X_OK) == 0 && !fs::is_directory(name)) return fs::path(name);
+        return std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const auto end = dirs.find(':', start);
+        const std::string dir =
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty()) {
+            const fs::path candidate = fs::path(dir) / name;
+            if (::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate)) return candidate;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
+    Pipe in, out, err;
+    const int pid = spawn(argv, options.extra_env, in.fd[0], out.fd[1], err.fd[1], options.working_dir);
+    ::close(in.take(0));
+    ::close(out.take(1));
+    ::close(err.take(1));
+    int in_fd = in.take(1);
+    const int out_fd = out.take(0);
+    const int err_fd = err.take(0);
+    ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
+    ProcessResult result;
+    std::size_t written = 0;
+    if (options.stdin_data.empty()) {
+        ::close(in_fd);
+        in_fd = -1;
+    }
+    const auto deadline = Clock::now() + options.timeout;
+    bool out_open = true, err_open = true;
+    char buffer[65536];
+    while (out_open || err_open) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            result.timed_out = true;
+            break;
+        }
+        pollfd fds[3];
+        nfds_t n = 0;
+        if (out_open) fds[n++] = {out_fd, POLLIN, 0};
+        if (err_open) fds[n++] = {err_fd, POLLIN, 0};
+        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+        const int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready < 0 && errno != EINTR) break;
+        for (nfds_t i = 0; i < n; ++i) {
+            if (!fds[i].revents) continue;
+            if (fds[i].fd == in_fd) {
+                const ssize_t w =
+                    ::write(in_fd, options.stdin_data.data() + written, options.stdin_data.size() - written);
+                if (w > 0) written += static_cast<std::size_t>(w);
+                if (w < 0 && errno != EAGAIN) written = options.stdin_data.size();
+                if (written >= options.stdin_data.size()) {
+                    ::close(in_fd);
+                    in_fd = -1;
+                }
+                continue;
+            }
+            const ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
+            std::string& target = fds[i].fd == out_fd ? result.out : result.err;
+            if (r > 0) {
+                target.append(buffer, static_cast<std::size_t>(r));
+            } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
+                (fds[i].fd == out_fd ? out_open : err_open) = false;
+            }
+        }
+    }
+    if (in_fd >= 0) ::close(in_fd);
+    ::close(out_fd);
+    ::close(err_fd);
+    if (result.timed_out) ::kill(-pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!result.timed_out) result.exit_code = wait_status(status);
+    return result;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::map<std::string, std::string>& extra_env) {
+    Pipe in, out;
+    pid_ = spawn(argv, extra_env, in.fd[0], out.fd[1], -1, std::nullopt);
+    in_fd_ = in.take(1);
+    out_fd_ = out.take(0);
+}
+
+ChildProcess::~ChildProcess() {
+    kill();
+}
+
+bool ChildProcess::write(const std::string& data) {
+    if (in_fd_ < 0) return false;
+    // A closed pipe must fail this call, not kill the program: hold SIGPIPE back
+    // for this thread and drop a pending one before unblocking.
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    bool ok = true;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t w = ::write(in_fd_, data.data() + done, data.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    if (!ok) {
+        timespec zero{0, 0};
+        sigtimedwait(&block, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return ok;
+}
+
+std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (true) {
+        const auto nl = buffer_.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        if (eof_ || out_fd_ < 0) return std::nullopt;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) throw EngineError("A helper program did not answer in time.");
+        pollfd fd{out_fd_, POLLIN, 0};
+        const int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready <= 0) continue;
+        char chunk[65536];
+        const ssize_t n = ::read(out_fd_, chunk, sizeof chunk);
+        if (n > 0) {
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            eof_ = true;
+        }
+    }
+}
+
+void ChildProcess::close_input() {
+    if (in_fd_ >= 0) ::close(in_fd_);
+    in_fd_ = -1;
+}
+
+bool ChildProcess::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+void ChildProcess::kill() {
+    close_input();
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+    if (out_fd_ >= 0) ::close(out_fd_);
+    out_fd_ = -1;
+}
+
+}  // namespace tkv::platform

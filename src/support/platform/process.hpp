@@ -1,0 +1,65 @@
+#pragma once
+// Child processes: an argument vector and a time limit, never a shell.
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tkv::platform {
+
+struct ProcessOptions {
+    std::chrono::milliseconds timeout{60000};      // killed (whole group) when exceeded
+    std::map<std::string, std::string> extra_env;  // added to (or replacing in) the inherited environment
+    std::optional<std::filesystem::path> working_dir;
+    std::string stdin_data;  // written to the child's standard input, then closed
+};
+
+struct ProcessResult {
+    int exit_code = -1;  // -1 when killed by a signal or not started
+    bool timed_out = false;
+    std::string out, err;
+};
+
+/// Runs argv[0] (looked up on PATH when it has no slash) with the arguments as
+/// given: a path that begins with "-" is still an argument. Throws EngineError
+/// when the program cannot be started.
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+/// The full path of a program on PATH, or nullopt.
+std::optional<std::filesystem::path> find_program(const std::string& name);
+
+/// A long-lived child with pipes to its standard input and output. Its standard
+/// error goes to ours. The child gets SIGKILL when this object is destroyed or
+/// when our process dies, so it never outlives the program.
+class ChildProcess {
+  public:
+    ChildProcess(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& extra_env = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    /// Writes all bytes to the child's input; false when the pipe is closed.
+    bool write(const std::string& data);
+    /// Reads one line (without "\n") within `timeout`; nullopt on end of output.
+    /// Throws EngineError on time-out.
+    std::optional<std::string> read_line(std::chrono::milliseconds timeout);
+    /// Closes the input pipe (a well-behaved child then exits).
+    void close_input();
+    /// True while the child has not exited.
+    bool running();
+    /// Kills the child's process group and reaps it.
+    void kill();
+    int pid() const { return pid_; }
+
+  private:
+    int pid_ = -1;
+    int in_fd_ = -1;
+    int out_fd_ = -1;
+    std::string buffer_;
+    bool eof_ = false;
+};
+
+}  // namespace tkv::platform

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/json.hpp"
+#include "support/base/url.hpp"
+
+namespace tkv {
+namespace {
+namespace fs = std::filesystem;
+
+class TempDir {
+  public:
+    TempDir() {
+        char tmpl[] = "/tmp/tkv-test-XXXXXX";
+        path_ = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+TEST(Json, KeepsOrderAndNonAsciiAndRepairsLoneSurrogates) {
+    const Json value = parse_json(R"({"z": 1, "a": "\ud83d\ude00 \ud800 x", "č": [true, null, 0.5]})");
+    EXPECT_EQ(value.begin().key(), "z");
+    EXPECT_EQ(value["a"], "😀 \uFFFD x");
+    EXPECT_EQ(dump_json(value),
+              "{\n  \"z\": 1,\n  \"a\": \"😀 \uFFFD x\",\n  \"č\": [\n    true,\n    null,\n    0.5\n  ]\n}");
+}
+
+TEST(Json, RefusesMalformedAndTooDeepData) {
+    EXPECT_THROW(parse_json("{\"a\": "), std::invalid_argument);
+    EXPECT_THROW(parse_json(std::string(100000, '[') + std::string(100000, ']')), std::invalid_argument);
+    EXPECT_NO_THROW(parse_json(std::string(100, '[') + std::string(100, ']')));
+}
+
+TEST(Json, TypedLookupsFallBackOnWrongTypes) {
+    const Json value = parse_json(R"({"n": "5", "b": 1, "s": "x", "i": 3})");
+    EXPECT_EQ(json_int(value, "n", 9), 9);
+    EXPECT_EQ(json_bool(value, "b", false), false);
+    EXPECT_EQ(json_string(value, "s"), "x");
+    EXPECT_EQ(json_int(value, "i"), 3);
+}
+
+TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
+    TempDir dir;
+    const fs::path file = dir.path() / "sub" / "record.json";
+    write_json_file(file, Json{{"v", 1}});
+    EXPECT_EQ(read_json_file(file)["v"], 1);
+    write_file_atomic(file, "second");
+    EXPECT_EQ(read_file(file), "second");
+    // A folder that cannot be written keeps the old content and says which file failed.
+    if (::geteuid() != 0) {
+        ::chmod((dir.path() / "sub").c_str(), 0500);
+        EXPECT_THROW(write_file_atomic(file, "third"), FileError);
+        ::chmod((dir.path() / "sub").c_str(), 0700);
+        EXPECT_EQ(read_file(file), "second");
+    }
+    // A target that is a folder cannot be replaced; nothing is left behind.
+    fs::create_directories(dir.path() / "taken" / "inner");
+    EXPECT_THROW(write_file_atomic(dir.path() / "taken", "x"), FileError);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    EXPECT_THROW(read_json_file(dir.path() / "missing.json"), FileError);
+}
+
+TEST(Files, ContainmentComparesResolvedComponents) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "archive" / "visual_pages");
+    fs::create_directories(dir.path() / "archive2");
+    fs::create_symlink(dir.path() / "archive2", dir.path() / "archive" / "escape");
+    const fs::path root = dir.path() / "archive";
+    EXPECT_TRUE(is_within(root, root / "visual_pages" / "page_0001.png"));
+    EXPECT_FALSE(is_within(root, dir.path() / "archive2" / "x"));  // a string prefix, not a child
+    EXPECT_FALSE(is_within(root, root / ".." / "archive2"));
+    EXPECT_FALSE(is_within(root, root / "escape" / "x"));  // a link that leads out
+    EXPECT_TRUE(is_within(root, root / "-dash"));
+    EXPECT_EQ(file_size_bytes(root / "nothing"), 0u);
+}
+
+TEST(Urls, ResolveAndFileUris) {
+    EXPECT_EQ(url::resolve("https://Example.com/a/b.html", "../c/d.png?x=1"),
+              "https://example.com/c/d.png?x=1");
+    EXPECT_EQ(url::resolve("https://example.com/a/", "//cdn.example.org/x.css"),
+              "https://cdn.example.org/x.css");
+    EXPECT_EQ(url::host_of("HTTP://WWW.Example.COM:8080/path"), "www.example.com");
+    EXPECT_EQ(url::scheme_of("JavaScript:alert(1)"), "javascript");
+    EXPECT_EQ(url::scheme_of("relative/path:x"), "");
+    EXPECT_EQ(url::file_uri("/tmp/a b/č.html"), "file:///tmp/a%20b/%C4%8D.html");
+    EXPECT_EQ(url::file_path("file:///tmp/a%20b/%C4%8D.html"), fs::path("/tmp/a b/č.html"));
+    EXPECT_FALSE(url::file_path("file://otherhost/etc/passwd"));
+    EXPECT_EQ(url::percent_decode("100%25 %zz"), "100% %zz");
+}
+
+}  // namespace
+}  // namespace tkv
