@@ -102,7 +102,7 @@ Json read_json_file(const std::filesystem::path& path) {
 }
 
 void write_json_file(const std::filesystem::path& path, const Json& value) {
-    write_file_atomic(path, dump_json(value) + "\n");
+    write_file_atomic(path, dump_json(value));
 }
 
 std::string json_string(const Json& object, std::string_view key, std::string_view fallback) {

@@ -24,7 +24,7 @@ std::string dump_json(const Json& value, int indent = 2);
 /// be read or parsed.
 Json read_json_file(const std::filesystem::path& path);
 
-/// Writes `value` as indented JSON, replacing the file in one step.
+/// Writes `value` as indented JSON with nothing after the closing brace, replacing the file in one step.
 void write_json_file(const std::filesystem::path& path, const Json& value);
 
 /// Typed lookups that fall back when the key is missing or of another type.

@@ -1,0 +1,314 @@
+#include "app/capture_progress.hpp"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "app/app_info.hpp"
+#include "app/archive_names.hpp"
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/numbers.hpp"
+#include "support/base/time.hpp"
+
+namespace tkv::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::pair<ProgressStatus, std::string_view>, 6> kStatuses{{
+    {ProgressStatus::CaptureRunning, "capture_running"},
+    {ProgressStatus::PageCaptured, "page_captured"},
+    {ProgressStatus::ScrollPositionSaved, "scroll_position_saved"},
+    {ProgressStatus::Cancelled, "cancelled"},
+    {ProgressStatus::CaptureError, "capture_error"},
+    {ProgressStatus::CaptureFinished, "capture_finished"},
+}};
+
+bool has_separator(std::string_view name) {
+    return name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+           name.find('\0') != std::string_view::npos;
+}
+
+// A name that, joined to a folder, stays a file directly inside it.
+bool is_bare_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && !has_separator(name);
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// "<base>_capture_progress.json" -> "<base>"; the same for a snapshot record.
+std::string record_stem(const fs::path& record_path, std::string_view suffix) {
+    const std::string name = record_path.filename().string();
+    if (!ends_with(name, suffix))
+        throw std::invalid_argument("The record file " + record_path.string() + " does not end in " +
+                                    std::string(suffix) + ".");
+    return name.substr(0, name.size() - suffix.size());
+}
+
+fs::path session_of(const fs::path& record_path) {
+    return fs::absolute(record_path).parent_path().parent_path();
+}
+
+// Bare screenshot names, checked to lie directly in the archive's visual_pages.
+Json screenshot_names(const fs::path& session_dir, const std::vector<fs::path>& image_paths) {
+    const fs::path visual = (session_dir / kVisualPagesFolder).lexically_normal();
+    Json names = Json::array();
+    for (const fs::path& image : image_paths) {
+        const fs::path absolute = (image.is_absolute() ? image : fs::absolute(image)).lexically_normal();
+        const std::string name = absolute.filename().string();
+        if (!is_bare_name(name) || absolute.parent_path() != visual)
+            throw std::invalid_argument("The screenshot " + image.string() + " does not lie in " +
+                                        visual.string() + ".");
+        names.push_back(name);
+    }
+    return names;
+}
+
+Json record_json(const CaptureProgress& p, const Json& screenshots) {
+    if (!is_bare_name(p.base_name))
+        throw std::invalid_argument("The base name \"" + p.base_name +
+                                    "\" is empty or holds a path separator.");
+    Json out = Json::object();
+    out["status"] = to_text(p.status);
+    out["updated_at"] = p.updated_at.empty() ? local_iso_time() : p.updated_at;
+    out["app_id"] = APP_ID;
+    out["app_version"] = APP_VERSION;
+    out["source_url"] = p.source_url;
+    out["final_url"] = p.final_url;
+    out["title"] = p.title;
+    out["base_name"] = p.base_name;
+    out["visual_page_count"] = screenshots.size();
+    out["screenshots"] = screenshots;
+    out["capture_direction"] = p.capture_direction ? Json(to_text(*p.capture_direction)) : Json(nullptr);
+    out["stop_reason"] = p.stop_reason ? Json(to_text(*p.stop_reason)) : Json(nullptr);
+    out["scroll_top"] = p.scroll_top;
+    out["last_scroll_info"] = p.last_scroll_info ? to_json(*p.last_scroll_info) : Json(nullptr);
+    out["capture_settings"] = to_json(p.capture_settings);
+    return out;
+}
+
+std::size_t block_count(const Json& rich) {
+    const auto it = rich.find("blocks");
+    return it != rich.end() && it->is_array() ? it->size() : 0;
+}
+
+// Everything a loaded record can be wrong about, reported with the file's name.
+class RecordReader {
+  public:
+    RecordReader(fs::path path, bool snapshot) : path_(std::move(path)), snapshot_(snapshot) {}
+
+    [[noreturn]] void fail(const std::string& detail) const {
+        throw UserError("The capture " + std::string(snapshot_ ? "snapshot" : "progress") + " record " +
+                        path_.string() + " cannot be resumed: " + detail);
+    }
+
+    Json read() const {
+        Json value;
+        try {
+            value = parse_json(read_file(path_));
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+        if (!value.is_object()) fail("it does not hold a record.");
+        return value;
+    }
+
+    template <class E, class Parse>
+    std::optional<E> word(const Json& record, std::string_view key, Parse parse) const {
+        const auto it = record.find(key);
+        if (it == record.end() || it->is_null()) return std::nullopt;
+        if (!it->is_string()) fail("its " + std::string(key) + " is not a word.");
+        const auto value = parse(it->get<std::string>());
+        if (!value) fail("its " + std::string(key) + " \"" + it->get<std::string>() + "\" is not known.");
+        return value;
+    }
+
+    std::string text(const Json& record, std::string_view key) const {
+        const auto it = record.find(key);
+        if (it == record.end() || it->is_null()) return {};
+        if (!it->is_string()) fail("its " + std::string(key) + " is not a text.");
+        return it->get<std::string>();
+    }
+
+  private:
+    fs::path path_;
+    bool snapshot_;
+};
+
+// A side file that cannot be read counts as empty: the capture collects again.
+Json read_side_file(const fs::path& path, bool want_array) {
+    try {
+        Json value = parse_json(read_file(path));
+        if (want_array ? value.is_array() : value.is_object()) return value;
+    } catch (const std::exception&) {
+    }
+    return want_array ? Json::array() : Json::object();
+}
+
+struct Candidate {
+    fs::path path;
+    fs::file_time_type modified;
+};
+
+// Records of one kind, newest first; equal times keep the (name-sorted) listing order.
+std::vector<Candidate> records_ending(const fs::path& technical, std::string_view suffix) {
+    std::vector<Candidate> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(technical, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= suffix.size() || !ends_with(name, suffix)) continue;
+        std::error_code file_ec;
+        if (!entry.is_regular_file(file_ec)) continue;
+        const auto modified = fs::last_write_time(entry.path(), file_ec);
+        if (file_ec) continue;
+        found.push_back({entry.path(), modified});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Candidate& a, const Candidate& b) { return a.path < b.path; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.modified > b.modified; });
+    return found;
+}
+
+}  // namespace
+
+std::string_view to_text(ProgressStatus status) {
+    for (const auto& [s, word] : kStatuses)
+        if (s == status) return word;
+    return "capture_running";
+}
+
+std::optional<ProgressStatus> progress_status_from_text(std::string_view word) {
+    for (const auto& [s, w] : kStatuses)
+        if (w == word) return s;
+    return std::nullopt;
+}
+
+void write_capture_progress(const fs::path& progress_path, const CaptureProgress& progress,
+                            const Json& original_image_sources, const Json& rich_docx_content) {
+    const std::string stem = record_stem(progress_path, kProgressSuffix);
+    const Json sources = original_image_sources.is_array() ? original_image_sources : Json::array();
+    const Json rich = rich_docx_content.is_object() ? rich_docx_content : Json::object();
+    Json record = record_json(progress, screenshot_names(session_of(progress_path), progress.image_paths));
+    const std::string sources_name = stem + std::string(kImageSourcesProgressSuffix);
+    const std::string rich_name = stem + std::string(kRichContentProgressSuffix);
+    record["image_sources_file"] = sources_name;
+    record["image_source_count"] = sources.size();
+    record["rich_docx_file"] = rich_name;
+    record["rich_docx_block_count"] = block_count(rich);
+    // Side files first: a kill between the writes leaves them ahead of the record,
+    // which a resume merges again, never behind it.
+    const fs::path folder = progress_path.parent_path();
+    write_file_atomic(folder / sources_name, dump_json(sources));
+    write_file_atomic(folder / rich_name, dump_json(rich));
+    write_file_atomic(progress_path, dump_json(record));
+}
+
+void write_capture_snapshot(const fs::path& snapshot_path, const CaptureProgress& snapshot) {
+    record_stem(snapshot_path, kSnapshotSuffix);
+    CaptureProgress finished = snapshot;
+    finished.status = ProgressStatus::CaptureFinished;
+    const Json record =
+        record_json(finished, screenshot_names(session_of(snapshot_path), snapshot.image_paths));
+    write_file_atomic(snapshot_path, dump_json(record));
+}
+
+int ResumeState::next_page_number() const {
+    long long highest = 0;
+    bool numbered = false;
+    for (const fs::path& image : progress.image_paths) {
+        const std::string name = image.filename().string();
+        if (name.rfind("page_", 0) != 0) continue;
+        std::size_t end = 5;
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+        if (const auto n = numbers::parse_int(name.substr(5, end - 5))) {
+            highest = std::max(highest, *n);
+            numbered = true;
+        }
+    }
+    const long long next = numbered ? highest + 1 : static_cast<long long>(progress.image_paths.size()) + 1;
+    return static_cast<int>(std::min<long long>(next, 1'000'000'000));
+}
+
+ResumeState load_capture_progress(const fs::path& folder) {
+    const fs::path session = fs::absolute(expand_user(folder)).lexically_normal();
+    std::error_code ec;
+    if (!fs::is_directory(session, ec))
+        throw UserError("The selected resume folder does not exist or is not a folder.");
+    const fs::path technical = session / kTechnicalFolder;
+    if (!fs::is_directory(technical, ec))
+        throw UserError("The selected folder does not contain an _technical diagnostics folder.");
+
+    const auto progress = records_ending(technical, kProgressSuffix);
+    const auto snapshots = records_ending(technical, kSnapshotSuffix);
+    if (progress.empty() && snapshots.empty())
+        throw UserError("No capture progress or capture snapshot file was found in _technical.");
+    const bool from_snapshot = progress.empty();
+    const fs::path record_path = from_snapshot ? snapshots.front().path : progress.front().path;
+    const std::string_view suffix = from_snapshot ? kSnapshotSuffix : kProgressSuffix;
+
+    const RecordReader reader(record_path, from_snapshot);
+    const Json record = reader.read();
+    ResumeState state;
+    state.session_dir = session;
+    state.metadata_path = record_path;
+    state.from_snapshot = from_snapshot;
+    CaptureProgress& p = state.progress;
+    p.status =
+        reader.word<ProgressStatus>(record, "status", progress_status_from_text)
+            .value_or(from_snapshot ? ProgressStatus::CaptureFinished : ProgressStatus::CaptureRunning);
+    p.updated_at = reader.text(record, "updated_at");
+    p.source_url = reader.text(record, "source_url");
+    p.final_url = reader.text(record, "final_url");
+    p.title = reader.text(record, "title");
+    p.base_name = reader.text(record, "base_name");
+    if (p.base_name.empty()) p.base_name = record_stem(record_path, suffix);
+    if (!is_bare_name(p.base_name))
+        reader.fail("its base name \"" + p.base_name + "\" holds a path separator.");
+    p.capture_direction =
+        reader.word<CaptureDirection>(record, "capture_direction", capture_direction_from_text);
+    p.stop_reason = reader.word<StopReason>(record, "stop_reason", stop_reason_from_text);
+    if (const auto it = record.find("scroll_top"); it != record.end() && !it->is_null()) {
+        if (!it->is_number()) reader.fail("its scroll_top is not a number.");
+        p.scroll_top =
+            it->is_number_integer() ? it->get<long long>() : static_cast<long long>(it->get<double>());
+    }
+    if (const auto it = record.find("last_scroll_info"); it != record.end() && it->is_object())
+        p.last_scroll_info = scroll_info_from_json(*it);
+    try {
+        p.capture_settings = capture_settings_from_json(record.value("capture_settings", Json(nullptr)));
+    } catch (const std::invalid_argument& e) {
+        reader.fail(e.what());
+    }
+
+    const fs::path visual = session / kVisualPagesFolder;
+    if (const auto it = record.find("screenshots"); it != record.end() && !it->is_null()) {
+        if (!it->is_array()) reader.fail("its screenshots are not a list.");
+        for (const Json& entry : *it) {
+            const std::string name = entry.is_string() ? entry.get<std::string>() : std::string();
+            // A name with a separator, or a link that leads elsewhere, would read a
+            // file outside the archive.
+            if (!is_bare_name(name) || !is_within(visual, visual / name))
+                reader.fail("it names a screenshot outside visual_pages (" +
+                            (entry.is_string() ? name : entry.dump()) + ").");
+            p.image_paths.push_back(visual / name);
+        }
+    }
+    if (const auto it = record.find("visual_page_count"); it != record.end() && it->is_number_integer())
+        state.visual_page_count = it->get<long long>();
+    else
+        state.visual_page_count = static_cast<long long>(p.image_paths.size());
+
+    const std::string stem = record_stem(record_path, suffix);
+    state.original_image_sources =
+        read_side_file(technical / (stem + std::string(kImageSourcesProgressSuffix)), /*want_array=*/true);
+    state.rich_docx_content =
+        read_side_file(technical / (stem + std::string(kRichContentProgressSuffix)), /*want_array=*/false);
+    return state;
+}
+
+}  // namespace tkv::app
