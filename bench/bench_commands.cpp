@@ -21,6 +21,12 @@ int parse_json_file(const std::vector<std::string>& args) {
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"parse-json", "FILE", parse_json_file},
+        capture_bench_command(),
+        chatgpt_bench_command(),
+        docx_bench_command(),
+        ocr_bench_command(),
+        ocr_ratio_bench_command(),
+        content_merge_bench_command(),
     };
     return table;
 }

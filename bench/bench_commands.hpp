@@ -12,6 +12,23 @@ struct Command {
     std::function<int(const std::vector<std::string>& args)> run;
 };
 
+/// `capture REQUEST.json`: one archive run (bench/capture.cpp).
+Command capture_bench_command();
+
+/// `docx-paragraphs N OUT.docx`: a rich Word document of N paragraphs (bench/docx.cpp).
+Command docx_bench_command();
+
+/// `chatgpt make|list|all ...`: export ZIPs and the importer's batch paths (bench/chatgpt.cpp).
+Command chatgpt_bench_command();
+
+/// `ocr IMAGE_FOLDER OUTPUT.txt` and `ocr-ratio IMAGE_FOLDER [THREADS]`: the OCR text export (bench/ocr.cpp).
+Command ocr_bench_command();
+Command ocr_ratio_bench_command();
+
+/// `rich-content-merge [SCREENS]`: a long document's rich content merged screen by
+/// screen; fails when the last 20 screens take over twice the first 20 (bench/content.cpp).
+Command content_merge_bench_command();
+
 /// Every command the driver knows, in the order its usage lists them.
 const std::vector<Command>& commands();
 

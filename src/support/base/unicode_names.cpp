@@ -21,13 +21,4 @@ std::string char_name(char32_t cp) {
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-std::optional<char32_t> char_from_name(std::string_view name) {
-    if (name.empty() || name.size() >= kNameBuffer) return std::nullopt;
-    const std::string copy(name);
-    UErrorCode status = U_ZERO_ERROR;
-    const UChar32 cp = u_charFromName(U_UNICODE_CHAR_NAME, copy.c_str(), &status);
-    if (U_FAILURE(status) || cp < 0) return std::nullopt;
-    return static_cast<char32_t>(cp);
-}
-
 }  // namespace tkv::text

@@ -1,6 +1,5 @@
 #pragma once
 // Unicode character names, from the character database that ICU carries.
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +8,5 @@ namespace tkv::text {
 /// The Unicode name of `cp` ("LATIN SMALL LETTER A"); empty for a code point
 /// without a name (unassigned, reserved or a control character).
 std::string char_name(char32_t cp);
-
-/// The code point whose Unicode name is exactly `name`, or nothing.
-std::optional<char32_t> char_from_name(std::string_view name);
 
 }  // namespace tkv::text

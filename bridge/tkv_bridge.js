@@ -1,0 +1,264 @@
+#!/usr/bin/env node
+// The browser bridge: holds Playwright and one persistent Chromium context for
+// the program, which talks to it in JSON lines over standard input and output.
+//
+// Request:  {"id": 7, "op": "evaluate", "page": 1, "script": "...", "arg": ..., "timeoutMs": 30000}
+// Answer:   {"id": 7, "ok": true, "result": ...}
+//       or  {"id": 7, "ok": false, "kind": "timeout" | "closed" | "error", "error": "..."}
+// Event:    {"event": "browser_closed"} when the browser goes away on its own.
+//
+// Standard output carries nothing but these lines. When standard input closes
+// (the program ended or was killed) the bridge closes the browser and exits, so
+// no Chromium outlives the program that started it.
+'use strict';
+
+const fs = require('fs');
+const readline = require('readline');
+const { chromium } = require('playwright-core');
+
+let context = null;
+let browserGone = false;
+let shuttingDown = false;
+const pages = new Map(); // id -> Page, in the order the pages opened
+const pageIds = new WeakMap();
+const network = new Map(); // id -> {inflight, lastActivity}
+let nextPageId = 1;
+
+function send(message) {
+  process.stdout.write(JSON.stringify(message) + '\n');
+}
+
+class BridgeError extends Error {
+  constructor(kind, message) {
+    super(message);
+    this.kind = kind;
+  }
+}
+
+// Runs `promise` for at most `ms`; a late result is dropped.
+function withTimeout(promise, ms, what) {
+  if (!ms || ms <= 0) return promise;
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new BridgeError('timeout', `${what} did not finish within ${ms} ms.`)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+function track(page) {
+  if (pageIds.has(page)) return pageIds.get(page);
+  const id = nextPageId++;
+  pageIds.set(page, id);
+  pages.set(id, page);
+  page.on('close', () => pages.delete(id));
+  // Requests in flight, so that the program can tell when a page has gone quiet.
+  const traffic = { inflight: 0, lastActivity: Date.now() };
+  network.set(id, traffic);
+  const begin = () => { traffic.inflight += 1; traffic.lastActivity = Date.now(); };
+  const end = () => { traffic.inflight = Math.max(0, traffic.inflight - 1); traffic.lastActivity = Date.now(); };
+  page.on('request', begin);
+  page.on('requestfinished', end);
+  page.on('requestfailed', end);
+  // A page's alert, confirm, prompt or leave-page question must never hold up a
+  // capture: dismiss the first three, and let the page go for the last.
+  page.on('dialog', (dialog) => {
+    const answer = dialog.type() === 'beforeunload' ? dialog.accept() : dialog.dismiss();
+    answer.catch(() => {});
+  });
+  return id;
+}
+
+function pageOf(request) {
+  if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+  const page = pages.get(request.page);
+  if (!page || page.isClosed()) throw new BridgeError('closed', 'The browser tab was closed.');
+  return page;
+}
+
+function isRoot() {
+  return typeof process.getuid === 'function' && process.getuid() === 0;
+}
+
+const ops = {
+  async launch(r) {
+    if (context) throw new BridgeError('error', 'The browser is already open.');
+    fs.mkdirSync(r.userDataDir, { recursive: true, mode: 0o700 });
+    const args = [
+      '--disable-gpu', '--disable-quic', '--no-first-run', '--no-default-browser-check',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-features=Translate,MediaRouter', '--password-store=basic',
+    ];
+    // Chromium's sandbox stays on for ordinary users; as root it will not start with it.
+    const sandbox = !isRoot();
+    context = await chromium.launchPersistentContext(r.userDataDir, {
+      executablePath: r.executablePath,
+      headless: !!r.headless,
+      viewport: { width: r.viewportWidth, height: r.viewportHeight },
+      chromiumSandbox: sandbox,
+      args,
+      timeout: r.timeoutMs,
+      handleSIGINT: false,
+      handleSIGTERM: false,
+      handleSIGHUP: false,
+    });
+    context.on('page', track);
+    context.on('close', () => {
+      browserGone = true;
+      if (!shuttingDown) send({ event: 'browser_closed' });
+    });
+    for (const page of context.pages()) track(page);
+    if (pages.size === 0) track(await context.newPage());
+    return { sandbox, pages: [...pages.keys()] };
+  },
+
+  async pages() {
+    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    for (const page of context.pages()) track(page);
+    return [...pages.entries()].filter(([, p]) => !p.isClosed()).map(([id]) => id);
+  },
+
+  async newPage() {
+    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    return track(await context.newPage());
+  },
+
+  async goto(r) {
+    const page = pageOf(r);
+    const response = await page.goto(r.url, { waitUntil: r.waitUntil || 'load', timeout: r.timeoutMs });
+    return {
+      url: page.url(),
+      status: response ? response.status() : 0,
+      statusText: response ? response.statusText() : '',
+    };
+  },
+
+  async waitForLoadState(r) {
+    const page = pageOf(r);
+    try {
+      await page.waitForLoadState(r.state, { timeout: r.timeoutMs });
+      return true;
+    } catch (error) {
+      if (error && error.name === 'TimeoutError') return false;
+      throw error;
+    }
+  },
+
+  async evaluate(r) {
+    const page = pageOf(r);
+    // A function's text evaluated alone yields the function, not its result:
+    // call it here with the argument written as a JSON literal.
+    const argument = r.arg === undefined ? 'undefined' : JSON.stringify(r.arg);
+    const expression = `(${r.script})(${argument})`;
+    const value = await withTimeout(page.evaluate(expression), r.timeoutMs, 'A page script');
+    return value === undefined ? null : value;
+  },
+
+  async screenshot(r) {
+    const page = pageOf(r);
+    const options = { path: r.path, type: r.type || 'png', timeout: r.timeoutMs, fullPage: !!r.fullPage };
+    if (options.type === 'jpeg' && r.quality) options.quality = r.quality;
+    if (r.clip) options.clip = r.clip;
+    await page.screenshot(options);
+    return true;
+  },
+
+  async info(r) {
+    const page = pageOf(r);
+    const size = page.viewportSize();
+    return {
+      url: page.url(),
+      title: await withTimeout(page.title(), r.timeoutMs, 'Reading the page title'),
+      viewportWidth: size ? size.width : 0,
+      viewportHeight: size ? size.height : 0,
+    };
+  },
+
+  async content(r) {
+    return await withTimeout(pageOf(r).content(), r.timeoutMs, 'Reading the page');
+  },
+
+  async network(r) {
+    pageOf(r);
+    const traffic = network.get(r.page) || { inflight: 0, lastActivity: Date.now() };
+    return { inflight: traffic.inflight, idleMs: Date.now() - traffic.lastActivity };
+  },
+
+  async bringToFront(r) {
+    await pageOf(r).bringToFront();
+    return true;
+  },
+
+  async cookies(r) {
+    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    return await context.cookies(r.urls && r.urls.length ? r.urls : undefined);
+  },
+
+  async addCookies(r) {
+    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    await context.addCookies(r.cookies);
+    return true;
+  },
+
+  // Downloads with the context's cookies, for the offline copy's assets.
+  async request(r) {
+    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    const response = await context.request.get(r.url, { timeout: r.timeoutMs, maxRedirects: 10, failOnStatusCode: false });
+    const body = await response.body();
+    if (r.maxBytes && body.length > r.maxBytes) {
+      return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: true, bodyBase64: '' };
+    }
+    return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: false, bodyBase64: body.toString('base64') };
+  },
+
+  async close() {
+    await shutdown(0);
+    return true;
+  },
+};
+
+async function handle(line) {
+  let request;
+  try {
+    request = JSON.parse(line);
+  } catch (error) {
+    send({ id: null, ok: false, kind: 'error', error: 'The bridge received a line that is not JSON.' });
+    return;
+  }
+  const op = ops[request.op];
+  if (!op) {
+    send({ id: request.id, ok: false, kind: 'error', error: `Unknown bridge operation ${request.op}.` });
+    return;
+  }
+  try {
+    const result = await op(request);
+    send({ id: request.id, ok: true, result: result === undefined ? null : result });
+  } catch (error) {
+    let kind = error instanceof BridgeError ? error.kind : 'error';
+    if (error && error.name === 'TimeoutError') kind = 'timeout';
+    const message = String((error && error.message) || error);
+    if (kind === 'error' && (browserGone || /has been closed|Target closed|browser has disconnected/i.test(message))) kind = 'closed';
+    send({ id: request.id, ok: false, kind, error: message.split('\n')[0] });
+  }
+}
+
+async function shutdown(code) {
+  if (shuttingDown) return;
+  shuttingDown = true;
+  if (context && !browserGone) {
+    try {
+      await withTimeout(context.close(), 10000, 'Closing the browser');
+    } catch (error) {
+      // The program is leaving; Playwright kills what it could not close.
+    }
+  }
+  process.exit(code);
+}
+
+const input = readline.createInterface({ input: process.stdin, crlfDelay: Infinity });
+input.on('line', (line) => {
+  if (line.trim()) handle(line);
+});
+input.on('close', () => shutdown(0));
+process.on('SIGTERM', () => shutdown(0));
+process.on('SIGINT', () => {}); // the program decides; a terminal's Ctrl+C reaches us too
+process.on('unhandledRejection', () => {});

@@ -1,0 +1,35 @@
+#include "capture/boundary_settle.hpp"
+
+namespace tkv::capture {
+namespace {
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+// Content that a page starts fetching on a timer after the edge is reached still
+// counts when it begins within this time.
+constexpr milliseconds kMinimumWait{600};
+// No request in flight for this long means the page has gone quiet.
+constexpr milliseconds kQuietSpell{500};
+// A page that streams for ever (a long poll) is judged on its extent after this.
+constexpr milliseconds kMaximumWait{12000};
+constexpr milliseconds kPollStep{100};
+}  // namespace
+
+BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& before, const CancelCheck& cancel) {
+    const auto started = Clock::now();
+    BoundaryOutcome outcome{false, before};
+    while (true) {
+        cancel.pause(kPollStep);
+        outcome.info = content::get_scroll_info(page);
+        if (outcome.info.scrollHeight != before.scrollHeight || outcome.info.scrollTop != before.scrollTop) {
+            outcome.changed = true;
+            return outcome;
+        }
+        const auto waited = Clock::now() - started;
+        if (waited >= kMaximumWait) return outcome;
+        if (waited < kMinimumWait) continue;
+        const browser::NetworkActivity network = page.network_activity();
+        if (network.inflight == 0 && network.idle_ms >= kQuietSpell.count()) return outcome;
+    }
+}
+
+}  // namespace tkv::capture

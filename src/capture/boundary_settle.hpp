@@ -1,0 +1,21 @@
+#pragma once
+// Deciding that an edge of the content is really its edge: the requests that
+// reaching it set off have ended and the extent stayed the same.
+#include "capture/cancel_check.hpp"
+#include "content/scroll_calls.hpp"
+#include "support/browser/page.hpp"
+
+namespace tkv::capture {
+
+/// What the page did while we waited at an edge.
+struct BoundaryOutcome {
+    bool changed = false;  // the height or the position changed: the edge moved
+    ScrollInfo info;       // the last reading
+};
+
+/// Waits at an edge until no request has been in flight for a quiet spell and the
+/// container's height and position held for at least the minimum wait (bounded
+/// overall); returns early as soon as either changes. Cancel is seen within 100 ms.
+BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& before, const CancelCheck& cancel);
+
+}  // namespace tkv::capture

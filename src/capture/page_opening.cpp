@@ -1,0 +1,73 @@
+#include "capture/page_opening.hpp"
+
+#include "content/capture_scripts.hpp"
+#include "support/base/errors.hpp"
+#include "support/browser/bridge_connection.hpp"
+
+namespace tkv::capture {
+namespace {
+using std::chrono::milliseconds;
+constexpr milliseconds kNavigationLimit{60000};
+constexpr milliseconds kNetworkIdleLimit{10000};
+constexpr milliseconds kFontsLimit{5000};
+
+// "page.goto: net::ERR_CONNECTION_REFUSED at http://..." gives "net::ERR_CONNECTION_REFUSED".
+std::string network_reason(const std::string& message) {
+    const auto at = message.find("net::");
+    if (at == std::string::npos) return message;
+    const auto end = message.find_first_of(" \n", at);
+    return message.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+}  // namespace
+
+browser::Page open_start_page(const browser::BrowserSession& session, const std::string& url,
+                              const CancelCheck& cancel, const Log& log) {
+    browser::Page page = session.last_page();
+    log.info("Opening " + url);
+    try {
+        const browser::Navigation navigation = page.navigate(url, kNavigationLimit);
+        if (navigation.status >= 400) {
+            log.warn("The page answered with HTTP " + std::to_string(navigation.status) +
+                     (navigation.status_text.empty() ? "" : " " + navigation.status_text) +
+                     "; it is captured as shown.");
+        }
+    } catch (const browser::BrowserTimeout&) {
+        log.warn("The page did not finish loading within " + std::to_string(kNavigationLimit.count() / 1000) +
+                 " s; capturing what has loaded.");
+    } catch (const EngineError& error) {
+        throw UserError("The address " + url + " could not be opened (" + network_reason(error.what()) + ").");
+    }
+    cancel.raise_if_cancelled();
+    return page;
+}
+
+browser::Page run_manual_start(const browser::BrowserSession& session, const std::function<void()>& callback,
+                               const CancelCheck& cancel, const Log& log) {
+    cancel.raise_if_cancelled();
+    log.line("[ACTION REQUIRED] Open or verify the target page in Chromium, then confirm that it is ready.");
+    if (callback) callback();
+    cancel.raise_if_cancelled();
+    browser::Page page = session.last_page();
+    page.bring_to_front();
+    log.info("Manual start confirmed; capturing " + page.info().url);
+    return page;
+}
+
+void wait_for_network_settle(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
+    if (!page.wait_for_load_state(browser::LoadState::networkidle, kNetworkIdleLimit))
+        log.info("The network did not go quiet within " + std::to_string(kNetworkIdleLimit.count() / 1000) +
+                 " s; continuing.");
+    cancel.raise_if_cancelled();
+}
+
+void wait_for_web_fonts(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
+    try {
+        page.evaluate(content::wait_for_fonts_js(), Json(), kFontsLimit);
+    } catch (const browser::BrowserTimeout&) {
+        log.warn("Web fonts did not finish loading within " + std::to_string(kFontsLimit.count() / 1000) +
+                 " s; continuing.");
+    }
+    cancel.raise_if_cancelled();
+}
+
+}  // namespace tkv::capture

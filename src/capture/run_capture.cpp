@@ -1,0 +1,373 @@
+#include "capture/run_capture.hpp"
+
+#include <system_error>
+
+#include "app/archive_cancelled.hpp"
+#include "app/archive_names.hpp"
+#include "app/release_notes.hpp"
+#include "app/run_state.hpp"
+#include "capture/cancel_check.hpp"
+#include "capture/capture_context.hpp"
+#include "capture/export_stage_call.hpp"
+#include "capture/full_document_capture.hpp"
+#include "capture/page_opening.hpp"
+#include "capture/page_preparation.hpp"
+#include "capture/run_plan.hpp"
+#include "capture/scroll_capture.hpp"
+#include "capture/visual_pdf.hpp"
+#include "content/capture_content.hpp"
+#include "content/scroll_calls.hpp"
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/time.hpp"
+#include "support/base/url.hpp"
+#include "support/browser/bridge_connection.hpp"
+#include "support/browser/browser_session.hpp"
+
+namespace tkv::capture {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kViewportWidth = 1400;
+constexpr int kViewportHeight = 1000;
+
+// The root files of each output, removed when that output is not selected.
+struct RootFile {
+    bool OutputOptions::*flag;
+    std::string_view name;
+};
+constexpr RootFile kRootFiles[] = {
+    {&OutputOptions::pdf, "Archive.pdf"},
+    {&OutputOptions::docx, "Archive.docx"},
+    {&OutputOptions::html, "Archive.html"},
+    {&OutputOptions::markdown, "Archive.md"},
+    {&OutputOptions::ocr, "Archive_OCR.txt"},
+};
+
+// Turns a browser failure into the sentence a window shows.
+[[noreturn]] void rethrow_as_sentence(const std::string& session_dir) {
+    const std::string resumable =
+        session_dir.empty() ? "" : " What was captured is kept in " + session_dir + " and can be resumed.";
+    try {
+        throw;
+    } catch (const browser::BrowserClosed&) {
+        throw EngineError("The browser was closed or crashed during the capture." + resumable);
+    } catch (const browser::BrowserTimeout&) {
+        throw EngineError("The browser stopped responding during the capture." + resumable);
+    }
+}
+
+class ArchiveRun {
+  public:
+    ArchiveRun(const CaptureOptions& options, const Log& log)
+        : options_(options), log_(log), cancel_(options.cancel_event) {}
+
+    CaptureResult run() {
+        stamp_ = app::format_capture_stamp();
+        started_at_ = local_iso_time();
+        plan_ = make_run_plan(options_, log_);
+        create_output_root();
+        if (plan_.resume) cancel_.set_session_dir(path_to_utf8(plan_.resume->session_dir));
+        cancel_.raise_if_cancelled();
+        try {
+            return with_browser();
+        } catch (const browser::BrowserClosed&) {
+            rethrow_as_sentence(cancel_.session_dir());
+        } catch (const browser::BrowserTimeout&) {
+            rethrow_as_sentence(cancel_.session_dir());
+        }
+    }
+
+  private:
+    void create_output_root() {
+        try {
+            create_folders(plan_.output_root);
+        } catch (const FileError&) {
+            throw FileError("The output folder " + path_to_utf8(plan_.output_root) + " cannot be created.");
+        }
+    }
+
+    CaptureResult with_browser() {
+        browser::LaunchOptions launch;
+        launch.profile_dir = plan_.profile_dir;
+        launch.headless = plan_.headless;
+        launch.viewport_width = kViewportWidth;
+        launch.viewport_height = kViewportHeight;
+        launch.chromium = options_.chromium_path;
+        log_.info(std::string("Starting Chromium") + (plan_.headless ? " (headless)" : "") + " with profile " +
+                  path_to_utf8(plan_.profile_dir));
+        browser::BrowserSession session(launch);
+        session.set_interrupt([this] { cancel_.raise_if_cancelled(); });
+        browser::Page page = open_start_page(session, plan_.open_url, cancel_, log_);
+        if (plan_.manual_start) page = run_manual_start(session, options_.manual_start_callback, cancel_, log_);
+        wait_for_network_settle(page, cancel_, log_);
+        CaptureResult result = with_page(page);
+        session.close();
+        return result;
+    }
+
+    CaptureResult with_page(const browser::Page& page) {
+        const browser::PageInfo info = page.info();
+        final_url_ = info.url;
+        title_ = info.title;
+        viewport_width_ = info.viewport_width > 0 ? info.viewport_width : kViewportWidth;
+        viewport_height_ = info.viewport_height > 0 ? info.viewport_height : kViewportHeight;
+        name_archive();
+        state_.started_at = started_at_;
+        state_.source_url = plan_.source_url;
+        state_.final_url = final_url_;
+        state_.base_name = names_.base_name;
+        state_.session_dir = path_to_utf8(names_.session_dir);
+        state_.resume_mode = plan_.resume.has_value();
+        record(app::RunStatus::Created);
+        release_notes_path_ = app::save_release_notes_file(names_.release_notes_path());
+        write_json_file(names_.effective_settings_path(), options_.effective_settings);
+        record(app::RunStatus::SettingsSaved);
+
+        try {
+            capture(page);
+        } catch (const app::ArchiveCancelled&) {
+            record_cancel();
+            throw;
+        } catch (const std::exception& error) {
+            record_error(error);
+            write_partial_pdf();
+            if (dynamic_cast<const browser::BrowserClosed*>(&error) || dynamic_cast<const browser::BrowserTimeout*>(&error))
+                rethrow_as_sentence(cancel_.session_dir());
+            throw;
+        }
+
+        try {
+            record(app::RunStatus::ExportsStarted);
+            cancel_.raise_if_cancelled();
+            call_export_stage(export_call(page), log_);
+            cancel_.raise_if_cancelled();
+        } catch (const app::ArchiveCancelled&) {
+            record_cancel();
+            throw;
+        } catch (const std::exception& error) {
+            record_error(error);
+            throw;
+        }
+        return finish();
+    }
+
+    void name_archive() {
+        if (plan_.resume) {
+            const auto& resume = *plan_.resume;
+            names_.session_dir = resume.session_dir;
+            names_.folder_name = path_to_utf8(resume.session_dir.filename());
+            names_.base_name = resume.progress.base_name;
+            if (!resume.progress.title.empty()) title_ = resume.progress.title;
+            create_folders(names_.visual_pages_dir());
+            create_folders(names_.technical_dir());
+        } else {
+            names_ = app::create_archive_folder(plan_.output_root, final_url_, title_, stamp_);
+        }
+        cancel_.set_session_dir(path_to_utf8(names_.session_dir));
+        log_.info("Archive folder: " + path_to_utf8(names_.session_dir));
+    }
+
+    void capture(const browser::Page& page) {
+        const bool finished_before = plan_.resume && plan_.resume->capture_finished();
+        progress_ = app::CaptureProgress{};
+        progress_.source_url = plan_.source_url;
+        progress_.final_url = final_url_;
+        progress_.title = title_;
+        progress_.base_name = names_.base_name;
+        const Json resumed_rich = plan_.resume ? plan_.resume->rich_docx_content : Json::object();
+        const Json resumed_sources = plan_.resume ? plan_.resume->original_image_sources : Json::array();
+        content_.emplace(plan_.outputs.needs_content(), resumed_rich, resumed_sources, log_);
+
+        if (finished_before) {
+            // The capture had finished: rebuild the PDF from the saved screenshots.
+            const auto& saved = plan_.resume->progress;
+            progress_ = saved;
+            progress_.final_url = final_url_;
+            outcome_.image_paths = saved.image_paths;
+            outcome_.stop_reason = saved.stop_reason.value_or(StopReason::FullDocument);
+            outcome_.direction = saved.capture_direction.value_or(CaptureDirection::Down);
+            outcome_.effective_strategy = saved.capture_settings.effective_scroll_strategy;
+            settings_ = saved.capture_settings;
+            log_.info("The saved capture had finished; rebuilding the archive from " +
+                      std::to_string(outcome_.image_paths.size()) + " screenshots.");
+            record(app::RunStatus::CaptureStarted);
+        } else {
+            const Preparation prep = prepare_page_for_capture(page, plan_, cancel_, log_);
+            if (plan_.hide_floating_ui) {
+                const int hidden = content::hide_floating_ui(page);
+                log_.info("Hidden floating interface elements: " + std::to_string(hidden));
+            }
+            wait_for_web_fonts(page, cancel_, log_);
+            settings_ = capture_settings(prep, prep.effective_strategy);
+            progress_.capture_settings = settings_;
+            record(app::RunStatus::CaptureStarted);
+            const CaptureContext context{page,     plan_,   names_,          prep,           *content_,
+                                         progress_, cancel_, log_, viewport_width_, viewport_height_};
+            outcome_ = prep.full_document ? capture_full_document_pdf(context) : capture_visual_scroll_pdf(context);
+            if (prep.preload_stalled && outcome_.stop_reason != StopReason::CaptureLimit)
+                outcome_.stop_reason = StopReason::ScrollStalled;
+            settings_.effective_scroll_strategy = outcome_.effective_strategy;
+            progress_.capture_settings = settings_;
+            progress_.stop_reason = outcome_.stop_reason;
+            progress_.image_paths = outcome_.image_paths;
+            log_.info("Capture finished: " + std::to_string(outcome_.image_paths.size()) + " screens, stop reason " +
+                      std::string(to_text(outcome_.stop_reason)) + ", direction " +
+                      std::string(to_text(outcome_.direction)) + ".");
+            if (outcome_.stop_reason == StopReason::ScrollStalled)
+                log_.warn("The capture did not reach the edge of the content (scroll_stalled).");
+        }
+        if (plan_.outputs.pdf) {
+            build_visual_pdf(names_.session_dir / kVisualPdfName, outcome_.image_paths, pdf_facts());
+            log_.info("Screenshot PDF written: " + path_to_utf8(names_.session_dir / kVisualPdfName));
+        }
+        progress_.status = app::ProgressStatus::CaptureFinished;
+        app::write_capture_snapshot(names_.capture_snapshot_path(), progress_);
+        record(app::RunStatus::CaptureFinished);
+    }
+
+    CaptureSettings capture_settings(const Preparation& prep, ScrollStrategy effective) const {
+        CaptureSettings s;
+        s.requested_scroll_strategy = plan_.requested_strategy;
+        s.effective_scroll_strategy = effective;
+        s.page_profile = prep.page_profile;
+        s.requested_crop_mode = plan_.crop;
+        s.effective_crop_mode = prep.full_document ? CropMode::Full : plan_.crop;
+        s.overlap_px = plan_.overlap_px;
+        s.image_format = plan_.image_format;
+        s.jpeg_quality = plan_.jpeg_quality;
+        s.hide_floating_ui_enabled = plan_.hide_floating_ui;
+        s.max_pages = plan_.max_pages;
+        s.cover_page_enabled = plan_.cover_page;
+        s.reset_to_top_before_capture = prep.reset_to_top;
+        return s;
+    }
+
+    VisualPdfFacts pdf_facts() const {
+        VisualPdfFacts facts;
+        facts.title = !plan_.archive_title.empty() ? plan_.archive_title : !title_.empty() ? title_ : final_url_;
+        facts.source_url = plan_.source_url;
+        facts.final_url = final_url_;
+        facts.captured_at = started_at_;
+        facts.screens = static_cast<int>(outcome_.image_paths.size());
+        facts.cover_page = plan_.cover_page;
+        return facts;
+    }
+
+    ExportStageCall export_call(const browser::Page& page) const {
+        ExportStageCall call;
+        call.page = &page;
+        call.session_dir = names_.session_dir;
+        call.base_name = names_.base_name;
+        call.url = plan_.source_url;
+        call.visual_pdf_path = names_.session_dir / kVisualPdfName;
+        call.image_paths = outcome_.image_paths;
+        call.capture_settings = settings_;
+        call.effective_settings_path = names_.effective_settings_path();
+        call.release_notes_path = release_notes_path_;
+        call.run_state_path = names_.run_state_path();
+        call.capture_snapshot_path = names_.capture_snapshot_path();
+        call.output_options = plan_.outputs;
+        call.output_mode = plan_.mode;
+        call.rich_docx_content = content_->rich_content();
+        call.original_image_sources = content_->original_image_sources();
+        return call;
+    }
+
+    CaptureResult finish() {
+        std::error_code ec;
+        for (const auto& file : kRootFiles)
+            if (!(plan_.outputs.*file.flag)) fs::remove(names_.session_dir / file.name, ec);
+        // A finished archive has no use for the partial PDF of an earlier failed attempt.
+        fs::remove(names_.session_dir / kPartialPdfName, ec);
+        record(app::RunStatus::Success);
+        if (plan_.mode == OutputMode::Customer) fs::remove_all(names_.technical_dir(), ec);
+        log_.line("[DONE] Archive saved: " + path_to_utf8(names_.session_dir));
+        return result();
+    }
+
+    CaptureResult result() const {
+        CaptureResult r;
+        r.session_dir = fs::absolute(names_.session_dir);
+        const auto present = [&](bool selected, std::string_view name) {
+            const fs::path path = r.session_dir / name;
+            return selected && file_size_bytes(path) > 0 ? path : fs::path();
+        };
+        r.visual_pdf_path = present(plan_.outputs.pdf, kVisualPdfName);
+        r.html_archive_index_path = present(plan_.outputs.html, "Archive.html");
+        r.docx_archive_path = present(plan_.outputs.docx, "Archive.docx");
+        r.markdown_archive_path = present(plan_.outputs.markdown, "Archive.md");
+        r.ocr_archive_path = present(plan_.outputs.ocr, "Archive_OCR.txt");
+        r.created_outputs = {!r.visual_pdf_path.empty(), !r.docx_archive_path.empty(),
+                             !r.html_archive_index_path.empty(), !r.markdown_archive_path.empty(),
+                             !r.ocr_archive_path.empty()};
+        r.requested_scroll_strategy = plan_.requested_strategy;
+        r.effective_scroll_strategy = outcome_.effective_strategy;
+        r.output_mode = plan_.mode;
+        r.pages = static_cast<int>(outcome_.image_paths.size());
+        r.capture_direction = outcome_.direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
+        r.stop_reason = outcome_.stop_reason;
+        r.capture_limit = options_.max_pages;
+        r.resume_mode = plan_.resume.has_value();
+        return r;
+    }
+
+    void record(app::RunStatus status) {
+        state_.status = status;
+        state_.error.reset();
+        app::write_run_state(names_.run_state_path(), state_);
+    }
+
+    void record_cancel() {
+        try {
+            state_.status = app::RunStatus::Cancelled;
+            state_.error = app::RunError{"ArchiveCancelled", "Archive cancelled by user."};
+            app::write_run_state(names_.run_state_path(), state_);
+        } catch (...) {
+        }
+        log_.info("Archive cancelled; the folder can be resumed: " + path_to_utf8(names_.session_dir));
+    }
+
+    void record_error(const std::exception& error) {
+        try {
+            state_.status = app::RunStatus::Error;
+            state_.error = app::describe_error(error);
+            app::write_run_state(names_.run_state_path(), state_);
+        } catch (...) {
+        }
+    }
+
+    // After a capture error, what was shot so far is still worth a PDF.
+    void write_partial_pdf() {
+        if (!plan_.outputs.pdf || progress_.image_paths.empty()) return;
+        try {
+            VisualPdfFacts facts = pdf_facts();
+            facts.screens = static_cast<int>(progress_.image_paths.size());
+            build_visual_pdf(names_.session_dir / kPartialPdfName, progress_.image_paths, facts);
+            log_.warn("The capture failed; the screens taken so far are in " + std::string(kPartialPdfName) + ".");
+        } catch (const std::exception& error) {
+            log_.warn(std::string("The partial PDF could not be written: ") + error.what());
+        }
+    }
+
+    const CaptureOptions& options_;
+    const Log& log_;
+    CancelCheck cancel_;
+    RunPlan plan_;
+    std::string stamp_, started_at_, final_url_, title_;
+    int viewport_width_ = kViewportWidth, viewport_height_ = kViewportHeight;
+    app::ArchiveNames names_;
+    app::RunState state_;
+    fs::path release_notes_path_;
+    app::CaptureProgress progress_;
+    std::optional<content::CaptureContent> content_;
+    CaptureOutcome outcome_;
+    CaptureSettings settings_;
+};
+}  // namespace
+
+CaptureResult run_capture(const CaptureOptions& options, const Log& log) {
+    return ArchiveRun(options, log).run();
+}
+
+}  // namespace tkv::capture

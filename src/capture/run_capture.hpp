@@ -1,0 +1,85 @@
+#pragma once
+// One web-capture archive from opening the browser to the finished archive folder.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/capture_words.hpp"
+#include "model/output_options.hpp"
+#include "support/base/cancel.hpp"
+#include "support/base/json.hpp"
+#include "support/base/log.hpp"
+
+namespace tkv::capture {
+
+/// Everything a run is started with: the form frozen at Start. Word-set fields hold
+/// the form's words; the run normalises them (an unknown word takes the default).
+struct CaptureOptions {
+    std::string url;                    // an address without a scheme is opened as https
+    std::filesystem::path output_root;  // created when missing
+    bool headless = true;
+    std::filesystem::path profile_dir;  // the persistent browser profile; created for its owner only
+    bool manual_start = false;
+    int max_pages = 0;                  // screen-capture limit; 0 = the entire content
+    std::string capture_direction = "auto";  // "auto", "down" or "up"
+    std::string crop_mode = "content";       // "content", "scroll" or "full"
+    int overlap_px = 10;
+    std::string image_format = "png";  // "png" or "jpeg"
+    int jpeg_quality = 88;
+    bool hide_floating_ui_enabled = true;
+    std::string archive_title;  // the cover's title; empty: the page's title
+    bool cover_page_enabled = true;
+    std::filesystem::path settings_path;  // the settings file, recorded in the archive
+    Json effective_settings = Json::object();  // the frozen form, stored as the effective settings
+    std::string scroll_strategy = "auto";
+    OutputOptions output_options;
+    std::string output_mode = "customer";  // "customer" or "advanced"
+    /// Called on the calling thread after the start page opened, when manual_start is on.
+    /// It returns when the user confirmed; it may throw (app::ArchiveCancelled among them),
+    /// which leaves run_capture.
+    std::function<void()> manual_start_callback;
+    std::optional<std::filesystem::path> resume_session_dir;  // the interrupted archive to continue
+    /// Tested, never set or cleared; seen within 100 ms in the engine's own waits.
+    const CancelEvent* cancel_event = nullptr;
+    std::filesystem::path chromium_path;  // empty: Chromium from PATH
+};
+
+/// Which root outputs a run created: selected and present.
+struct CreatedOutputs {
+    bool pdf = false, docx = false, html = false, markdown = false, ocr = false;
+};
+
+/// The outcome of a successful run. Paths are absolute, empty when not created.
+struct CaptureResult {
+    std::filesystem::path session_dir;
+    std::filesystem::path visual_pdf_path;
+    std::filesystem::path html_archive_index_path;
+    std::filesystem::path docx_archive_path;
+    std::filesystem::path markdown_archive_path;
+    std::filesystem::path ocr_archive_path;
+    std::filesystem::path offline_html_content_path;
+    CreatedOutputs created_outputs;
+    ScrollStrategy requested_scroll_strategy = ScrollStrategy::Auto;
+    ScrollStrategy effective_scroll_strategy = ScrollStrategy::Auto;
+    OutputMode output_mode = OutputMode::Customer;
+    int pages = 0;  // screenshots of the whole archive (a resume counts the earlier ones)
+    CaptureDirection capture_direction = CaptureDirection::Down;  // Down or Up
+    StopReason stop_reason = StopReason::FullDocument;
+    int capture_limit = 0;  // max_pages as passed
+    int original_images_saved = 0;
+    bool resume_mode = false;
+};
+
+/// The result as the record of the outside interface (snake_case keys, words as text).
+Json to_json(const CaptureResult& result);
+
+/// Runs one archive on the calling thread and prints progress to `log`.
+/// Throws app::ArchiveCancelled when the cancel event is found set (carrying the
+/// archive folder once it exists), UserError for input the user can correct
+/// (unreachable address, profile in use, unusable resume folder), and EngineError
+/// or FileError for the rest — each with one sentence. What was captured before a
+/// failure stays on disk and can be resumed.
+CaptureResult run_capture(const CaptureOptions& options, const Log& log);
+
+}  // namespace tkv::capture

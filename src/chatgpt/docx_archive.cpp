@@ -1,0 +1,134 @@
+#include "chatgpt/docx_archive.hpp"
+
+#include <system_error>
+
+#include "chatgpt/asset_names.hpp"
+#include "chatgpt/text_rules.hpp"
+#include "support/base/files.hpp"
+#include "support/base/text.hpp"
+#include "support/docx/document.hpp"
+#include "support/docx/picture.hpp"
+
+namespace tkv::chatgpt {
+namespace {
+
+// 6.2 inches: the width every picture is drawn at, whatever its own size.
+constexpr docx::Length kPictureWidth = docx::Length::from_emu(5'669'280);
+
+bool embeds_unchanged(docx::PictureFormat format) {
+    return format == docx::PictureFormat::png || format == docx::PictureFormat::jpeg ||
+           format == docx::PictureFormat::bmp;
+}
+
+std::filesystem::path converted_copy_path(const std::filesystem::path& image) {
+    const std::string name = path_to_utf8(image.filename());
+    const std::string suffix = name_suffix(name);
+    std::string stem = name.substr(0, name.size() - suffix.size());
+    const std::string tail = ".docx.png";
+    if (stem.size() + tail.size() > kMaxNameBytes) stem = fit_name_bytes(stem, kMaxNameBytes - tail.size());
+    return image.parent_path() / path_from_utf8(stem + tail);
+}
+
+std::string heading_text(std::size_t number, const ChatGPTMessage& message) {
+    std::string line = std::to_string(number) + ". " + role_label(message.role);
+    const std::string time = format_dt(message.create_time);
+    if (!time.empty()) line += " \u2014 " + time;
+    return line;
+}
+
+// Drops leading lines that hold only white space, but not the indentation of the
+// first line that holds text: code keeps its shape.
+std::string trim_keeping_indent(std::string_view piece) {
+    std::string s = text::trim_right(piece);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n') {
+            start = i + 1;
+            continue;
+        }
+        if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\v' && s[i] != '\f') break;
+    }
+    return s.substr(start);
+}
+
+void add_picture_paragraph(docx::Document& document, const ChatGPTAsset& image,
+                           const std::filesystem::path& output_dir) {
+    const std::optional<std::filesystem::path> file = prepare_docx_image(image, output_dir);
+    if (!file) {
+        document.add_paragraph("[Image not included or unsupported: " + image.display_name + "]");
+        return;
+    }
+    try {
+        const docx::Picture picture = docx::read_picture_file(*file);
+        docx::Paragraph paragraph = document.add_paragraph();
+        try {
+            paragraph.add_run().add_picture(picture, kPictureWidth);
+        } catch (...) {
+            paragraph.remove();
+            throw;
+        }
+    } catch (const std::exception&) {
+        document.add_paragraph("[Image could not be inserted: " + image.display_name + "]");
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> docx_paragraphs(std::string_view input) {
+    std::vector<std::string> out;
+    for (const std::string& piece : text::split(input, "\n\n")) {
+        if (text::trim(piece).empty()) continue;
+        out.push_back(trim_keeping_indent(piece));
+    }
+    return out;
+}
+
+std::optional<std::filesystem::path> prepare_docx_image(const ChatGPTAsset& asset,
+                                                        const std::filesystem::path& output_dir) {
+    if (asset.output_rel_path.empty()) return std::nullopt;
+    const std::filesystem::path image = output_dir / path_from_utf8(asset.output_rel_path);
+    std::error_code ec;
+    if (!std::filesystem::exists(image, ec)) return std::nullopt;
+    // The content decides, not the name: a WebP stored as ".png" is converted too.
+    try {
+        if (embeds_unchanged(docx::read_picture_file(image).format)) return image;
+    } catch (const std::exception&) {
+    }
+    try {
+        const docx::Picture png = docx::convert_file_to_png(image);
+        const std::filesystem::path copy = converted_copy_path(image);
+        write_file_atomic(copy, png.bytes);
+        return copy;
+    } catch (const std::exception&) {
+    }
+    // Unreadable bytes under a name the document takes: offered as they are, so the
+    // document says the picture could not be inserted.
+    if (is_docx_image_extension(name_suffix(path_to_utf8(image.filename())))) return image;
+    return std::nullopt;
+}
+
+void write_docx(const ChatGPTConversation& conv, const std::filesystem::path& output_dir) {
+    docx::Document document;
+    document.add_heading(conv.title, 0);
+    if (is_present(conv.create_time)) document.add_paragraph("Created: " + format_dt(conv.create_time));
+    if (is_present(conv.update_time)) document.add_paragraph("Updated: " + format_dt(conv.update_time));
+    if (!conv.conversation_id.empty()) document.add_paragraph("Conversation ID: " + conv.conversation_id);
+    document.add_paragraph("Messages exported: " + std::to_string(conv.messages.size()));
+    std::size_t number = 0;
+    for (const ChatGPTMessage& message : conv.messages) {
+        document.add_heading(heading_text(++number, message), 1);
+        for (const std::string& part : message.text_parts)
+            for (const std::string& paragraph : docx_paragraphs(part)) document.add_paragraph(paragraph);
+        for (const ChatGPTAsset& image : message.images) add_picture_paragraph(document, image, output_dir);
+        for (const ChatGPTAsset& file : message.attachments) {
+            if (!file.output_rel_path.empty())
+                document.add_paragraph("Attachment: " + file.display_name + " (" + file.output_rel_path +
+                                       ")");
+            else
+                document.add_paragraph("Attachment not included in export: " + file.display_name);
+        }
+    }
+    document.save(output_dir / "Archive.docx");
+}
+
+}  // namespace tkv::chatgpt

@@ -1,0 +1,114 @@
+#include "content/block_text.hpp"
+
+#include <string_view>
+#include <vector>
+
+#include "support/base/text.hpp"
+
+namespace tkv::content {
+
+namespace {
+
+constexpr std::string_view kMathMarker = "data-tkv-math";
+
+bool ends_with_line(html::Node element) {
+    static constexpr std::string_view kLineElements[] = {"p",  "div", "li", "h1",  "h2", "h3",
+                                                         "h4", "h5",  "h6", "pre", "tr"};
+    for (const auto name : kLineElements)
+        if (element.is(name)) return true;
+    return false;
+}
+
+bool is_cell(html::Node node) {
+    return node.is("td") || node.is("th");
+}
+
+bool has_later_cell(html::Node cell) {
+    for (auto next = cell.next_element_sibling(); next; next = next.next_element_sibling())
+        if (is_cell(next)) return true;
+    return false;
+}
+
+// Walks the tree in document order without recursion: `enter` sees each node
+// and says whether to descend, `leave` sees each element after its content.
+template <typename Enter, typename Leave>
+void walk(html::Node root, Enter enter, Leave leave) {
+    struct Frame {
+        html::Node node;
+        bool entered;
+    };
+    std::vector<Frame> stack;
+    for (auto child = root.last_child(); child; child = child.previous_sibling())
+        stack.push_back({child, false});
+    while (!stack.empty()) {
+        auto& frame = stack.back();
+        if (frame.entered) {
+            const auto node = frame.node;
+            stack.pop_back();
+            leave(node);
+            continue;
+        }
+        frame.entered = true;
+        const auto node = frame.node;
+        if (!enter(node) || !node.is_element()) {
+            if (!node.is_element()) stack.pop_back();
+            continue;
+        }
+        for (auto child = node.last_child(); child; child = child.previous_sibling())
+            stack.push_back({child, false});
+    }
+}
+
+}  // namespace
+
+FormulaCounts count_formulas(html::Node root) {
+    FormulaCounts counts;
+    long long open_markers = 0;
+    walk(
+        root,
+        [&](html::Node node) {
+            if (!node.is_element()) return false;
+            if (node.has_attr(kMathMarker)) {
+                ++counts.math;
+                ++open_markers;
+            }
+            if (open_markers > 0 && node.is("math") && !node.has_attr(kMathMarker)) ++counts.mathml;
+            if (node.attr("data-tkv-math-rendering") == "katex") ++counts.visual;
+            return true;
+        },
+        [&](html::Node node) {
+            if (node.has_attr(kMathMarker)) --open_markers;
+        });
+    return counts;
+}
+
+std::string block_text_fallback(html::Node root) {
+    std::string out;
+    walk(
+        root,
+        [&](html::Node node) {
+            if (node.is_text()) {
+                out += node.value();
+                return false;
+            }
+            if (!node.is_element()) return false;
+            if (node.has_attr(kMathMarker)) {
+                const auto tex = node.attr("data-tkv-math-tex");
+                out += tex.empty() ? node.text() : tex;
+                return false;
+            }
+            if (node.is("br")) out += "\n";
+            return true;
+        },
+        [&](html::Node node) {
+            if (!node.is_element() || node.has_attr(kMathMarker)) {
+                if (node.is_element() && node.has_attr(kMathMarker) && ends_with_line(node)) out += "\n";
+                return;
+            }
+            if (is_cell(node) && has_later_cell(node)) out += "\t";
+            if (ends_with_line(node)) out += "\n";
+        });
+    return text::trim(out);
+}
+
+}  // namespace tkv::content

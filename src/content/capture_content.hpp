@@ -1,0 +1,53 @@
+#pragma once
+// The content a capture gathers while it scrolls: the rich content merged across
+// screens and the page's original image sources. The capture loop calls it at each
+// screen and hands both records to the progress files and the export stage.
+#include "content/merged_rich_content.hpp"
+#include "model/capture_words.hpp"
+#include "model/rich_content.hpp"
+#include "support/base/json.hpp"
+#include "support/base/log.hpp"
+#include "support/browser/page.hpp"
+
+namespace tkv::content {
+
+/// Holds the accumulated records of one capture. Used from the capture thread only.
+class CaptureContent {
+  public:
+    /// `collect_rich`: an output besides the PDF is selected, so content is collected
+    /// at every screen. A resume passes the saved records (a non-empty rich record
+    /// and a list of sources continue; anything else starts empty).
+    CaptureContent(bool collect_rich, const Json& resumed_rich_content, const Json& resumed_image_sources,
+                   Log log);
+
+    /// Before the first screen: records the run's resolved direction.
+    void start(CaptureDirection direction);
+    /// After screen `page_number` was shot with `clip` (viewport coordinates):
+    /// collects that screen's content, merges it into the accumulated record,
+    /// prints "[INFO] Progressive rich DOCX collection: page=N, new_blocks=N,
+    /// new_images=N, total_blocks=N" and adds the screen's block images to the
+    /// image sources. A failure throws (EngineError "Could not collect the
+    /// captured screen content: ...") and the capture must end.
+    void collect_screen(const browser::Page& page, const browser::Clip& clip, int page_number);
+    /// After the single full-page screenshot: one collection of the whole page
+    /// (when rich content is collected) and, in any case, of its image sources.
+    void collect_full_document(const browser::Page& page);
+    /// After the last screen: records why the capture stopped and its direction.
+    void finish(StopReason reason, CaptureDirection direction);
+
+    bool collects_rich_content() const { return collect_rich_; }
+    /// The accumulated record with every merged block up to date; valid until
+    /// the next call that changes this object.
+    const RichContent& rich_content() const { return rich_.record(); }
+    /// A list of OriginalImageSource records, without repeats, in the order first seen.
+    const Json& original_image_sources() const { return image_sources_; }
+
+  private:
+    bool collect_rich_;
+    CaptureDirection direction_ = CaptureDirection::Down;
+    MergedRichContent rich_;
+    Json image_sources_ = Json::array();
+    Log log_;
+};
+
+}  // namespace tkv::content

@@ -1,0 +1,86 @@
+#include "content/capture_scripts.hpp"
+
+#include <stdexcept>
+
+namespace tkv::embedded {
+std::string_view find_scroll_element_script();
+std::string_view get_scroll_info_script();
+std::string_view scroll_to_top_script();
+std::string_view scroll_up_script();
+std::string_view get_capture_clip_script();
+std::string_view scroll_down_by_px_script();
+std::string_view scroll_to_position_script();
+std::string_view detect_page_profile_script();
+std::string_view set_document_scroll_element_script();
+std::string_view get_chatgpt_composer_top_script();
+std::string_view hide_floating_ui_script();
+std::string_view wait_for_screen_ready_script();
+std::string_view wait_for_fonts_script();
+}  // namespace tkv::embedded
+
+namespace tkv::content {
+
+std::string fill_scroll_template(std::string_view template_text, std::string_view finder) {
+    const auto at = template_text.find("%s");
+    if (at == std::string_view::npos || template_text.find('%', at + 2) != std::string_view::npos ||
+        template_text.find('%') != at) {
+        throw std::logic_error("A scroll template must hold exactly one %s and no other percent sign.");
+    }
+    std::string out(template_text.substr(0, at));
+    out += finder;
+    out += template_text.substr(at + 2);
+    return out;
+}
+
+std::string_view find_scroll_element_js() {
+    return embedded::find_scroll_element_script();
+}
+
+// Each template is filled on first use and never changes afterwards.
+std::string_view get_scroll_info_js() {
+    static const std::string text = fill_scroll_template(embedded::get_scroll_info_script(), find_scroll_element_js());
+    return text;
+}
+std::string_view scroll_to_top_js() {
+    static const std::string text = fill_scroll_template(embedded::scroll_to_top_script(), find_scroll_element_js());
+    return text;
+}
+std::string_view scroll_up_js() {
+    static const std::string text = fill_scroll_template(embedded::scroll_up_script(), find_scroll_element_js());
+    return text;
+}
+std::string_view get_capture_clip_js() {
+    static const std::string text = fill_scroll_template(embedded::get_capture_clip_script(), find_scroll_element_js());
+    return text;
+}
+std::string_view scroll_down_by_px_js() {
+    static const std::string text =
+        fill_scroll_template(embedded::scroll_down_by_px_script(), find_scroll_element_js());
+    return text;
+}
+std::string_view scroll_to_position_js() {
+    static const std::string text =
+        fill_scroll_template(embedded::scroll_to_position_script(), find_scroll_element_js());
+    return text;
+}
+
+std::string_view detect_page_profile_js() {
+    return embedded::detect_page_profile_script();
+}
+std::string_view set_document_scroll_element_js() {
+    return embedded::set_document_scroll_element_script();
+}
+std::string_view get_chatgpt_composer_top_js() {
+    return embedded::get_chatgpt_composer_top_script();
+}
+std::string_view hide_floating_ui_js() {
+    return embedded::hide_floating_ui_script();
+}
+std::string_view wait_for_screen_ready_js() {
+    return embedded::wait_for_screen_ready_script();
+}
+std::string_view wait_for_fonts_js() {
+    return embedded::wait_for_fonts_script();
+}
+
+}  // namespace tkv::content

@@ -1,0 +1,221 @@
+#include "content/merged_fragment.hpp"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "content/utf16_text.hpp"
+#include "support/base/errors.hpp"
+#include "support/base/numbers.hpp"
+#include "support/base/text.hpp"
+
+namespace tkv::content {
+
+namespace {
+
+constexpr std::string_view kNodeKey = "data-tkv-node-key";
+constexpr std::string_view kTextStart = "data-tkv-text-start";
+constexpr std::string_view kTextEnd = "data-tkv-text-end";
+constexpr std::string_view kImageKey = "data-tkv-docx-image-key";
+
+// The numbers of a dot-separated decimal path; none for any other key.
+std::optional<std::vector<long long>> numeric_path(html::Node node) {
+    if (!node.is_element() || !node.has_attr(kNodeKey)) return std::nullopt;
+    const auto key = node.attr(kNodeKey);
+    if (key.empty()) return std::nullopt;
+    std::vector<long long> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto dot = key.find('.', start);
+        const auto part = numbers::parse_int(std::string_view(key).substr(start, dot - start));
+        if (!part) return std::nullopt;
+        parts.push_back(*part);
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+std::optional<std::size_t> offset_attr(html::Node node, std::string_view name) {
+    const auto value = numbers::parse_int(node.attr(name));
+    if (!value || *value < 0) return std::nullopt;
+    return static_cast<std::size_t>(*value);
+}
+
+struct Span {
+    html::Node node;
+    std::size_t start = 0, end = 0;
+    std::string text;
+};
+
+std::optional<Span> read_span(html::Node node) {
+    const auto start = offset_attr(node, kTextStart);
+    const auto end = offset_attr(node, kTextEnd);
+    if (!start || !end) return std::nullopt;
+    return Span{node, *start, *end, node.text()};
+}
+
+// A span whose text still maps one to one onto its offsets (no gap was joined into it).
+bool contiguous(const Span& span) {
+    return text::utf16_length(span.text) == span.end - span.start;
+}
+
+// Whether the two pieces agree where their ranges overlap. A page that recycled
+// its nodes can give one key to different text; such pieces are not joined.
+bool same_text_in_overlap(const Span& a, const Span& b) {
+    if (!contiguous(a) || !contiguous(b)) return true;
+    const auto from = std::max(a.start, b.start);
+    const auto to = std::min(a.end, b.end);
+    if (from >= to) return true;
+    return utf16_slice(a.text, from - a.start, to - a.start) ==
+           utf16_slice(b.text, from - b.start, to - b.start);
+}
+
+// Joins `child` into `existing`: the union of both ranges, the overlap once,
+// and a line feed where neither screen kept the characters between them.
+void join_spans(const Span& existing, const Span& child) {
+    const bool existing_first = existing.start <= child.start;
+    const Span& first = existing_first ? existing : child;
+    const Span& second = existing_first ? child : existing;
+    const auto low = std::min(existing.start, child.start);
+    const long long overlap = static_cast<long long>(first.end) - static_cast<long long>(second.start);
+    std::string joined = first.text;
+    if (second.end > first.end) {
+        if (overlap < 0) joined += "\n";
+        joined += utf16_drop(second.text, static_cast<std::size_t>(std::max(0LL, overlap)));
+    }
+    html::Node node = existing.node;
+    node.set_text(joined);
+    node.set_attr(kTextStart, std::to_string(low));
+    node.set_attr(kTextEnd, std::to_string(std::max(existing.end, child.end)));
+}
+
+}  // namespace
+
+// What a merge keeps of one element of the joined tree once it has been joined
+// into: its keyed children and, in page order, those with a numeric path.
+struct MergedFragment::Level {
+    std::unordered_map<std::string, html::Node> by_key;
+    std::multimap<std::vector<long long>, html::Node> numbered;
+    html::Node first_unnumbered;  // children without a numeric path follow all others
+};
+
+MergedFragment::MergedFragment(std::string_view html) : document_(html::Document::parse(html)) {}
+MergedFragment::~MergedFragment() = default;
+MergedFragment::MergedFragment(MergedFragment&&) noexcept = default;
+MergedFragment& MergedFragment::operator=(MergedFragment&&) noexcept = default;
+
+MergedFragment::Level& MergedFragment::level_of(html::Node left) {
+    auto& slot = levels_[left.raw()];
+    if (slot) return *slot;
+    slot = std::make_unique<Level>();
+    // The first join at this element sorts its children stably by path; later
+    // joins insert each new child at its place, which keeps the order sorted.
+    struct Entry {
+        html::Node node;
+        bool numbered = false;
+        std::vector<long long> path;
+    };
+    std::vector<Entry> entries;
+    for (auto child : left.children()) {
+        auto path = numeric_path(child);
+        entries.push_back({child, path.has_value(), path ? std::move(*path) : std::vector<long long>{}});
+    }
+    const auto before = [](const Entry& a, const Entry& b) {
+        if (a.numbered != b.numbered) return a.numbered;
+        return a.numbered && a.path < b.path;
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), before)) {
+        std::stable_sort(entries.begin(), entries.end(), before);
+        for (const auto& entry : entries) left.append_move(entry.node);
+    }
+    for (const auto& entry : entries) {
+        if (entry.node.is_element() && entry.node.has_attr(kNodeKey)) {
+            auto key = entry.node.attr(kNodeKey);
+            if (!key.empty()) slot->by_key[std::move(key)] = entry.node;
+        }
+        if (entry.numbered)
+            slot->numbered.emplace(entry.path, entry.node);
+        else if (!slot->first_unnumbered)
+            slot->first_unnumbered = entry.node;
+    }
+    return *slot;
+}
+
+html::Node MergedFragment::insert_new(html::Node left, Level& level, html::Node child) {
+    const auto path = numeric_path(child);
+    if (!path) {
+        auto node = left.append_copy(child);
+        if (!level.first_unnumbered) level.first_unnumbered = node;
+        return node;
+    }
+    const auto after = level.numbered.upper_bound(*path);
+    const auto before = after != level.numbered.end() ? after->second : level.first_unnumbered;
+    auto node = before ? left.insert_copy_before(child, before) : left.append_copy(child);
+    level.numbered.emplace_hint(after, *path, node);
+    return node;
+}
+
+void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t depth) {
+    if (depth > html::kMaxDepth) throw DepthError("The captured content is nested too deeply to be merged.");
+    Level& level = level_of(left);
+    for (auto child : right.children()) {
+        if (!child.is_element()) continue;
+        const auto key = child.attr(kNodeKey);
+        const auto found = key.empty() ? level.by_key.end() : level.by_key.find(key);
+        if (found == level.by_key.end()) {
+            // An attachment paragraph seen on two screens keeps one image marker.
+            if (key.empty() && child.has_attr(kImageKey)) {
+                const auto image_key = child.attr(kImageKey);
+                bool present = false;
+                for (auto node = level.first_unnumbered; node && !present; node = node.next_sibling())
+                    present = node.is_element() && !node.has_attr(kNodeKey) && node.has_attr(kImageKey) &&
+                              node.attr(kImageKey) == image_key;
+                if (present) continue;
+            }
+            auto node = insert_new(left, level, child);
+            if (!key.empty()) level.by_key[key] = node;
+            continue;
+        }
+        const auto existing = found->second;
+        const bool child_is_span = child.has_attr(kTextStart);
+        const bool existing_is_span = existing.has_attr(kTextStart);
+        if (child_is_span && existing_is_span) {
+            const auto a = read_span(existing);
+            const auto b = read_span(child);
+            if (a && b && same_text_in_overlap(*a, *b)) {
+                join_spans(*a, *b);
+                continue;
+            }
+        } else if (!child_is_span && !existing_is_span) {
+            if (existing.has_attr("data-tkv-math")) continue;
+            if (existing.name() == child.name()) {
+                merge_level(existing, child, depth + 1);
+                continue;
+            }
+        }
+        // The key now stands for another kind of node or for other text: the page
+        // changed or recycled its nodes. Both pieces are kept, the newer one
+        // taking the key for the screens that follow.
+        found->second = insert_new(left, level, child);
+    }
+}
+
+void MergedFragment::merge(html::Node current) {
+    if (!current) return;
+    merge_level(document_.root(), current, 0);
+}
+
+void MergedFragment::merge(std::string_view current) {
+    const auto parsed = html::Document::parse(current);
+    merge(parsed.root());
+}
+
+std::string merge_visible_html(std::string_view previous, std::string_view current) {
+    MergedFragment fragment(previous);
+    fragment.merge(current);
+    return fragment.html();
+}
+
+}  // namespace tkv::content

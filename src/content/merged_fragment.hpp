@@ -1,0 +1,51 @@
+#pragma once
+// One block's HTML joined from the screens that each showed a part of it.
+// Nodes are matched by their DOM path (data-tkv-node-key), overlapping text is
+// cut by its recorded UTF-16 range, a formula keeps its first copy, and
+// children stay in page order. The tree stays parsed between screens, and each
+// level keeps its index of keys, so a join costs what the new fragment holds,
+// not what came before.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "support/html/html.hpp"
+
+namespace tkv::content {
+
+class MergedFragment {
+  public:
+    /// Parses the first fragment (or a block's stored HTML). Throws DepthError
+    /// for markup nested deeper than the HTML layer accepts.
+    explicit MergedFragment(std::string_view html);
+    ~MergedFragment();
+    MergedFragment(MergedFragment&&) noexcept;
+    MergedFragment& operator=(MergedFragment&&) noexcept;
+
+    /// Joins the top-level nodes of `current`, a tree of another document, into
+    /// this one; `current` is left unchanged. Bare text at the top of `current`
+    /// is not taken. Throws DepthError past the HTML layer's depth.
+    void merge(html::Node current);
+    /// Parses `current` and joins it.
+    void merge(std::string_view current);
+
+    /// The joined fragment as HTML.
+    std::string html() const { return document_.html(); }
+    /// The joined tree's document node, for reading only.
+    html::Node root() const { return document_.root(); }
+
+  private:
+    struct Level;
+    Level& level_of(html::Node left);
+    void merge_level(html::Node left, html::Node right, std::size_t depth);
+    html::Node insert_new(html::Node left, Level& level, html::Node child);
+
+    html::Document document_;
+    std::unordered_map<const void*, std::unique_ptr<Level>> levels_;
+};
+
+/// Joins `current` into `previous` (both one block's HTML) and returns the result.
+std::string merge_visible_html(std::string_view previous, std::string_view current);
+
+}  // namespace tkv::content

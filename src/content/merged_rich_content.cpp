@@ -1,0 +1,348 @@
+#include "content/merged_rich_content.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "content/block_text.hpp"
+#include "content/merged_fragment.hpp"
+#include "content/rich_block_key.hpp"
+#include "support/base/text.hpp"
+#include "support/html/html.hpp"
+
+namespace tkv::content {
+
+namespace {
+
+constexpr std::string_view kImageKeyAttribute = "data-tkv-docx-image-key";
+constexpr std::string_view kDomIdPrefix = "dom:";
+// How many saved messages next to the resume point are compared with a message
+// of the resumed page, and how much text two pieces of one message must share.
+constexpr std::size_t kResumeSearchBlocks = 40;
+// Past this many blocks from the resume end the saved messages lie behind the capture.
+constexpr std::size_t kResumeScanBlocks = 200;
+constexpr std::size_t kResumeMinSharedBytes = 32;
+
+std::string as_text(const Json& value) {
+    if (value.is_null()) return {};
+    if (value.is_string()) return value.get<std::string>();
+    return value.dump();
+}
+
+std::string field_text(const Json& object, const char* key) {
+    if (!object.is_object()) return {};
+    const auto found = object.find(key);
+    return found == object.end() ? std::string() : as_text(*found);
+}
+
+std::string image_source_key(const Json& image) {
+    auto key = field_text(image, "resolved_src");
+    if (key.empty()) key = field_text(image, "src");
+    return key;
+}
+
+bool truthy_text(const Json& value) {
+    if (value.is_null()) return false;
+    if (value.is_string()) return !value.get<std::string>().empty();
+    if (value.is_boolean()) return value.get<bool>();
+    return true;
+}
+
+// The page load that gave a "dom:" number: the token between "dom:" and the
+// number ("" for numbers without a token).
+std::string dom_generation(std::string_view message_id) {
+    const auto rest = message_id.substr(kDomIdPrefix.size());
+    const auto colon = rest.rfind(':');
+    return colon == std::string_view::npos ? std::string() : std::string(rest.substr(0, colon));
+}
+
+bool is_dom_id(std::string_view message_id) {
+    return message_id.starts_with(kDomIdPrefix);
+}
+
+// The longest k such that `left` ends with the first k bytes of `right`.
+std::size_t suffix_prefix_overlap(std::string_view left, std::string_view right) {
+    if (left.empty() || right.empty()) return 0;
+    const auto tail = left.substr(left.size() - std::min(left.size(), right.size()));
+    std::string joined(right);
+    joined += '\0';
+    joined += tail;
+    std::vector<std::size_t> prefix(joined.size(), 0);
+    for (std::size_t i = 1; i < joined.size(); ++i) {
+        auto k = prefix[i - 1];
+        while (k > 0 && joined[i] != joined[k]) k = prefix[k - 1];
+        if (joined[i] == joined[k]) ++k;
+        prefix[i] = k;
+    }
+    return prefix.back();
+}
+
+// Whether two texts are pieces of one message: equal, one holding the other, or
+// the end of one continuing as the start of the other, with enough in common.
+bool same_message_text(std::string_view saved, std::string_view seen) {
+    if (saved.empty() || seen.empty()) return false;
+    if (saved == seen) return true;
+    const auto& shorter = saved.size() < seen.size() ? saved : seen;
+    const auto& longer = saved.size() < seen.size() ? seen : saved;
+    if (shorter.size() >= kResumeMinSharedBytes && longer.find(shorter) != std::string_view::npos)
+        return true;
+    return suffix_prefix_overlap(saved, seen) >= kResumeMinSharedBytes ||
+           suffix_prefix_overlap(seen, saved) >= kResumeMinSharedBytes;
+}
+
+}  // namespace
+
+struct MergedRichContent::Block {
+    Json record;
+    std::string key;                       // empty for list entries that are not records
+    std::unique_ptr<MergedFragment> tree;  // made on the first join into the block
+    bool stale = false;                    // html, text and counts lag behind the tree
+};
+
+MergedRichContent::MergedRichContent() {
+    fields_ = Json{{"status", "ok"}, {"mode", "empty"}, {"blocks", nullptr}};
+}
+
+MergedRichContent::MergedRichContent(const RichContent& restored) : MergedRichContent() {
+    if (!restored.value.is_object() || restored.value.empty()) return;
+    fields_ = Json::object();
+    for (const auto& [key, value] : restored.value.items()) fields_[key] = key == "blocks" ? Json() : value;
+    if (!fields_.contains("blocks")) fields_["blocks"] = nullptr;
+    const auto found = restored.value.find("blocks");
+    if (found != restored.value.end() && found->is_array()) {
+        for (const auto& entry : *found) {
+            auto block = std::make_unique<Block>();
+            block->record = entry;
+            if (entry.is_object()) block->key = rich_docx_block_key(entry);
+            blocks_.push_back(std::move(block));
+        }
+    }
+    rebuild_index();
+}
+
+MergedRichContent::~MergedRichContent() = default;
+MergedRichContent::MergedRichContent(MergedRichContent&&) noexcept = default;
+MergedRichContent& MergedRichContent::operator=(MergedRichContent&&) noexcept = default;
+
+void MergedRichContent::rebuild_index() {
+    index_.clear();
+    for (auto& block : blocks_) {
+        if (!block->record.is_object()) continue;
+        if (block->stale || block->key.starts_with("fallback:")) {
+            bring_up_to_date(*block);
+            block->key = rich_docx_block_key(block->record);
+        }
+        index_[block->key] = block.get();
+    }
+    index_stale_ = false;
+}
+
+void MergedRichContent::set(std::string_view key, Json value) {
+    if (key == "blocks") return;
+    fields_[std::string(key)] = std::move(value);
+    materialized_.reset();
+}
+
+long long MergedRichContent::last_added_count() const {
+    return json_int(fields_, "last_added_count");
+}
+long long MergedRichContent::last_added_image_count() const {
+    return json_int(fields_, "last_added_image_count");
+}
+
+MergedRichContent::Block* MergedRichContent::find_resumed_message(const Json& block,
+                                                                  std::string_view direction) {
+    const auto message_id = field_text(block, "message_id");
+    const auto generation = dom_generation(message_id);
+    const auto role = text::to_lower(text::trim(field_text(block, "role")));
+    const auto seen = text::collapse_spaces(field_text(block, "text_fallback"));
+    std::size_t examined = 0;
+    const bool upward = direction == "up";
+    const auto scan = std::min(blocks_.size(), kResumeScanBlocks);
+    for (std::size_t step = 0; step < scan && examined < kResumeSearchBlocks; ++step) {
+        auto& candidate = *blocks_[upward ? step : blocks_.size() - 1 - step];
+        const auto id = field_text(candidate.record, "message_id");
+        if (!is_dom_id(id) || dom_generation(id) == generation || claimed_.contains(&candidate)) continue;
+        ++examined;
+        if (text::to_lower(text::trim(field_text(candidate.record, "role"))) != role) continue;
+        bring_up_to_date(candidate);
+        if (same_message_text(text::collapse_spaces(field_text(candidate.record, "text_fallback")), seen))
+            return &candidate;
+    }
+    return nullptr;
+}
+
+MergedRichContent::Block* MergedRichContent::find_target(const Json& block, const std::string& key,
+                                                         std::string_view direction) {
+    if (const auto found = index_.find(key); found != index_.end()) return found->second;
+    if (const auto found = resumed_.find(key); found != resumed_.end()) return found->second;
+    // A page loaded anew (a resumed capture) numbers its messages again: a
+    // message of the new page is matched by its text to a saved one before it
+    // counts as new, and never merges into a saved one by number alone.
+    if (!is_dom_id(field_text(block, "message_id"))) return nullptr;
+    auto* saved = find_resumed_message(block, direction);
+    if (saved) {
+        resumed_[key] = saved;
+        claimed_.insert(saved);
+    }
+    return saved;
+}
+
+void MergedRichContent::merge_into(Block& existing, Json& incoming, long long& added_images) {
+    auto& record = existing.record;
+    if (!record.contains("images") || !record["images"].is_array()) record["images"] = Json::array();
+    auto& images = record["images"];
+    std::unordered_set<std::string> known_sources;
+    std::unordered_set<std::string> known_keys;
+    for (const auto& image : images) {
+        if (!image.is_object()) continue;
+        known_sources.insert(text::trim(image_source_key(image)));
+        known_keys.insert(text::trim(field_text(image, "image_key")));
+    }
+    const auto incoming_images =
+        incoming.is_object() && incoming.contains("images") && incoming["images"].is_array()
+            ? incoming["images"]
+            : Json::array();
+    for (const auto& image : incoming_images) {
+        if (!image.is_object()) continue;
+        const auto source = text::trim(image_source_key(image));
+        if (source.empty() || known_sources.contains(source)) continue;
+        Json copy = image;
+        auto key = text::trim(field_text(image, "image_key"));
+        if (key.empty() || known_keys.contains(key)) {
+            // Keys stay unique in the block even when earlier keys have gaps.
+            for (auto number = images.size() + 1; key.empty() || known_keys.contains(key); ++number)
+                key = "block_image_" + std::to_string(number);
+            copy["image_key"] = key;
+        }
+        images.push_back(std::move(copy));
+        known_sources.insert(source);
+        known_keys.insert(key);
+        ++added_images;
+    }
+    record["meaningful_image_count"] = images.size();
+
+    // Each marker of the fragment is moved to the key that the block holds for its image.
+    std::unordered_map<std::string, std::string> key_by_source;
+    for (const auto& image : images)
+        if (image.is_object())
+            key_by_source.try_emplace(text::trim(image_source_key(image)), field_text(image, "image_key"));
+    std::unordered_map<std::string, std::string> rekey;
+    for (const auto& image : incoming_images) {
+        if (!image.is_object()) continue;
+        const auto found = key_by_source.find(text::trim(image_source_key(image)));
+        if (found != key_by_source.end()) rekey.try_emplace(field_text(image, "image_key"), found->second);
+    }
+    const auto fragment = html::Document::parse(field_text(incoming, "html"));
+    if (!rekey.empty()) {
+        for (auto marker : fragment.root().select("[data-tkv-docx-image-key]")) {
+            const auto found = rekey.find(marker.attr(kImageKeyAttribute));
+            if (found != rekey.end()) marker.set_attr(kImageKeyAttribute, found->second);
+        }
+    }
+    if (!existing.tree) existing.tree = std::make_unique<MergedFragment>(field_text(record, "html"));
+    existing.tree->merge(fragment.root());
+    existing.stale = true;
+    if (existing.key.starts_with("fallback:")) index_stale_ = true;
+}
+
+void MergedRichContent::bring_up_to_date(Block& block) {
+    if (!block.stale || !block.tree) return;
+    auto& record = block.record;
+    const auto root = block.tree->root();
+    record["html"] = block.tree->html();
+    const auto counts = count_formulas(root);
+    record["math_count"] = counts.math;
+    record["mathml_count"] = counts.mathml;
+    record["math_visual_count"] = counts.visual;
+    record["text_fallback"] = block_text_fallback(root);
+    block.stale = false;
+}
+
+void MergedRichContent::merge(RichContent current) {
+    auto& screen = current.value;
+    if (!screen.is_object()) return;
+    Json incoming_blocks = Json::array();
+    if (const auto found = screen.find("blocks"); found != screen.end()) {
+        if (!found->is_array()) return;
+        incoming_blocks = std::move(*found);
+    }
+    materialized_.reset();
+    if (index_stale_) rebuild_index();
+    const auto direction = field_text(screen, "capture_direction");
+    long long added = 0;
+    long long added_images = 0;
+    for (auto& incoming : incoming_blocks) {
+        if (!incoming.is_object()) continue;
+        const auto key = rich_docx_block_key(incoming);
+        if (auto* existing = find_target(incoming, key, direction)) {
+            merge_into(*existing, incoming, added_images);
+            continue;
+        }
+        const auto images = incoming.find("images");
+        if (images != incoming.end() && images->is_array())
+            added_images += static_cast<long long>(images->size());
+        auto block = std::make_unique<Block>();
+        block->record = std::move(incoming);
+        block->key = key;
+        index_[key] = block.get();
+        const auto position = direction == "up" ? blocks_.begin() + added : blocks_.end();
+        blocks_.insert(position, std::move(block));
+        ++added;
+    }
+
+    const auto mode = screen.find("mode");
+    const bool screen_is_chat =
+        mode != screen.end() && mode->is_string() && mode->get<std::string>() == "chat";
+    const auto own_mode = field_text(fields_, "mode");
+    if (screen_is_chat)
+        fields_["mode"] = "chat";
+    else if (own_mode.empty() || own_mode == "empty")
+        fields_["mode"] = mode != screen.end() ? *mode : Json("empty");
+    if (field_text(screen, "capture_scope") == "viewport") fields_["capture_scope"] = "viewport";
+    if (const auto found = screen.find("capture_direction"); found != screen.end() && truthy_text(*found))
+        fields_["capture_direction"] = *found;
+    fields_["status"] = "ok";
+    fields_["last_added_count"] = added;
+    fields_["last_added_image_count"] = added_images;
+    fields_["block_count"] = blocks_.size();
+}
+
+const RichContent& MergedRichContent::record() const {
+    if (materialized_) return *materialized_;
+    Json record = Json::object();
+    for (const auto& [key, value] : fields_.items()) {
+        if (key != "blocks") {
+            record[key] = value;
+            continue;
+        }
+        Json list = Json::array();
+        for (auto& block : blocks_) {
+            bring_up_to_date(*block);
+            list.push_back(block->record);
+        }
+        record["blocks"] = std::move(list);
+    }
+    materialized_ = RichContent{std::move(record)};
+    return *materialized_;
+}
+
+MergedRichContent& merge_rich_docx_content(MergedRichContent& accumulated, RichContent current) {
+    accumulated.merge(std::move(current));
+    return accumulated;
+}
+
+std::vector<OriginalImageSource> screen_block_images(const RichContent& screen) {
+    std::vector<OriginalImageSource> images;
+    if (!screen.value.is_object()) return images;
+    const auto blocks = screen.value.find("blocks");
+    if (blocks == screen.value.end() || !blocks->is_array()) return images;
+    for (const auto& block : *blocks) {
+        if (!block.is_object()) continue;
+        const auto list = block.find("images");
+        if (list == block.end() || !list->is_array()) continue;
+        for (const auto& image : *list) images.push_back(OriginalImageSource{image});
+    }
+    return images;
+}
+
+}  // namespace tkv::content

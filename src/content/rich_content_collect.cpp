@@ -1,0 +1,47 @@
+#include "content/rich_content_collect.hpp"
+
+#include <exception>
+#include <string>
+
+#include "content/content_scripts.hpp"
+#include "support/base/errors.hpp"
+
+namespace tkv::content {
+
+namespace {
+// Collecting a long page walks every node inside the page: allow it time.
+constexpr std::chrono::milliseconds kCollectLimit{120000};
+
+RichContent evaluate(const browser::Page& page, const std::optional<browser::Clip>& clip, const Log& log) {
+    Json argument;
+    if (clip)
+        argument = Json{{"x", clip->x}, {"y", clip->y}, {"width", clip->width}, {"height", clip->height}};
+    Json result = page.evaluate(rich_docx_content_js(), argument, kCollectLimit);
+    if (!result.is_object())
+        return RichContent{Json{{"status", "warning"}, {"mode", "empty"}, {"blocks", Json::array()}}};
+    if (!result.contains("status")) result["status"] = "ok";
+    if (!result.contains("mode")) result["mode"] = "empty";
+    if (!result.contains("blocks")) result["blocks"] = Json::array();
+    RichContent content{std::move(result)};
+    log.info("Rich DOCX content collected: mode=" + content.mode() +
+             ", blocks=" + std::to_string(content.block_count()));
+    return content;
+}
+}  // namespace
+
+RichContent collect_rich_docx_content(const browser::Page& page,
+                                      const std::optional<browser::Clip>& capture_clip, const Log& log) {
+    try {
+        return evaluate(page, capture_clip, log);
+    } catch (const std::exception& error) {
+        if (capture_clip) {
+            std::throw_with_nested(
+                EngineError(std::string("Could not collect the captured screen content: ") + error.what()));
+        }
+        log.warn(std::string("Could not collect rich DOCX content: ") + error.what());
+        return RichContent{Json{
+            {"status", "error"}, {"mode", "empty"}, {"blocks", Json::array()}, {"reason", error.what()}}};
+    }
+}
+
+}  // namespace tkv::content

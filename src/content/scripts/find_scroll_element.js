@@ -1,0 +1,85 @@
+() => {
+  // Chooses the element that scrolls the page's content and stores it in
+  // window.__tkvScrollElement. A marked conversation timeline wins; otherwise the
+  // largest visible inner scroller that holds most of the text, when it clearly
+  // dominates the document; otherwise the document's own scroller. Sidebars,
+  // code blocks and small panes never win.
+  const doc = document.scrollingElement || document.documentElement || document.body;
+  const vw = window.innerWidth || 1;
+  const vh = window.innerHeight || 1;
+  const bodyText = document.body ? (document.body.innerText || '').length : 0;
+  const isReversedStyle = (style) => style.flexDirection === 'column-reverse';
+  const measure = (el) => {
+    const isDocument = el === doc || el === document.documentElement || el === document.body;
+    const style = getComputedStyle(el);
+    const reversed = !isDocument && (isReversedStyle(style) || el.scrollTop < 0);
+    const scrollHeight = isDocument
+      ? Math.max(document.body ? document.body.scrollHeight : 0, document.documentElement.scrollHeight, el.scrollHeight)
+      : el.scrollHeight;
+    const clientHeight = isDocument ? vh : el.clientHeight;
+    const maxScrollTop = Math.max(0, scrollHeight - clientHeight);
+    const physical = isDocument ? (window.scrollY || el.scrollTop) : el.scrollTop;
+    const logical = reversed ? physical + maxScrollTop : physical;
+    const images = document.images;
+    let loaded = 0;
+    for (const img of images) if (img.complete && img.naturalWidth > 0) loaded += 1;
+    return {
+      tag: el.tagName ? el.tagName.toLowerCase() : '',
+      id: el.id || '',
+      className: typeof el.className === 'string' ? el.className : '',
+      isDocument,
+      scrollTop: Math.round(Math.min(maxScrollTop, Math.max(0, logical))),
+      physicalScrollTop: Math.round(physical),
+      scrollHeight: Math.round(scrollHeight),
+      clientHeight: Math.round(clientHeight),
+      maxScrollTop: Math.round(maxScrollTop),
+      isReversed: reversed,
+      flexDirection: style.display.includes('flex') ? style.flexDirection : '',
+      isTimeline: el.hasAttribute && el.hasAttribute('data-app-action-timeline-scroll'),
+      bodyTextLength: bodyText,
+      imageCount: images.length,
+      loadedImageCount: loaded,
+      url: location.href,
+      title: document.title || '',
+    };
+  };
+
+  const timeline = document.querySelector('[data-app-action-timeline-scroll]');
+  let best = null;
+  if (timeline && timeline.scrollHeight > timeline.clientHeight) {
+    best = timeline;
+  } else {
+    const docExtent = Math.max(0, doc.scrollHeight - vh);
+    let bestScore = 0;
+    for (const el of document.querySelectorAll('body *')) {
+      if (el.scrollHeight <= el.clientHeight + 20 || el.clientHeight < 120) continue;
+      const style = getComputedStyle(el);
+      if (!/(auto|scroll|overlay)/.test(style.overflowY)) continue;
+      if (style.visibility === 'hidden' || style.display === 'none') continue;
+      const tag = el.tagName.toLowerCase();
+      // Code, tables and text fields scroll on their own but are never the page.
+      if (['pre', 'code', 'textarea', 'table', 'tbody', 'select'].includes(tag)) continue;
+      if (el.closest('pre, code, nav, aside, [role="navigation"], [role="complementary"]')) continue;
+      const rect = el.getBoundingClientRect();
+      const width = Math.max(0, Math.min(rect.right, vw) - Math.max(rect.left, 0));
+      const height = Math.max(0, Math.min(rect.bottom, vh) - Math.max(rect.top, 0));
+      const area = (width * height) / (vw * vh);
+      // A sidebar is narrow; the content pane is wide and tall.
+      if (width < vw * 0.35 || height < vh * 0.4) continue;
+      const text = (el.innerText || '').length;
+      const textShare = bodyText > 0 ? text / bodyText : 0;
+      if (textShare < 0.3) continue;
+      const extent = el.scrollHeight - el.clientHeight;
+      const score = area * 2 + textShare * 3 + Math.min(extent / vh, 10) * 0.2;
+      if (score > bestScore) {
+        bestScore = score;
+        best = el;
+      }
+    }
+    // An inner scroller wins over a document that scrolls further on its own only
+    // when it holds most of the text.
+    if (best && docExtent > vh * 0.5 && (best.innerText || '').length < bodyText * 0.6) best = null;
+  }
+  window.__tkvScrollElement = best || doc;
+  return measure(window.__tkvScrollElement);
+}

@@ -1,0 +1,354 @@
+// Rich content of the page: one block per chat message, or one block for the
+// whole document, each with cleaned HTML (formulas as math markers, meaningful
+// images as image markers), its images, formula counts and a text fallback.
+// This is the body of the function that begins with "(captureClip = null) => {";
+// the math capture and the visible-area clone declarations precede it.
+function isMeaningfulContentImage(image) {
+  const rect = image.getBoundingClientRect();
+  const width = rect.width > 0 ? rect.width : image.naturalWidth || 0;
+  const height = rect.height > 0 ? rect.height : image.naturalHeight || 0;
+  const label = (
+    (image.getAttribute("alt") || "") +
+    " " +
+    (image.getAttribute("aria-label") || "") +
+    " " +
+    (typeof image.className === "string" ? image.className : image.getAttribute("class") || "")
+  ).toLowerCase();
+  if (/avatar|profile|icon|logo|emoji/.test(label)) return false;
+  return width >= 80 && height >= 60;
+}
+
+function imageSource(image) {
+  const src = image.getAttribute("src") || "";
+  return {
+    src: src,
+    resolved_src: image.currentSrc || image.src || src || "",
+    alt: image.getAttribute("alt") || "",
+    title: image.getAttribute("title") || "",
+    natural_width: image.naturalWidth || 0,
+    natural_height: image.naturalHeight || 0,
+  };
+}
+
+function roleFromUnitKey(key) {
+  const match = /:(user|assistant|system|tool)$/i.exec(key || "");
+  return match ? match[1].toLowerCase() : "";
+}
+
+function classText(node) {
+  return node.getAttribute ? node.getAttribute("class") || "" : "";
+}
+
+function chatUnitNode(node) {
+  return (
+    node.closest("[data-chatgpt-search-unit-key]") || node.closest("[data-content-search-unit-key]") || node
+  );
+}
+
+function chatUnitKey(unit) {
+  return (
+    unit.getAttribute("data-chatgpt-search-unit-key") || unit.getAttribute("data-content-search-unit-key") || ""
+  );
+}
+
+function chatRole(node) {
+  const own = (node.getAttribute("data-message-author-role") || "").toLowerCase();
+  if (own) return own;
+  const fromKey = roleFromUnitKey(chatUnitKey(chatUnitNode(node)));
+  if (fromKey) return fromKey;
+  const cls = classText(node);
+  if (cls.includes("group/user-message")) return "user";
+  if (cls.includes("MarkdownRoot")) return "assistant";
+  return "";
+}
+
+function chatContentNode(unit, role) {
+  const cls = classText(unit);
+  if (role === "user") {
+    if (cls.includes("group/user-message")) return unit;
+    return unit.querySelector("[class*='group/user-message']") || unit;
+  }
+  if (role === "assistant") {
+    if (cls.includes("MarkdownRoot")) return unit;
+    return unit.querySelector("[class*='MarkdownRoot']") || unit.querySelector("[data-markdown-node='block']") || unit;
+  }
+  return unit;
+}
+
+function findMessageContainer(node) {
+  const selectors = [
+    "[data-chatgpt-search-unit-key]",
+    "[data-content-search-unit-key]",
+    "article",
+    "[data-testid*='conversation-turn']",
+    "[data-message-id]",
+  ];
+  for (const selector of selectors) {
+    const found = node.closest(selector);
+    if (found) return found;
+  }
+  return node.parentElement || node;
+}
+
+function stableNodeId(node) {
+  // The token tells page loads apart, so that a resumed capture never takes a
+  // message of the new page for a different saved one with the same number.
+  if (!window.__tkvMessageIds) {
+    window.__tkvMessageIds = {
+      ids: new WeakMap(),
+      next: 1,
+      token: Date.now().toString(36) + Math.floor(Math.random() * 1679616).toString(36),
+    };
+  }
+  const registry = window.__tkvMessageIds;
+  if (!registry.ids.has(node)) {
+    registry.ids.set(node, registry.next);
+    registry.next += 1;
+  }
+  return (registry.token ? registry.token + ":" : "") + registry.ids.get(node);
+}
+
+function nodeText(node) {
+  return ((node.innerText || "").trim() || (node.textContent || "").trim()).trim();
+}
+
+function hasRichMedia(node) {
+  return !!node.querySelector("img, math, .katex, mjx-container, .MathJax");
+}
+
+function turnFromKey(key) {
+  const match = /:(\d+):(user|assistant|system|tool)$/i.exec(key || "");
+  return match ? Number(match[1]) : null;
+}
+
+// Active content never survives in a block, not even inside a marker that the
+// page itself may have forged.
+function removeActiveContent(root) {
+  root.querySelectorAll("script, iframe, frame, frameset, object, embed, applet").forEach((el) => el.remove());
+  const all = [root, ...root.querySelectorAll("*")];
+  for (const el of all) {
+    for (const attribute of Array.from(el.attributes)) {
+      const name = attribute.name.toLowerCase();
+      const value = attribute.value.replace(/[\u0000-\u0020\u007f]/g, "").toLowerCase();
+      if (name.startsWith("on") || value.startsWith("javascript:")) el.removeAttribute(attribute.name);
+    }
+  }
+}
+
+function fullCopy(node) {
+  // A deep copy whose images and code blocks remember the page element they came from.
+  const copy = node.cloneNode(true);
+  const pageElements = [node, ...node.querySelectorAll("img, pre")];
+  const copies = [copy, ...copy.querySelectorAll("img, pre")];
+  for (let i = 0; i < copies.length && i < pageElements.length; i++) originals.set(copies[i], pageElements[i]);
+  return copy;
+}
+
+function textFallbackOf(copy) {
+  const text = copy.cloneNode(true);
+  text.querySelectorAll("[data-tkv-math]").forEach((marker) => {
+    const tex = marker.getAttribute("data-tkv-math-tex");
+    marker.textContent = tex ? tex : marker.textContent;
+  });
+  text.querySelectorAll("td, th").forEach((cell) => {
+    let next = cell.nextElementSibling;
+    while (next && next.localName !== "td" && next.localName !== "th") next = next.nextElementSibling;
+    if (next) cell.appendChild(document.createTextNode("\t"));
+  });
+  text.querySelectorAll("br").forEach((br) => br.appendChild(document.createTextNode("\n")));
+  text.querySelectorAll("p, div, li, h1, h2, h3, h4, h5, h6, pre, tr").forEach((el) => {
+    el.appendChild(document.createTextNode("\n"));
+  });
+  return (text.textContent || "").trim();
+}
+
+function createBlock(node, role, blockType, metadataNode) {
+  checkNestingDepth(node);
+  const copy = bounds ? visibleClone(node) : fullCopy(node);
+  if (!copy) return null;
+  tkvPreserveMath(copy);
+  copy.querySelectorAll("script, style, noscript, button, textarea, input, svg, canvas").forEach((el) => {
+    if (!el.closest("[data-tkv-math]")) el.remove();
+  });
+  copy.querySelectorAll("[aria-hidden='true']").forEach((el) => {
+    if (!copy.contains(el)) return;
+    if (el.closest("[data-tkv-math]")) return;
+    if (el.querySelector("[data-tkv-math]")) el.removeAttribute("aria-hidden");
+    else el.remove();
+  });
+  removeActiveContent(copy);
+
+  const images = [];
+  const keysBySource = new Map();
+  function registerImage(image, placement = "inline") {
+    if (!isMeaningfulContentImage(image)) return "";
+    if (bounds && !intersects(image.getBoundingClientRect())) return "";
+    const record = imageSource(image);
+    const source = record.resolved_src || record.src;
+    if (!source) return "";
+    if (keysBySource.has(source)) return keysBySource.get(source);
+    const key = "block_image_" + (images.length + 1);
+    record.image_key = key;
+    record.placement = placement;
+    images.push(record);
+    keysBySource.set(source, key);
+    return key;
+  }
+  function imageMarker(key, alt) {
+    const marker = document.createElement("span");
+    marker.setAttribute("data-tkv-docx-image-key", key);
+    marker.setAttribute("data-tkv-docx-image-alt", alt || "");
+    return marker;
+  }
+
+  const inlineImages = copy.localName === "img" ? [copy] : Array.from(copy.querySelectorAll("img"));
+  for (const image of inlineImages) {
+    const pageImage = originals.get(image);
+    if (!pageImage) continue;
+    const key = registerImage(pageImage, "inline");
+    if (!key) {
+      image.remove();
+      continue;
+    }
+    const marker = imageMarker(key, pageImage.getAttribute("alt"));
+    const nodeKey = image.getAttribute("data-tkv-node-key");
+    if (nodeKey) marker.setAttribute("data-tkv-node-key", nodeKey);
+    image.replaceWith(marker);
+  }
+
+  const container = findMessageContainer(node);
+  for (const image of Array.from(container.querySelectorAll("img"))) {
+    const key = registerImage(image, "attached");
+    if (!key) continue;
+    if (copy.querySelector("[data-tkv-docx-image-key='" + CSS.escape(key) + "']")) continue;
+    const paragraph = document.createElement("p");
+    paragraph.setAttribute("data-tkv-node-key", "attachment:" + imageSource(image).resolved_src);
+    paragraph.appendChild(imageMarker(key, image.getAttribute("alt")));
+    copy.appendChild(paragraph);
+  }
+
+  if (!bounds) {
+    copy.querySelectorAll("pre").forEach((pre) => {
+      const pagePre = originals.get(pre);
+      if (pagePre) pre.textContent = pagePre.innerText || pagePre.textContent || "";
+    });
+  }
+
+  const textFallback = bounds ? textFallbackOf(copy) : nodeText(node);
+
+  const meta = metadataNode || node;
+  const unit = chatUnitNode(meta);
+  const unitKey = chatUnitKey(unit);
+  const nested = unit.querySelector(
+    "[data-chatgpt-search-message-ids], [data-chatgpt-selection-message-id], [data-message-id]"
+  );
+  const candidates = [
+    unit.getAttribute("data-chatgpt-search-message-ids"),
+    unit.getAttribute("data-chatgpt-selection-message-id"),
+    meta.getAttribute("data-message-id"),
+    nested && nested.getAttribute("data-chatgpt-search-message-ids"),
+    nested && nested.getAttribute("data-chatgpt-selection-message-id"),
+    nested && nested.getAttribute("data-message-id"),
+    unitKey,
+  ];
+  let messageId = candidates.find((value) => !!value) || "";
+  if (!messageId && bounds) messageId = blockType === "document" ? "document" : "dom:" + stableNodeId(meta);
+  let turnIndex = turnFromKey(unitKey);
+  if (turnIndex === null) {
+    const turn = meta.closest("[data-testid^='conversation-turn-']");
+    const match = turn ? /conversation-turn-(\d+)/.exec(turn.getAttribute("data-testid") || "") : null;
+    if (match) turnIndex = Number(match[1]);
+  }
+  if (turnIndex !== null && !Number.isFinite(turnIndex)) turnIndex = null;
+
+  return {
+    message_id: messageId,
+    capture_scope: bounds ? "viewport" : "full",
+    turn_index: turnIndex,
+    role: role,
+    block_type: blockType,
+    meaningful_image_count: images.length,
+    math_count: copy.querySelectorAll("[data-tkv-math]").length,
+    mathml_count: copy.querySelectorAll("[data-tkv-math] math").length,
+    math_visual_count: copy.querySelectorAll("[data-tkv-math-rendering='katex']").length,
+    images: images,
+    html: copy.innerHTML,
+    html_truncated: false,
+    text_fallback: textFallback,
+  };
+}
+
+function findChatUnits() {
+  let units = Array.from(
+    document.querySelectorAll(
+      "[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"
+    )
+  );
+  if (units.length) return units;
+  units = Array.from(document.querySelectorAll("[data-message-author-role]")).filter(
+    (el) => !el.parentElement || !el.parentElement.closest("[data-message-author-role]")
+  );
+  if (units.length) return units;
+  // Two messages with the same text are two messages: only a candidate nested
+  // in another candidate is dropped.
+  const selector = "[class*='group/user-message'], [class*='MarkdownRoot']";
+  return Array.from(document.querySelectorAll(selector)).filter((el) => {
+    if (!chatRole(el)) return false;
+    if (el.parentElement && el.parentElement.closest(selector)) return false;
+    return !!nodeText(el) || hasRichMedia(el);
+  });
+}
+
+function documentNode() {
+  // Several top-level articles are one document: take main, else the body.
+  const topArticles = Array.from(document.querySelectorAll("article")).filter(
+    (el) => !el.parentElement || !el.parentElement.closest("article")
+  );
+  if (topArticles.length > 1) return document.querySelector("main") || document.body;
+  return (
+    document.querySelector("main article") ||
+    document.querySelector("article") ||
+    document.querySelector("main") ||
+    document.body
+  );
+}
+
+const scope = bounds ? "viewport" : "full";
+const units = findChatUnits();
+if (units.length) {
+  const entries = [];
+  units.forEach((unit, order) => {
+    const role = chatRole(unit);
+    const content = chatContentNode(unit, role);
+    if (!nodeText(content) && !hasRichMedia(content)) return;
+    if (bounds) {
+      const scroller = window.__tkvScrollElement;
+      if (scroller && !scroller.contains(content)) return;
+      if (!intersects(content.getBoundingClientRect())) return;
+    }
+    entries.push({
+      unit: unit,
+      role: role,
+      content: content,
+      turn: turnFromKey(chatUnitKey(chatUnitNode(unit))),
+      top: content.getBoundingClientRect().top,
+      order: order,
+    });
+  });
+  entries.sort((a, b) => {
+    if (a.turn !== null && b.turn !== null && a.turn !== b.turn) return a.turn - b.turn;
+    if (a.top !== b.top) return a.top - b.top;
+    return a.order - b.order;
+  });
+  const blocks = [];
+  for (const entry of entries) {
+    const block = createBlock(entry.content, entry.role, "chat_message", entry.unit);
+    if (block) blocks.push(block);
+  }
+  return { status: "ok", mode: "chat", capture_scope: scope, blocks: blocks };
+}
+const root = documentNode();
+if (!root) return { status: "warning", mode: "empty", blocks: [] };
+const block = createBlock(root, "", "document", null);
+return { status: "ok", mode: "document", capture_scope: scope, blocks: block ? [block] : [] };
+}

@@ -1,0 +1,185 @@
+// Visible-area clone: declarations spliced into the rich-content page function,
+// which has the clip record in scope as `captureClip` (null without a clip).
+// Every copied node carries its DOM path in data-tkv-node-key; a text node that
+// crosses the clip's top or bottom edge is cut at whole lines and records the
+// kept UTF-16 range, so that the screens can later be joined without overlap.
+const originals = new WeakMap();
+const bounds = captureClip
+  ? {
+      left: Number(captureClip.x) || 0,
+      top: Number(captureClip.y) || 0,
+      right: (Number(captureClip.x) || 0) + (Number(captureClip.width) || 0),
+      bottom: (Number(captureClip.y) || 0) + (Number(captureClip.height) || 0),
+    }
+  : null;
+// Deeper pages end in an error that the caller reports, before the browser's own
+// copying, style or layout code is asked to follow them (it crashes the tab).
+const VISIBLE_CLONE_MAX_DEPTH = 1000;
+// Whitespace whose line wrapped at it has no box; it is kept so that two words
+// stay apart, but on its own it does not make its parent visible.
+const collapsedWhitespace = new WeakSet();
+
+function intersects(rect) {
+  if (!bounds) return true;
+  return (
+    rect.width > 0 &&
+    rect.height > 0 &&
+    rect.bottom > bounds.top &&
+    rect.top < bounds.bottom &&
+    rect.right > bounds.left &&
+    rect.left < bounds.right
+  );
+}
+
+// Walks the elements under `root` without recursion and throws when they nest
+// deeper than the limit.
+function checkNestingDepth(root) {
+  let current = root;
+  let depth = 0;
+  while (current) {
+    if (depth > VISIBLE_CLONE_MAX_DEPTH) {
+      throw new Error("The page is nested more than " + VISIBLE_CLONE_MAX_DEPTH + " elements deep.");
+    }
+    if (current.firstElementChild) {
+      current = current.firstElementChild;
+      depth += 1;
+      continue;
+    }
+    while (current !== root && !current.nextElementSibling) {
+      current = current.parentElement;
+      depth -= 1;
+    }
+    if (current === root) return;
+    current = current.nextElementSibling;
+  }
+}
+
+function visibleCloneCharBox(textNode, index) {
+  // A character without a box (collapsed whitespace) takes the position of the
+  // next character that has one, else of the previous one.
+  const length = textNode.data.length;
+  const range = document.createRange();
+  for (let i = index; i < length; i++) {
+    range.setStart(textNode, i);
+    range.setEnd(textNode, i + 1);
+    if (range.getClientRects().length > 0) return range.getBoundingClientRect();
+  }
+  for (let i = index - 1; i >= 0; i--) {
+    range.setStart(textNode, i);
+    range.setEnd(textNode, i + 1);
+    if (range.getClientRects().length > 0) return range.getBoundingClientRect();
+  }
+  return null;
+}
+
+function visibleCloneText(textNode, path) {
+  const text = textNode.data || "";
+  if (!text.length) return null;
+  const range = document.createRange();
+  range.selectNodeContents(textNode);
+  const box = range.getBoundingClientRect();
+  if (!/\S/.test(text) && (box.width <= 0 || box.height <= 0)) {
+    const span = document.createElement("span");
+    span.setAttribute("data-tkv-node-key", path);
+    span.setAttribute("data-tkv-text-start", "0");
+    span.setAttribute("data-tkv-text-end", String(text.length));
+    span.textContent = text;
+    collapsedWhitespace.add(span);
+    return span;
+  }
+  if (!intersects(box)) return null;
+  let start = 0;
+  let end = text.length;
+  if (bounds && box.top < bounds.top) {
+    let lo = 0;
+    let hi = text.length;
+    while (lo < hi) {
+      const mid = Math.floor((lo + hi) / 2);
+      const charBox = visibleCloneCharBox(textNode, mid);
+      if (charBox && charBox.bottom <= bounds.top) lo = mid + 1;
+      else hi = mid;
+    }
+    start = lo;
+  }
+  if (bounds && box.bottom > bounds.bottom) {
+    let lo = start;
+    let hi = text.length;
+    while (lo < hi) {
+      const mid = Math.floor((lo + hi) / 2);
+      const charBox = visibleCloneCharBox(textNode, mid);
+      if (charBox && charBox.top < bounds.bottom) lo = mid + 1;
+      else hi = mid;
+    }
+    end = lo;
+  }
+  if (start >= end) return null;
+  const span = document.createElement("span");
+  span.setAttribute("data-tkv-node-key", path);
+  span.setAttribute("data-tkv-text-start", String(start));
+  span.setAttribute("data-tkv-text-end", String(end));
+  span.textContent = text.slice(start, end);
+  return span;
+}
+
+function visibleCloneOverflows(element, style) {
+  // An element whose own box left the clip still shows content that overflows it
+  // (html, body { height: 100% } is the common case).
+  const root = element === document.body || element === document.documentElement;
+  const visibleY = root || style.overflowY === "visible";
+  const visibleX = root || style.overflowX === "visible";
+  return (
+    (visibleY && element.scrollHeight > element.clientHeight + 1) ||
+    (visibleX && element.scrollWidth > element.clientWidth + 1)
+  );
+}
+
+function visibleCloneIsCell(node) {
+  return node.nodeType === Node.ELEMENT_NODE && (node.localName === "td" || node.localName === "th");
+}
+
+function visibleClone(node, path = "0", depth = 0) {
+  if (depth > VISIBLE_CLONE_MAX_DEPTH) {
+    throw new Error("The page is nested more than " + VISIBLE_CLONE_MAX_DEPTH + " elements deep.");
+  }
+  if (node.nodeType === Node.TEXT_NODE) return visibleCloneText(node, path);
+  if (node.nodeType !== Node.ELEMENT_NODE) return null;
+  // A form keeps its text: some sites wrap the whole page in one.
+  if (node.matches("script, style, noscript, button, textarea, input")) return null;
+  const style = getComputedStyle(node);
+  if (style.display === "none" || style.visibility === "hidden") return null;
+  const rect = node.getBoundingClientRect();
+  if (rect.width > 0 && rect.height > 0 && !intersects(rect) && !visibleCloneOverflows(node, style)) {
+    return null;
+  }
+  let copy;
+  if (
+    node.matches(
+      "[data-math-source], [data-tkv-math], .katex-display, .katex, mjx-container, .MathJax, math, img, svg, br, hr"
+    )
+  ) {
+    copy = node.cloneNode(true);
+  } else {
+    copy = node.cloneNode(false);
+    const row = node.localName === "tr";
+    let kept = 0;
+    const children = node.childNodes;
+    for (let i = 0; i < children.length; i++) {
+      const childPath = path + "." + i;
+      const child = visibleClone(children[i], childPath, depth + 1);
+      if (child) {
+        copy.appendChild(child);
+        if (!collapsedWhitespace.has(child)) kept++;
+      } else if (row && visibleCloneIsCell(children[i]) && getComputedStyle(children[i]).display !== "none") {
+        // An empty cell of a kept row keeps the later values in their columns.
+        const cell = children[i].cloneNode(false);
+        cell.setAttribute("data-tkv-node-key", childPath);
+        originals.set(cell, children[i]);
+        copy.appendChild(cell);
+      }
+    }
+    if (!kept) return null;
+  }
+  copy.setAttribute("data-tkv-node-key", path);
+  originals.set(copy, node);
+  return copy;
+}

@@ -1,0 +1,82 @@
+#include "content/scroll_calls.hpp"
+
+#include "content/capture_scripts.hpp"
+
+namespace tkv::content {
+namespace {
+using std::chrono::milliseconds;
+constexpr milliseconds kScriptLimit{30000};
+
+ScrollMove move_from(const Json& r) {
+    ScrollMove m;
+    m.info = scroll_info_from_json(r);
+    m.after = r.is_object() && r.contains("after") ? json_int(r, "after") : m.info.scrollTop;
+    m.before = r.is_object() && r.contains("before") ? json_int(r, "before") : m.after;
+    m.moved = json_bool(r, "moved", m.before != m.after);
+    return m;
+}
+}  // namespace
+
+Json detect_scroll_container(const browser::Page& page) {
+    return page.evaluate(find_scroll_element_js(), Json(), kScriptLimit);
+}
+
+Json set_document_scroll_container(const browser::Page& page) {
+    return page.evaluate(set_document_scroll_element_js(), Json(), kScriptLimit);
+}
+
+ScrollInfo get_scroll_info(const browser::Page& page) {
+    return scroll_info_from_json(page.evaluate(get_scroll_info_js(), Json(), kScriptLimit));
+}
+
+PageProfile detect_page_profile(const browser::Page& page) {
+    Json r = page.evaluate(detect_page_profile_js(), Json(), kScriptLimit);
+    return r.is_object() ? r : Json::object();
+}
+
+ScrollMove scroll_to_top(const browser::Page& page) {
+    return move_from(page.evaluate(scroll_to_top_js(), Json(), kScriptLimit));
+}
+
+ScrollMove scroll_up_step(const browser::Page& page) {
+    return move_from(page.evaluate(scroll_up_js(), Json(), kScriptLimit));
+}
+
+ScrollMove scroll_by_pixels(const browser::Page& page, long long step_px) {
+    return move_from(page.evaluate(scroll_down_by_px_js(), step_px, kScriptLimit));
+}
+
+ScrollMove scroll_to_saved_position(const browser::Page& page, long long target_top) {
+    return move_from(page.evaluate(scroll_to_position_js(), target_top, kScriptLimit));
+}
+
+std::optional<browser::Clip> get_capture_clip_box(const browser::Page& page, CropMode crop) {
+    const Json r = page.evaluate(get_capture_clip_js(), std::string(to_text(crop)), kScriptLimit);
+    if (!r.is_object()) return std::nullopt;
+    browser::Clip clip{json_number(r, "x"), json_number(r, "y"), json_number(r, "width"), json_number(r, "height")};
+    if (clip.width <= 0 || clip.height <= 0) return std::nullopt;
+    return clip;
+}
+
+std::optional<ComposerPanel> get_chat_composer_top(const browser::Page& page) {
+    const Json r = page.evaluate(get_chatgpt_composer_top_js(), Json(), kScriptLimit);
+    if (!r.is_object()) return std::nullopt;
+    ComposerPanel panel{json_number(r, "top"), json_number(r, "bottom"), {}};
+    if (r.contains("matchedAnchors") && r["matchedAnchors"].is_array()) {
+        for (const auto& a : r["matchedAnchors"])
+            if (a.is_string()) panel.matched_anchors.push_back(a.get<std::string>());
+    }
+    return panel;
+}
+
+int hide_floating_ui(const browser::Page& page) {
+    const Json r = page.evaluate(hide_floating_ui_js(), Json(), kScriptLimit);
+    return r.is_number() ? r.get<int>() : 0;
+}
+
+ScreenReadiness wait_for_screen_ready(const browser::Page& page, milliseconds bound) {
+    const Json r = page.evaluate(wait_for_screen_ready_js(), Json{{"boundMs", bound.count()}}, bound + kScriptLimit);
+    return {json_bool(r, "ready"), json_int(r, "waitedMs"), json_int(r, "pendingImages")};
+}
+
+}  // namespace tkv::content

@@ -1,0 +1,58 @@
+#pragma once
+// Typed callers of the capture engine's page scripts. Each evaluates one script in
+// the page and reads its answer; browser failures propagate (BrowserTimeout,
+// BrowserClosed, EngineError).
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/capture_settings.hpp"
+#include "model/scroll_info.hpp"
+#include "support/base/json.hpp"
+#include "support/browser/page.hpp"
+
+namespace tkv::content {
+
+/// The scroll state after a scroll script moved the container.
+struct ScrollMove {
+    ScrollInfo info;
+    long long before = 0;  // logical position before the move
+    long long after = 0;   // logical position after it
+    bool moved = false;    // the position changed by at least one pixel
+};
+
+/// The chat composer panel near the bottom of the window.
+struct ComposerPanel {
+    double top = 0, bottom = 0;
+    std::vector<std::string> matched_anchors;
+};
+
+/// What the readiness wait saw before a screenshot.
+struct ScreenReadiness {
+    bool ready = false;  // false: the bound passed first (the screen is shot anyway)
+    long long waited_ms = 0;
+    long long pending_images = 0;
+};
+
+/// Runs the finder: chooses the container anew and returns its record.
+Json detect_scroll_container(const browser::Page& page);
+/// Forces the document's scroller as the container and returns its record.
+Json set_document_scroll_container(const browser::Page& page);
+ScrollInfo get_scroll_info(const browser::Page& page);
+PageProfile detect_page_profile(const browser::Page& page);
+ScrollMove scroll_to_top(const browser::Page& page);
+/// Up by max(500, 85 % of the visible height).
+ScrollMove scroll_up_step(const browser::Page& page);
+/// By `step_px` logical pixels; negative moves up. Clamped to the content.
+ScrollMove scroll_by_pixels(const browser::Page& page, long long step_px);
+ScrollMove scroll_to_saved_position(const browser::Page& page, long long target_top);
+/// The clip of the crop mode without the composer rule, or none for the whole viewport.
+std::optional<browser::Clip> get_capture_clip_box(const browser::Page& page, CropMode crop);
+std::optional<ComposerPanel> get_chat_composer_top(const browser::Page& page);
+/// Hides floating overlays (also later ones); returns how many are hidden so far.
+int hide_floating_ui(const browser::Page& page);
+/// Waits within `bound` until the screen in view can be shot.
+ScreenReadiness wait_for_screen_ready(const browser::Page& page, std::chrono::milliseconds bound);
+
+}  // namespace tkv::content

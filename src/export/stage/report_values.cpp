@@ -1,0 +1,65 @@
+#include "export/stage/report_values.hpp"
+
+#include "support/base/errors.hpp"
+#include "support/base/numbers.hpp"
+
+namespace tkv::stage {
+namespace {
+
+// The reports only print records that the program built itself; anything deeper is not ours.
+constexpr int kMaxOneLineDepth = 64;
+
+void append_one_line(std::string& out, const Json& value, int depth) {
+    if (depth > kMaxOneLineDepth) throw DepthError("A report value is nested too deeply to be printed.");
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out += ", ";
+            first = false;
+            out += dump_json(Json(it.key()), -1);
+            out += ": ";
+            append_one_line(out, it.value(), depth + 1);
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const Json& item : value) {
+            if (!first) out += ", ";
+            first = false;
+            append_one_line(out, item, depth + 1);
+        }
+        out += ']';
+    } else if (value.is_number_float()) {
+        out += numbers::float_text(value.get<double>());
+    } else {
+        out += dump_json(value, -1);
+    }
+}
+
+}  // namespace
+
+std::string report_value(const Json& value) {
+    if (value.is_null()) return "None";
+    if (value.is_boolean()) return numbers::bool_text(value.get<bool>());
+    if (value.is_number_float()) return numbers::float_text(value.get<double>());
+    if (value.is_number()) return value.dump();
+    if (value.is_string()) return value.get<std::string>();
+    return one_line_json(value);
+}
+
+std::string one_line_json(const Json& value) {
+    std::string out;
+    append_one_line(out, value, 0);
+    return out;
+}
+
+const Json& field(const Json& record, const char* key) {
+    static const Json null_value;  // immutable: the shared "missing" answer
+    if (!record.is_object()) return null_value;
+    const auto it = record.find(key);
+    return it == record.end() ? null_value : *it;
+}
+
+}  // namespace tkv::stage

@@ -1,0 +1,40 @@
+#include "export/word/docx_text.hpp"
+
+#include "support/base/numbers.hpp"
+#include "support/base/text.hpp"
+
+namespace tkv::word {
+
+std::string value_text(const Json& value) {
+    if (value.is_null()) return {};
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_boolean()) return numbers::bool_text(value.get<bool>());
+    if (value.is_number_integer()) return value.dump();
+    if (value.is_number_float()) return numbers::float_text(value.get<double>());
+    return dump_json(value, -1);
+}
+
+void add_key_value_paragraph(docx::Document& document, std::string_view key, const Json& value) {
+    docx::Paragraph paragraph = document.add_paragraph();
+    paragraph.add_run(std::string(key) + ": ").format().set_bold(true);
+    paragraph.add_run(value_text(value));
+}
+
+std::vector<std::string> normalize_docx_text(std::string_view text) {
+    const std::string unified = text::replace_all(text::replace_all(text, "\r\n", "\n"), "\r", "\n");
+    std::vector<std::string> lines;
+    int blank_run = 0;
+    for (const std::string& line : text::split(unified, "\n")) {
+        const std::string kept = text::trim_right(line);
+        if (kept.empty()) {
+            if (++blank_run == 1) lines.emplace_back();
+            continue;
+        }
+        blank_run = 0;
+        lines.push_back(kept);
+    }
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+}  // namespace tkv::word

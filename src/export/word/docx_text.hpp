@@ -1,0 +1,23 @@
+#pragma once
+// Small building blocks shared by the structured and the basic Word documents.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/base/json.hpp"
+#include "support/docx/document.hpp"
+
+namespace tkv::word {
+
+/// One paragraph: a bold run "KEY: " and a plain run holding the value as text
+/// (text unchanged, numbers in decimal, null as an empty run).
+void add_key_value_paragraph(docx::Document& document, std::string_view key, const Json& value);
+
+/// The text as lines: line ends made "\n", trailing white space removed from each
+/// line, and every run of blank lines reduced to one empty line. An empty text gives one empty line.
+std::vector<std::string> normalize_docx_text(std::string_view text);
+
+/// The text of a JSON value as the key-value paragraphs show it.
+std::string value_text(const Json& value);
+
+}  // namespace tkv::word

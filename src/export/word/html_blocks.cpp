@@ -1,0 +1,280 @@
+#include "export/word/html_blocks.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "export/word/block_pictures.hpp"
+#include "export/word/inline_content.hpp"
+#include "math/math_marker.hpp"
+#include "math/normalize_math.hpp"
+#include "support/base/numbers.hpp"
+#include "support/base/text.hpp"
+#include "support/html/document.hpp"
+
+namespace tkv::word {
+
+using docx::Length;
+
+namespace {
+
+constexpr std::string_view kBlockTags[] = {"p",  "div", "section",    "article", "main", "h1",
+                                           "h2", "h3",  "h4",         "h5",      "h6",   "ul",
+                                           "ol", "pre", "blockquote", "table",   "hr"};
+constexpr std::string_view kSkippedTags[] = {"script", "style", "noscript", "svg", "button", "form"};
+constexpr std::string_view kContainerTags[] = {"div", "section", "article", "main"};
+
+constexpr std::string_view kRuleColor = "B7C9E2";
+constexpr std::string_view kCodeFill = "F3F4F6";
+constexpr double kCodeFontPoints = 9;
+// Word accepts at most 63 columns; wider HTML tables keep their first 63.
+constexpr std::size_t kMaxTableColumns = 63;
+// A span larger than this is a page's mistake, not a layout.
+constexpr long long kMaxSpan = 1000;
+
+template <std::size_t N>
+bool in(const std::string_view (&names)[N], std::string_view name) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+std::string lower_name(html::Node node) {
+    return text::ascii_lower(node.name());
+}
+
+// A paragraph without text, picture or equation is taken out again.
+void drop_if_empty(docx::Paragraph& paragraph) {
+    if (text::trim(paragraph.text()).empty() && !paragraph_has_picture(paragraph)) paragraph.remove();
+}
+
+void inline_children(docx::Paragraph paragraph, html::Node node, const RenderContext& context,
+                     bool force_italic, InlineFlags flags = {}) {
+    InlineWriter writer(paragraph, context, force_italic);
+    for (html::Node child = node.first_child(); child; child = child.next_sibling()) writer.add(child, flags);
+}
+
+void render_top_text(html::Node text_node, const RenderContext& context) {
+    if (text::trim(clean_inline_text(text_node.value())).empty()) return;
+    InlineWriter writer(context.document->add_paragraph(), context, context.force_italic);
+    writer.add(text_node);
+}
+
+void render_list(html::Node list, bool numbered, const RenderContext& context) {
+    const std::string style = numbered ? "List Number" : "List Bullet";
+    // Each ordered list counts from its own start, never on from an earlier list.
+    std::optional<int> list_id;
+    if (numbered) {
+        const auto start = numbers::parse_int(list.attr("start"));
+        const int first = start && *start >= 0 && *start < 1000000 ? static_cast<int>(*start) : 1;
+        list_id = context.document->new_list(docx::ListKind::number, first);
+    }
+    for (html::Node item : list.element_children()) {
+        if (lower_name(item) != "li") continue;
+        docx::Paragraph paragraph = context.document->add_paragraph({}, style);
+        paragraph.format().set_space_after(Length::pt(2));
+        if (list_id) paragraph.format().set_numbering(*list_id, 0);
+        InlineWriter writer(paragraph, context, context.force_italic);
+        for (html::Node child = item.first_child(); child; child = child.next_sibling()) {
+            const std::string name = lower_name(child);
+            if (name != "ul" && name != "ol") writer.add(child);
+        }
+        for (html::Node child : item.element_children()) {
+            const std::string name = lower_name(child);
+            if (name == "ul" || name == "ol") render_list(child, name == "ol", context);
+        }
+    }
+}
+
+// The rows of this table only: a nested table keeps its rows to itself.
+std::vector<html::Node> table_rows(html::Node table) {
+    std::vector<html::Node> rows;
+    for (html::Node child : table.element_children()) {
+        const std::string name = lower_name(child);
+        if (name == "tr") {
+            rows.push_back(child);
+        } else if (name == "thead" || name == "tbody" || name == "tfoot") {
+            for (html::Node row : child.element_children())
+                if (lower_name(row) == "tr") rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+long long span_attr(html::Node cell, std::string_view name) {
+    const auto value = numbers::parse_int(cell.attr(name));
+    if (!value || *value < 1) return 1;
+    return std::min(*value, kMaxSpan);
+}
+
+struct PlacedCell {
+    html::Node node;
+    std::size_t row = 0, column = 0, row_span = 1, column_span = 1;
+};
+
+// Places the cells on a grid the way a browser does: a cell takes the first free
+// column of its row, and spans reserve the columns and rows they cover.
+std::vector<PlacedCell> place_cells(const std::vector<html::Node>& rows, std::size_t& columns) {
+    std::vector<PlacedCell> placed;
+    std::vector<std::vector<bool>> taken(rows.size());
+    columns = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::size_t column = 0;
+        for (html::Node cell : rows[r].element_children()) {
+            const std::string name = lower_name(cell);
+            if (name != "td" && name != "th") continue;
+            while (column < taken[r].size() && taken[r][column]) ++column;
+            if (column >= kMaxTableColumns) break;
+            const std::size_t column_span = std::min<std::size_t>(
+                static_cast<std::size_t>(span_attr(cell, "colspan")), kMaxTableColumns - column);
+            const std::size_t row_span =
+                std::min<std::size_t>(static_cast<std::size_t>(span_attr(cell, "rowspan")), rows.size() - r);
+            for (std::size_t rr = r; rr < r + row_span; ++rr) {
+                if (taken[rr].size() < column + column_span) taken[rr].resize(column + column_span, false);
+                for (std::size_t c = column; c < column + column_span; ++c) taken[rr][c] = true;
+            }
+            placed.push_back({cell, r, column, row_span, column_span});
+            columns = std::max(columns, column + column_span);
+            column += column_span;
+        }
+    }
+    return placed;
+}
+
+void render_table(html::Node node, const RenderContext& context) {
+    const std::vector<html::Node> rows = table_rows(node);
+    if (rows.empty()) return;
+    std::size_t columns = 0;
+    const std::vector<PlacedCell> cells = place_cells(rows, columns);
+    if (columns == 0) return;
+    docx::Table table = context.document->add_table(columns);
+    for (std::size_t r = 0; r < rows.size(); ++r) table.add_row();
+    for (const PlacedCell& cell : cells) {
+        table.merge(cell.row, cell.column, cell.row_span, cell.column_span);
+        InlineFlags flags;
+        flags.bold = cell.row == 0 && lower_name(cell.node) == "th";
+        inline_children(table.cell(cell.row, cell.column).first_paragraph(), cell.node, context,
+                        context.force_italic, flags);
+    }
+    context.document->add_paragraph();
+}
+
+void render_container(html::Node node, const RenderContext& context) {
+    bool open = has_block_descendant(node);
+    if (!open)
+        for (html::Node child : node.element_children())
+            if (in(kBlockTags, lower_name(child))) open = true;
+    if (!open) {
+        docx::Paragraph paragraph = context.document->add_paragraph();
+        inline_children(paragraph, node, context, context.force_italic);
+        drop_if_empty(paragraph);
+        return;
+    }
+    for (html::Node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.is_text())
+            render_top_text(child, context);
+        else if (child.is_element())
+            render_block(child, context);
+    }
+}
+
+}  // namespace
+
+void render_html_fragment(std::string_view html_fragment, const RenderContext& context) {
+    if (html_fragment.empty()) return;
+    const html::Document parsed = html::Document::parse(math::normalize_math_html(html_fragment));
+    for (html::Node node = parsed.root().first_child(); node; node = node.next_sibling()) {
+        if (node.is_text())
+            render_top_text(node, context);
+        else if (node.is_element())
+            render_block(node, context);
+    }
+}
+
+void render_block(html::Node node, const RenderContext& context) {
+    docx::Document& document = *context.document;
+    const std::string name = lower_name(node);
+    if (math::is_math_node(node)) {
+        docx::Paragraph paragraph = document.add_paragraph();
+        paragraph.format().set_space_after(Length::pt(6));
+        context.math->append_equation(paragraph, node);
+        return;
+    }
+    if (in(kSkippedTags, name)) return;
+    const std::string key = text::trim(node.attr("data-tkv-docx-image-key"));
+    if (!key.empty()) {
+        docx::Paragraph paragraph = document.add_paragraph();
+        add_picture_to_paragraph(paragraph, key, context);
+        return;
+    }
+    if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
+        const int level = std::min(name[1] - '0', 3);
+        inline_children(document.add_heading({}, level), node, context, false);
+        return;
+    }
+    if (name == "p") {
+        docx::Paragraph paragraph = document.add_paragraph();
+        paragraph.format().set_space_after(Length::pt(6));
+        inline_children(paragraph, node, context, context.force_italic);
+        drop_if_empty(paragraph);
+        return;
+    }
+    if (name == "ul" || name == "ol") return render_list(node, name == "ol", context);
+    if (name == "pre") return add_code_block(document, node.text());
+    if (name == "blockquote") {
+        docx::Paragraph paragraph = document.add_paragraph();
+        paragraph.format().set_indent_left(Length::inches(0.28));
+        paragraph.format().set_space_after(Length::pt(8));
+        inline_children(paragraph, node, context, true);
+        return;
+    }
+    if (name == "hr") return add_horizontal_rule(document);
+    if (name == "table") return render_table(node, context);
+    if (in(kContainerTags, name)) return render_container(node, context);
+    // Any other element is one paragraph of its content; it is handed over whole,
+    // so a top-level b, i or code keeps its own formatting.
+    docx::Paragraph paragraph = document.add_paragraph();
+    InlineWriter writer(paragraph, context, context.force_italic);
+    writer.add(node);
+    drop_if_empty(paragraph);
+}
+
+std::string clean_code_text(std::string_view value) {
+    return text::trim(text::replace_all(text::replace_all(value, "\r\n", "\n"), "\r", "\n"));
+}
+
+void add_code_block(docx::Document& document, std::string_view text) {
+    docx::Paragraph paragraph = document.add_paragraph();
+    auto format = paragraph.format();
+    format.set_indent_left(Length::inches(0.18));
+    format.set_indent_right(Length::inches(0.08));
+    format.set_space_before(Length::pt(4));
+    format.set_space_after(Length::pt(8));
+    set_paragraph_shading(paragraph, kCodeFill);
+    docx::Run run = paragraph.add_run(clean_code_text(text));
+    run.format().set_font("Consolas");
+    run.format().set_size(kCodeFontPoints);
+}
+
+void add_horizontal_rule(docx::Document& document) {
+    docx::Paragraph paragraph = document.add_paragraph();
+    paragraph.format().set_space_before(Length::pt(8));
+    paragraph.format().set_space_after(Length::pt(8));
+    set_paragraph_bottom_border(paragraph, kRuleColor);
+}
+
+void set_paragraph_bottom_border(docx::Paragraph& paragraph, std::string_view color) {
+    paragraph.format().set_border(docx::BorderSide::bottom, docx::Border{"single", 6, 8, std::string(color)});
+}
+
+void set_paragraph_shading(docx::Paragraph& paragraph, std::string_view fill) {
+    paragraph.format().set_shading(fill);
+}
+
+bool has_block_descendant(html::Node node) {
+    for (html::Node child : node.element_children()) {
+        if (in(kBlockTags, lower_name(child)) || child.attr("data-tkv-math-display") == "block") return true;
+        if (has_block_descendant(child)) return true;
+    }
+    return false;
+}
+
+}  // namespace tkv::word

@@ -1,0 +1,101 @@
+#include "math/equation_page.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+
+#include "math/katex_assets.hpp"
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/text.hpp"
+
+namespace tkv::embedded {
+std::string_view equation_page_html();
+std::string_view equation_measure_js();
+std::string_view equation_native_js();
+std::string_view equation_shot_box_js();
+}  // namespace tkv::embedded
+
+namespace tkv::math {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kScriptLimit{30000};
+constexpr milliseconds kShotLimit{30000};
+constexpr std::string_view kStyleSlot = "/*@MATH_ARCHIVE_CSS@*/";
+
+std::string page_html() {
+    return text::replace_all(embedded::equation_page_html(), kStyleSlot, math_archive_css());
+}
+
+std::filesystem::path shot_path() {
+    static std::atomic<unsigned> counter{0};
+    return std::filesystem::temp_directory_path() /
+           ("tkv-equation-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".png");
+}
+
+}  // namespace
+
+EquationPage::EquationPage(const browser::BrowserSession& session) : page_(session.new_page()) {
+    try {
+        page_.evaluate("(html) => { document.open(); document.write(html); document.close(); return true; }",
+                       Json(page_html()), kScriptLimit);
+        const Json version = page_.evaluate(
+            "(source) => { const s = document.createElement('script'); s.textContent = source; "
+            "document.head.appendChild(s); return typeof katex === 'object' ? katex.version : null; }",
+            Json(std::string(katex_js())), kScriptLimit);
+        if (!version.is_string()) throw EngineError("KaTeX did not load in the equation page.");
+    } catch (...) {
+        page_.evaluate("() => window.close()", Json(), milliseconds(5000));
+        throw;
+    }
+}
+
+EquationPage::~EquationPage() {
+    try {
+        page_.evaluate("() => window.close()", Json(), milliseconds(5000));
+    } catch (...) {
+        // The browser may be gone already; the tab goes with it.
+    }
+}
+
+std::string EquationPage::native_mathml(const std::string& tex) const {
+    const Json result = page_.evaluate(embedded::equation_native_js(), Json(tex), kScriptLimit);
+    return result.is_string() ? result.get<std::string>() : std::string();
+}
+
+EquationBox EquationPage::measure(const std::string& marker_html, double line_width) const {
+    const Json r = page_.evaluate(embedded::equation_measure_js(),
+                                  Json{{"html", marker_html}, {"width", line_width}}, kScriptLimit);
+    EquationBox box;
+    box.width = r.value("width", 0.0);
+    box.height = r.value("height", 0.0);
+    box.descent = r.value("descent", 0.0);
+    box.font_ready = r.value("fontReady", false);
+    return box;
+}
+
+std::string EquationPage::picture_png() const {
+    const Json box = page_.evaluate(embedded::equation_shot_box_js(), Json(), kScriptLimit);
+    browser::ScreenshotOptions options;
+    options.path = shot_path();
+    options.type = browser::ImageType::png;
+    options.full_page = true;
+    options.clip = browser::Clip{box.value("x", 0.0), box.value("y", 0.0), box.value("width", 0.0),
+                                 box.value("height", 0.0)};
+    options.limit = kShotLimit;
+    struct Remove {
+        std::filesystem::path path;
+        ~Remove() {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } cleanup{options.path};
+    page_.screenshot(options);
+    return read_file(options.path);
+}
+
+}  // namespace tkv::math

@@ -1,0 +1,10 @@
+// KaTeX's MathML for an inline TeX formula, or null when KaTeX refuses it.
+(tex) => {
+  try {
+    return katex.renderToString(tex, {
+      output: "mathml", displayMode: false, throwOnError: true, trust: false, strict: "ignore",
+    });
+  } catch (error) {
+    return null;
+  }
+}

@@ -1,0 +1,168 @@
+// Declares tkvPreserveMath(root): replaces every formula under `root` (KaTeX,
+// MathJax 2 and 3, bare MathML, TeX held in attributes or math/tex scripts) by
+// one math marker, in place. The program splices this declaration into other
+// page scripts; the alphabet table below is filled in when the program loads.
+function tkvPreserveMath(root) {
+  const alphabets = /*@MATH_ALPHABETS@*/{};
+  const MATHML_NS = "http://www.w3.org/1998/Math/MathML";
+  const CANDIDATES =
+    "[data-math-source], .katex-display, .katex, mjx-container, .MathJax, .MathJax_Display, math, " +
+    "script[type^='math/tex']";
+  const TEX_ANNOTATION =
+    "annotation[encoding='application/x-tex'], annotation[encoding='application/x-latex']";
+  const DISPLAY_TYPE = /mode\s*=\s*display/i;
+  const KATEX_DROPPED = "script, style, link, iframe, object, embed, img";
+  const MATHML_DROPPED = "script, style, annotation-xml";
+  // Never left inside a marker, whatever form it has or whoever made it.
+  const ACTIVE_ELEMENTS = "script, iframe, frame, frameset, object, embed, applet";
+  const MATHML_DROPPED_ATTRIBUTES = ["class", "id", "style", "hidden", "tabindex", "href", "xlink:href"];
+  const UNCAPTURED = "[Equation could not be captured]";
+
+  if (!root || typeof root.querySelectorAll !== "function") return;
+  const doc = root.ownerDocument || document;
+
+  function elementsOf(node) {
+    return [node, ...node.querySelectorAll("*")];
+  }
+
+  function removeAll(node, selector) {
+    for (const el of Array.from(node.querySelectorAll(selector))) el.remove();
+  }
+
+  // An address that would run script, however it is spaced or cased.
+  function holdsScriptAddress(value) {
+    return String(value || "").replace(/[\s\u0000-\u001f]+/g, "").toLowerCase().includes("javascript:");
+  }
+
+  function removeActiveContent(node) {
+    removeAll(node, ACTIVE_ELEMENTS);
+    for (const el of elementsOf(node)) {
+      for (const attr of Array.from(el.attributes)) {
+        if (attr.name.toLowerCase().startsWith("on") || holdsScriptAddress(attr.value)) {
+          el.removeAttribute(attr.name);
+        }
+      }
+    }
+  }
+
+  function cleanKatexCopy(copy) {
+    removeAll(copy, KATEX_DROPPED);
+    for (const el of elementsOf(copy)) {
+      for (const attr of Array.from(el.attributes)) {
+        const name = attr.name.toLowerCase();
+        if (name.startsWith("on") || name === "id" || name === "href" || name === "xlink:href") {
+          el.removeAttribute(attr.name);
+        } else if (name === "style" && /(url|expression)\s*\(/i.test(attr.value)) {
+          el.removeAttribute(attr.name);
+        }
+      }
+    }
+  }
+
+  function convertAlphabet(token) {
+    const styled = token.closest("[mathvariant]");
+    if (!styled) return;
+    const table = Object.prototype.hasOwnProperty.call(alphabets, styled.getAttribute("mathvariant"))
+      ? alphabets[styled.getAttribute("mathvariant")]
+      : null;
+    if (!table) return;
+    token.textContent = Array.from(token.textContent || "", (ch) =>
+      Object.prototype.hasOwnProperty.call(table, ch) ? table[ch] : ch).join("");
+    token.setAttribute("mathvariant", "normal");
+  }
+
+  function cleanMathCopy(copy) {
+    for (const el of elementsOf(copy)) {
+      for (const attr of Array.from(el.attributes)) {
+        const name = attr.name.toLowerCase();
+        if (MATHML_DROPPED_ATTRIBUTES.includes(name) || name.startsWith("aria-") ||
+            name.startsWith("data-") || name.startsWith("on")) {
+          el.removeAttribute(attr.name);
+        }
+      }
+    }
+    removeAll(copy, MATHML_DROPPED);
+    for (const token of Array.from(copy.querySelectorAll("mi, mn, mo, mtext"))) convertAlphabet(token);
+  }
+
+  function firstNonEmpty(values) {
+    for (const value of values) {
+      if (typeof value === "string" && value.length > 0) return value;
+    }
+    return "";
+  }
+
+  function preserve(candidate) {
+    if (!root.contains(candidate)) return;
+    if (candidate.closest("[data-tkv-math]") || candidate.closest("pre, code")) return;
+
+    const isScript = candidate.localName === "script";
+    const mathml = candidate.localName === "math" ? candidate : candidate.querySelector("math");
+    const annotation = candidate.querySelector(TEX_ANNOTATION);
+    const sourceHolder = candidate.closest("[data-math-source]");
+    let tex = firstNonEmpty([
+      annotation ? annotation.textContent : "",
+      sourceHolder ? sourceHolder.getAttribute("data-math-source") : "",
+      candidate.getAttribute("data-latex"),
+      candidate.getAttribute("data-tex"),
+      isScript ? candidate.textContent : "",
+    ]).trim();
+
+    const displayAttribute = candidate.getAttribute("display");
+    let display =
+      candidate.classList.contains("katex-display") || candidate.classList.contains("MathJax_Display") ||
+      !!candidate.querySelector(".katex-display") || displayAttribute === "true" ||
+      displayAttribute === "block" || (!!mathml && mathml.getAttribute("display") === "block") ||
+      (isScript && DISPLAY_TYPE.test(candidate.getAttribute("type") || ""));
+
+    // MathJax 2 keeps the TeX in a script right after its rendering.
+    if (!tex) {
+      const next = candidate.nextElementSibling;
+      const nextType = next && next.localName === "script" ? next.getAttribute("type") || "" : "";
+      if (nextType.startsWith("math/tex")) {
+        tex = (next.textContent || "").trim();
+        if (DISPLAY_TYPE.test(nextType)) display = true;
+        next.remove();
+      }
+    }
+
+    const marker = doc.createElement("span");
+    marker.setAttribute("class", "tkv-math");
+    marker.setAttribute("data-tkv-math", "1");
+    if (candidate.hasAttribute("data-tkv-node-key")) {
+      marker.setAttribute("data-tkv-node-key", candidate.getAttribute("data-tkv-node-key"));
+    }
+    marker.setAttribute("data-tkv-math-display", display ? "block" : "inline");
+    if (tex) marker.setAttribute("data-tkv-math-tex", tex);
+
+    const visual = candidate.classList.contains("katex-display") || candidate.classList.contains("katex")
+      ? candidate
+      : candidate.querySelector(".katex-display, .katex");
+    if (visual && visual.querySelector(".katex-html")) {
+      const copy = visual.cloneNode(true);
+      cleanKatexCopy(copy);
+      marker.setAttribute("data-tkv-math-rendering", "katex");
+      marker.setAttribute("role", "math");
+      if (tex) marker.setAttribute("aria-label", tex);
+      marker.appendChild(copy);
+    } else if (mathml) {
+      const copy = mathml.cloneNode(true);
+      cleanMathCopy(copy);
+      copy.setAttribute("xmlns", MATHML_NS);
+      copy.setAttribute("display", display ? "block" : "inline");
+      marker.appendChild(copy);
+    } else {
+      marker.classList.add("tkv-math-source");
+      marker.textContent = tex
+        ? (display ? "\\[" + tex + "\\]" : "\\(" + tex + "\\)")
+        : firstNonEmpty([candidate.getAttribute("aria-label"), (candidate.textContent || "").trim(), UNCAPTURED]);
+    }
+    candidate.replaceWith(marker);
+  }
+
+  for (const candidate of Array.from(root.querySelectorAll(CANDIDATES))) preserve(candidate);
+  // Markers that came with the page are kept as they are, but never with active content.
+  const markers = Array.from(root.querySelectorAll("[data-tkv-math]"));
+  if (root.hasAttribute && root.hasAttribute("data-tkv-math")) markers.unshift(root);
+  for (const marker of markers) removeActiveContent(marker);
+}

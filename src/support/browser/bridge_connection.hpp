@@ -1,0 +1,69 @@
+#pragma once
+// One running bridge process and the JSON-lines conversation with it.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "support/base/json.hpp"
+#include "support/platform/process.hpp"
+
+namespace tkv::browser {
+
+/// The browser or its tab went away (closed by the user, crashed, or never started).
+/// The message is one sentence that a window may show.
+class BrowserClosed : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A browser call did not finish within its time limit.
+class BrowserTimeout : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// How to start the bridge: the programs and the environment they get.
+struct BridgeProgram {
+    std::filesystem::path node;
+    std::filesystem::path script;
+    std::map<std::string, std::string> environment;
+};
+
+/// Owns the bridge child (and through it the browser). The child is killed when
+/// this object dies or the program dies; it also exits on its own when its input closes.
+/// Not thread-safe: one thread talks to one connection.
+class BridgeConnection {
+  public:
+    explicit BridgeConnection(const BridgeProgram& program);
+    ~BridgeConnection();
+    BridgeConnection(const BridgeConnection&) = delete;
+    BridgeConnection& operator=(const BridgeConnection&) = delete;
+
+    /// Called at least every 50 ms while a call waits; it may throw (a cancel) to
+    /// abandon the call. The bridge's late answer is then dropped.
+    void set_interrupt(std::function<void()> interrupt) { interrupt_ = std::move(interrupt); }
+
+    /// Sends {"op": op, ...params, "timeoutMs": limit} and returns the result.
+    /// Throws BrowserTimeout when the bridge reports a time-out, BrowserClosed when the
+    /// browser is gone or the bridge died, EngineError for any other failure.
+    Json call(std::string_view op, Json params, std::chrono::milliseconds limit);
+
+    /// True until the bridge or its browser has gone away.
+    bool alive() const { return alive_; }
+    /// Asks the bridge to close the browser and waits up to `limit`, then kills it.
+    void close(std::chrono::milliseconds limit);
+
+  private:
+    Json wait_for(long long id, std::chrono::steady_clock::time_point deadline);
+
+    std::unique_ptr<platform::ChildProcess> child_;
+    std::function<void()> interrupt_;
+    long long next_id_ = 1;
+    bool alive_ = true;
+};
+
+}  // namespace tkv::browser

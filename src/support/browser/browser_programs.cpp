@@ -1,0 +1,81 @@
+#include "support/browser/browser_programs.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/numbers.hpp"
+#include "support/platform/process.hpp"
+
+#ifndef TKV_BRIDGE_SCRIPT_PATH
+#error "TKV_BRIDGE_SCRIPT_PATH must name the bridge script"
+#endif
+
+namespace tkv::browser {
+namespace fs = std::filesystem;
+
+namespace {
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+fs::path executable_or_throw(const fs::path& candidate, const std::string& what) {
+    if (auto found = platform::find_program(candidate.string())) return *found;
+    throw UserError("The " + what + " program " + candidate.string() + " was not found or cannot be run.");
+}
+}  // namespace
+
+fs::path find_chromium(const fs::path& setting) {
+    if (!setting.empty()) return executable_or_throw(setting, "Chromium");
+    if (const auto named = env("TKV_CHROMIUM"); !named.empty()) return executable_or_throw(named, "Chromium");
+    for (const char* name : {"chromium", "chromium-browser", "google-chrome", "google-chrome-stable"}) {
+        if (auto found = platform::find_program(name)) return *found;
+    }
+    throw UserError("Chromium was not found. Install Chromium or name its program in the settings.");
+}
+
+fs::path find_node(const fs::path& setting) {
+    if (!setting.empty()) return executable_or_throw(setting, "Node.js");
+    if (const auto named = env("TKV_NODE"); !named.empty()) return executable_or_throw(named, "Node.js");
+    if (auto found = platform::find_program("node")) return *found;
+    throw UserError("Node.js was not found. Install Node.js 20 or newer to capture web pages.");
+}
+
+fs::path find_bridge_script() {
+    fs::path script = env("TKV_BRIDGE_SCRIPT");
+    if (script.empty()) script = TKV_BRIDGE_SCRIPT_PATH;
+    std::error_code ec;
+    if (!fs::is_regular_file(script, ec))
+        throw EngineError("The browser bridge script " + script.string() + " is missing.");
+    // Node resolves playwright-core from the script's folder upwards, as we do here.
+    for (fs::path dir = script.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_regular_file(dir / "node_modules" / "playwright-core" / "package.json", ec)) return script;
+        if (dir == dir.parent_path()) break;
+    }
+    throw EngineError("The Node package playwright-core is not installed beside the browser bridge; run scripts/setup.");
+}
+
+bool profile_in_use(const fs::path& profile_dir) {
+    // Chromium's lock is a symbolic link whose target reads "host-pid".
+    std::error_code ec;
+    const fs::path lock = profile_dir / "SingletonLock";
+    if (!fs::is_symlink(fs::symlink_status(lock, ec))) return false;
+    const std::string target = fs::read_symlink(lock, ec).string();
+    if (ec) return false;
+    const auto dash = target.rfind('-');
+    if (dash == std::string::npos) return false;
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    if (target.substr(0, dash) != host) return true;  // held from another machine
+    const auto pid = numbers::parse_int(target.substr(dash + 1));
+    if (!pid || *pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(*pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace tkv::browser

@@ -1,0 +1,21 @@
+#pragma once
+// Finding the programs behind a browser session: Node, the bridge script and Chromium.
+#include <filesystem>
+#include <string>
+
+namespace tkv::browser {
+
+/// The Chromium program: `setting` when not empty, else $TKV_CHROMIUM, else the
+/// first of chromium, chromium-browser, google-chrome on PATH. Throws UserError.
+std::filesystem::path find_chromium(const std::filesystem::path& setting);
+/// Node.js: `setting`, else $TKV_NODE, else node on PATH. Throws UserError.
+std::filesystem::path find_node(const std::filesystem::path& setting);
+/// The bridge script: $TKV_BRIDGE_SCRIPT, else the one of this source tree. Throws
+/// EngineError when it or the playwright-core package beside it is missing.
+std::filesystem::path find_bridge_script();
+
+/// True when another running Chromium holds the profile's lock. A stale lock
+/// left by a killed browser does not count.
+bool profile_in_use(const std::filesystem::path& profile_dir);
+
+}  // namespace tkv::browser

@@ -1,0 +1,121 @@
+#include "support/browser/browser_session.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/hash.hpp"
+#include "support/browser/bridge_connection.hpp"
+#include "support/browser/browser_programs.hpp"
+
+namespace tkv::browser {
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+namespace {
+constexpr milliseconds kShortCall{10000};
+
+// The profile holds logins: only its owner may read it.
+void create_private_folder(const fs::path& folder) {
+    create_folders(folder);
+    ::chmod(folder.c_str(), S_IRWXU);
+}
+
+std::map<std::string, std::string> bridge_environment() {
+    std::map<std::string, std::string> env;
+    // Screenshots must not wait for web fonts that never finish loading.
+    const char* fonts_ready = std::getenv("PW_TEST_SCREENSHOT_NO_FONTS_READY");
+    env["PW_TEST_SCREENSHOT_NO_FONTS_READY"] = fonts_ready ? fonts_ready : "1";
+    return env;
+}
+}  // namespace
+
+BrowserSession::BrowserSession(const LaunchOptions& options) {
+    const fs::path chromium = find_chromium(options.chromium);
+    const fs::path node = find_node(options.node);
+    const fs::path script = find_bridge_script();
+    if (options.profile_dir.empty()) throw UserError("No browser profile folder was given.");
+    const fs::path profile = fs::absolute(options.profile_dir);
+    create_private_folder(profile);
+    if (profile_in_use(profile)) {
+        throw UserError("The browser profile " + path_to_utf8(profile) +
+                        " is in use by another Chromium window. Close that window and start again.");
+    }
+    connection_ = std::make_shared<BridgeConnection>(BridgeProgram{node, script, bridge_environment()});
+    try {
+        connection_->call("launch",
+                          {{"userDataDir", path_to_utf8(profile)},
+                           {"executablePath", path_to_utf8(chromium)},
+                           {"headless", options.headless},
+                           {"viewportWidth", options.viewport_width},
+                           {"viewportHeight", options.viewport_height}},
+                          options.launch_limit);
+    } catch (const std::exception& error) {
+        connection_->close(milliseconds(3000));
+        const std::string message = error.what();
+        if (message.find("ProcessSingleton") != std::string::npos ||
+            message.find("profile appears to be in use") != std::string::npos) {
+            throw UserError("The browser profile " + path_to_utf8(profile) +
+                            " is in use by another Chromium window. Close that window and start again.");
+        }
+        throw EngineError("Chromium could not be started: " + message);
+    }
+}
+
+BrowserSession::~BrowserSession() {
+    close();
+}
+
+void BrowserSession::set_interrupt(std::function<void()> interrupt) {
+    connection_->set_interrupt(std::move(interrupt));
+}
+
+std::vector<Page> BrowserSession::pages() const {
+    const Json ids = connection_->call("pages", Json::object(), kShortCall);
+    std::vector<Page> out;
+    for (const auto& id : ids) out.emplace_back(connection_, id.get<int>());
+    return out;
+}
+
+Page BrowserSession::last_page() const {
+    auto all = pages();
+    if (all.empty()) throw BrowserClosed("The browser has no open tab left.");
+    return all.back();
+}
+
+Page BrowserSession::new_page() const {
+    const Json id = connection_->call("newPage", Json::object(), kShortCall);
+    return Page(connection_, id.get<int>());
+}
+
+Json BrowserSession::cookies(const std::vector<std::string>& urls) const {
+    return connection_->call("cookies", {{"urls", urls}}, kShortCall);
+}
+
+void BrowserSession::add_cookies(const Json& cookies) const {
+    connection_->call("addCookies", {{"cookies", cookies}}, kShortCall);
+}
+
+Download BrowserSession::download(const std::string& url, milliseconds limit, std::size_t max_bytes) const {
+    const Json r = connection_->call("request", {{"url", url}, {"maxBytes", max_bytes}}, limit);
+    Download d;
+    d.status = static_cast<int>(json_int(r, "status"));
+    d.url = json_string(r, "url");
+    if (r.contains("headers") && r["headers"].is_object()) d.content_type = json_string(r["headers"], "content-type");
+    d.too_large = json_bool(r, "tooLarge");
+    if (!base64_decode(json_string(r, "bodyBase64"), d.body)) d.body.clear();
+    return d;
+}
+
+bool BrowserSession::alive() const {
+    return connection_ && connection_->alive();
+}
+
+void BrowserSession::close() {
+    if (connection_) connection_->close(milliseconds(10000));
+}
+
+}  // namespace tkv::browser

@@ -1,0 +1,74 @@
+#pragma once
+// A persistent Chromium profile opened through the bridge, for one run.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/base/json.hpp"
+#include "support/browser/page.hpp"
+
+namespace tkv::browser {
+
+class BridgeConnection;
+
+/// How the browser is started. Empty program paths are looked up (see browser_programs.hpp).
+struct LaunchOptions {
+    std::filesystem::path profile_dir;
+    bool headless = true;
+    int viewport_width = 1400;
+    int viewport_height = 1000;
+    std::filesystem::path chromium;  // empty: TKV_CHROMIUM, else chromium on PATH
+    std::filesystem::path node;      // empty: TKV_NODE, else node on PATH
+    std::chrono::milliseconds launch_limit{60000};
+};
+
+/// The answer of a download made with the profile's cookies.
+struct Download {
+    int status = 0;
+    std::string url;          // after redirects
+    std::string content_type;
+    bool too_large = false;   // the body exceeded the limit and was not kept
+    std::string body;
+};
+
+/// Owns the bridge and its browser. Opening creates the profile folder for its
+/// owner only. The destructor closes the browser; if the program dies instead, the
+/// bridge and the browser die with it and the profile can be opened again at once.
+/// Used from one thread.
+class BrowserSession {
+  public:
+    /// Starts Node with the bridge and launches Chromium on the profile. Throws
+    /// UserError or EngineError with one sentence (programs missing, profile in use,
+    /// launch failed).
+    explicit BrowserSession(const LaunchOptions& options);
+    ~BrowserSession();
+    BrowserSession(const BrowserSession&) = delete;
+    BrowserSession& operator=(const BrowserSession&) = delete;
+
+    /// See BridgeConnection::set_interrupt: called every 40 ms of every wait.
+    void set_interrupt(std::function<void()> interrupt);
+
+    /// The open tabs, oldest first; the last one is the most recently opened.
+    std::vector<Page> pages() const;
+    Page last_page() const;
+    Page new_page() const;
+
+    /// The profile's cookies (for `urls` when given), as Playwright lists them.
+    Json cookies(const std::vector<std::string>& urls = {}) const;
+    void add_cookies(const Json& cookies) const;
+    /// GET with the profile's cookies; bodies above `max_bytes` are dropped and flagged.
+    Download download(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes) const;
+
+    /// True while the browser is open.
+    bool alive() const;
+    /// Closes the browser and ends the bridge; safe to call twice.
+    void close();
+
+  private:
+    std::shared_ptr<BridgeConnection> connection_;
+};
+
+}  // namespace tkv::browser

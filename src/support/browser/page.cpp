@@ -1,0 +1,71 @@
+#include "support/browser/page.hpp"
+
+#include "support/base/files.hpp"
+#include "support/browser/bridge_connection.hpp"
+
+namespace tkv::browser {
+using std::chrono::milliseconds;
+
+namespace {
+const char* load_state_name(LoadState state) {
+    switch (state) {
+        case LoadState::load: return "load";
+        case LoadState::domcontentloaded: return "domcontentloaded";
+        case LoadState::networkidle: return "networkidle";
+    }
+    return "load";
+}
+}  // namespace
+
+Json Page::evaluate(std::string_view script, const Json& arg, milliseconds limit) const {
+    Json params = {{"page", id_}, {"script", script}};
+    if (!arg.is_discarded()) params["arg"] = arg;
+    return connection_->call("evaluate", std::move(params), limit);
+}
+
+Navigation Page::navigate(std::string_view url, milliseconds limit) const {
+    const Json r = connection_->call("goto", {{"page", id_}, {"url", url}, {"waitUntil", "load"}}, limit);
+    return {json_string(r, "url"), static_cast<int>(json_int(r, "status")), json_string(r, "statusText")};
+}
+
+bool Page::wait_for_load_state(LoadState state, milliseconds limit) const {
+    const Json r = connection_->call("waitForLoadState", {{"page", id_}, {"state", load_state_name(state)}}, limit);
+    return r.is_boolean() && r.get<bool>();
+}
+
+void Page::screenshot(const ScreenshotOptions& options) const {
+    Json params = {{"page", id_},
+                   {"path", path_to_utf8(options.path)},
+                   {"type", options.type == ImageType::jpeg ? "jpeg" : "png"},
+                   {"fullPage", options.full_page}};
+    if (options.type == ImageType::jpeg) params["quality"] = options.jpeg_quality;
+    if (options.clip) {
+        params["clip"] = {{"x", options.clip->x},
+                          {"y", options.clip->y},
+                          {"width", options.clip->width},
+                          {"height", options.clip->height}};
+    }
+    connection_->call("screenshot", std::move(params), options.limit);
+}
+
+PageInfo Page::info(milliseconds limit) const {
+    const Json r = connection_->call("info", {{"page", id_}}, limit);
+    return {json_string(r, "url"), json_string(r, "title"), static_cast<int>(json_int(r, "viewportWidth")),
+            static_cast<int>(json_int(r, "viewportHeight"))};
+}
+
+std::string Page::content(milliseconds limit) const {
+    const Json r = connection_->call("content", {{"page", id_}}, limit);
+    return r.is_string() ? r.get<std::string>() : std::string();
+}
+
+void Page::bring_to_front() const {
+    connection_->call("bringToFront", {{"page", id_}}, milliseconds(10000));
+}
+
+NetworkActivity Page::network_activity() const {
+    const Json r = connection_->call("network", {{"page", id_}}, milliseconds(10000));
+    return {static_cast<int>(json_int(r, "inflight")), json_int(r, "idleMs")};
+}
+
+}  // namespace tkv::browser

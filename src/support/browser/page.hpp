@@ -1,0 +1,84 @@
+#pragma once
+// One browser tab, as the capture engine and the exports use it.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/base/json.hpp"
+
+namespace tkv::browser {
+
+class BridgeConnection;
+
+/// A rectangle of the viewport in CSS pixels.
+struct Clip {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+enum class ImageType { png, jpeg };
+
+/// What one screenshot takes and where it goes.
+struct ScreenshotOptions {
+    std::filesystem::path path;
+    ImageType type = ImageType::png;
+    int jpeg_quality = 88;            // 1..100, used for JPEG only
+    std::optional<Clip> clip;         // none: the whole viewport
+    bool full_page = false;           // the whole document instead of the viewport
+    std::chrono::milliseconds limit{30000};
+};
+
+/// The outcome of opening an address: where the tab ended and the HTTP status (0 for none).
+struct Navigation {
+    std::string url;
+    int status = 0;
+    std::string status_text;
+};
+
+/// Address, title and viewport of a tab at one moment.
+struct PageInfo {
+    std::string url;
+    std::string title;
+    int viewport_width = 0;
+    int viewport_height = 0;
+};
+
+/// The tab's network at one moment: requests in flight and time since the last began or ended.
+struct NetworkActivity {
+    int inflight = 0;
+    long long idle_ms = 0;
+};
+
+enum class LoadState { load, domcontentloaded, networkidle };
+
+/// A handle to one tab of the session; cheap to copy. Every call has a time limit
+/// and throws BrowserTimeout, BrowserClosed or EngineError (see bridge_connection.hpp).
+class Page {
+  public:
+    Page(std::shared_ptr<BridgeConnection> connection, int id) : connection_(std::move(connection)), id_(id) {}
+
+    /// Runs `script`, the text of a function expression, as (script)(arg) inside the
+    /// page and returns its value as JSON (undefined becomes null; promises are awaited).
+    Json evaluate(std::string_view script, const Json& arg = Json(),
+                  std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) const;
+    /// Opens `url` and waits for the load event within `limit`.
+    Navigation navigate(std::string_view url, std::chrono::milliseconds limit) const;
+    /// Waits for a load state; false when `limit` passed first (not an error).
+    bool wait_for_load_state(LoadState state, std::chrono::milliseconds limit) const;
+    /// Writes a screenshot to options.path.
+    void screenshot(const ScreenshotOptions& options) const;
+    PageInfo info(std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const;
+    /// The serialised document (doctype and root element).
+    std::string content(std::chrono::milliseconds limit = std::chrono::milliseconds(60000)) const;
+    void bring_to_front() const;
+    NetworkActivity network_activity() const;
+    int id() const { return id_; }
+
+  private:
+    std::shared_ptr<BridgeConnection> connection_;
+    int id_;
+};
+
+}  // namespace tkv::browser

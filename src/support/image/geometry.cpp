@@ -1,0 +1,104 @@
+#include "support/image/geometry.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "support/base/errors.hpp"
+#include "support/image/vips_bridge.hpp"
+
+namespace tkv::image {
+
+namespace {
+VipsKernel vips_kernel(Kernel kernel) {
+    switch (kernel) {
+        case Kernel::nearest:
+            return VIPS_KERNEL_NEAREST;
+        case Kernel::linear:
+            return VIPS_KERNEL_LINEAR;
+        case Kernel::cubic:
+            return VIPS_KERNEL_CUBIC;
+        case Kernel::lanczos3:
+            return VIPS_KERNEL_LANCZOS3;
+    }
+    return VIPS_KERNEL_LANCZOS3;
+}
+
+std::size_t u(int v) {
+    return static_cast<std::size_t>(v);
+}
+}  // namespace
+
+Image resize(const Image& image, int width, int height, Kernel kernel) {
+    if (width < 1 || height < 1) throw std::invalid_argument("A resized image needs at least one pixel.");
+    if (image.empty()) throw std::invalid_argument("An empty image cannot be resized.");
+    if (image.width() == width && image.height() == height) return image;
+    try {
+        return detail::from_vips(
+            detail::resize_exact(detail::to_vips(image), width, height, vips_kernel(kernel)));
+    } catch (const vips::VError& error) {
+        throw EngineError("The image could not be resized: " + detail::vips_message(error) + ".");
+    }
+}
+
+Image crop(const Image& image, const Box& box, std::uint8_t fill) {
+    if (box.width() <= 0 || box.height() <= 0) return Image(0, 0, image.bands());
+    Image out(box.width(), box.height(), image.bands(), fill);
+    const int x0 = std::max(box.x0, 0), x1 = std::min(box.x1, image.width());
+    if (x0 >= x1) return out;
+    const std::size_t bands = u(image.band_count());
+    for (int y = std::max(box.y0, 0); y < std::min(box.y1, image.height()); ++y) {
+        const auto src = image.row(y);
+        auto dst = out.row(y - box.y0);
+        std::memcpy(dst.data() + u(x0 - box.x0) * bands, src.data() + u(x0) * bands, u(x1 - x0) * bands);
+    }
+    return out;
+}
+
+void fill_box(Image& image, const Box& box, Rgb colour) {
+    const int bands = image.band_count();
+    const bool colour_bands = bands >= 3;
+    const std::uint8_t grey =
+        static_cast<std::uint8_t>((299u * colour.r + 587u * colour.g + 114u * colour.b + 500u) / 1000u);
+    for (int y = std::max(box.y0, 0); y < std::min(box.y1, image.height()); ++y)
+        for (int x = std::max(box.x0, 0); x < std::min(box.x1, image.width()); ++x) {
+            if (colour_bands) {
+                image.at(x, y, 0) = colour.r;
+                image.at(x, y, 1) = colour.g;
+                image.at(x, y, 2) = colour.b;
+            } else {
+                image.at(x, y, 0) = grey;
+            }
+            if (has_alpha(image.bands())) image.at(x, y, bands - 1) = 255;
+        }
+}
+
+Image rotate_quarters(const Image& image, int quarters, bool mirror) {
+    quarters = ((quarters % 4) + 4) % 4;
+    const bool swap = quarters % 2 == 1;
+    const int w = image.width(), h = image.height();
+    Image out(swap ? h : w, swap ? w : h, image.bands());
+    const int bands = image.band_count();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int nx = x, ny = y;
+            switch (quarters) {
+                case 1:
+                    nx = h - 1 - y, ny = x;
+                    break;
+                case 2:
+                    nx = w - 1 - x, ny = h - 1 - y;
+                    break;
+                case 3:
+                    nx = y, ny = w - 1 - x;
+                    break;
+                default:
+                    break;
+            }
+            if (mirror) nx = out.width() - 1 - nx;
+            for (int b = 0; b < bands; ++b) out.at(nx, ny, b) = image.at(x, y, b);
+        }
+    return out;
+}
+
+}  // namespace tkv::image

@@ -1,0 +1,45 @@
+#pragma once
+// Tk's standard modal boxes and file choosers, behind one interface so that a
+// window's logic can be driven in tests by a scripted stand-in.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/tk/widget.hpp"
+
+namespace tkv::tk {
+
+enum class BoxKind { info, warning, error, question };
+
+/// A file-type filter: the name shown and its patterns ("*.html *.htm").
+using FileType = std::pair<std::string, std::string>;
+
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+    /// Shows a modal box over `parent` (the root when invalid) and returns when it
+    /// closes: true for OK or Yes, false for No or a closed question.
+    virtual bool message(BoxKind kind, const std::string& title, const std::string& text,
+                         const Widget& parent) = 0;
+    /// The chosen file, or "" when cancelled.
+    virtual std::string open_file(const std::string& title, const std::vector<FileType>& types,
+                                  const Widget& parent) = 0;
+    /// The chosen folder, or "" when cancelled.
+    virtual std::string choose_folder(const std::string& title, const Widget& parent) = 0;
+};
+
+/// The real boxes: tk_messageBox, tk_getOpenFile, tk_chooseDirectory.
+class TkDialogs final : public Dialogs {
+  public:
+    explicit TkDialogs(App& app) : app_(app) {}
+    bool message(BoxKind kind, const std::string& title, const std::string& text,
+                 const Widget& parent) override;
+    std::string open_file(const std::string& title, const std::vector<FileType>& types,
+                          const Widget& parent) override;
+    std::string choose_folder(const std::string& title, const Widget& parent) override;
+
+  private:
+    App& app_;
+};
+
+}  // namespace tkv::tk

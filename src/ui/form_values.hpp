@@ -1,0 +1,43 @@
+#pragma once
+// The form as plain values: what the window's Tk variables hold at one moment.
+// Checks, the snapshot and the saved settings are computed from this record, so
+// they are tested without a display.
+#include <string>
+
+namespace tkv::ui {
+
+struct FormValues {
+    std::string input_source = "web_url";  // "web_url", "local_html", "chatgpt_zip" or anything else (web)
+    std::string url;
+    std::string html_file;
+    std::string chatgpt_zip;
+    std::string chatgpt_conversation;  // the chosen line of the conversation list
+    std::string archive_title;
+    std::string output_dir;
+    std::string profile_dir;
+    bool resume_enabled = false;
+    std::string resume_folder;
+    std::string scroll_strategy = "auto";
+    bool archive_entire_content = true;
+    std::string max_pages_text = "250";  // spin boxes hold whatever was typed
+    std::string capture_direction = "auto";
+    std::string crop = "content";
+    std::string overlap_px_text = "10";
+    std::string image_format = "png";
+    std::string jpeg_quality_text = "88";
+    bool cover_page = true;
+    bool create_pdf = true;
+    bool create_docx = true;
+    bool create_html = true;
+    bool create_markdown = true;
+    bool create_ocr = false;
+    std::string output_mode = "customer";
+    bool show_browser = true;
+    bool manual_start = true;
+    bool hide_floating_ui = true;
+};
+
+/// True for the ZIP source with resume off: the only start that skips the capture limit.
+bool is_zip_start(const FormValues& form);
+
+}  // namespace tkv::ui

@@ -1,0 +1,61 @@
+#include "ui/gui_main.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/platform/folders.hpp"
+#include "support/tk/app.hpp"
+#include "ui/about.hpp"
+#include "ui/main_window.hpp"
+
+namespace tkv::ui {
+namespace {
+
+// A windowed program has no console: what is printed outside a run's log is discarded.
+void bind_standard_streams_to_null() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0) return;
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (null > STDERR_FILENO) close(null);
+}
+
+}  // namespace
+
+int main() {
+    if (!platform::has_display()) {
+        std::fputs(
+            "Kestrune Web Archive needs a graphical display, and none is available (DISPLAY is not set).\n",
+            stderr);
+        return 1;
+    }
+    std::unique_ptr<tk::App> app;
+    try {
+        app = std::make_unique<tk::App>();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Kestrune Web Archive could not open its window: %s\n", error.what());
+        return 1;
+    }
+    bind_standard_streams_to_null();
+    app->call({"wm", "title", ".", window_title()});
+    tk::TkDialogs dialogs(*app);
+    bool abandoned = false;
+    {
+        TKVGuiApp window(*app, dialogs, default_services());
+        app->main_loop();
+        abandoned = window.stop_worker();
+    }
+    // A worker that did not reach a check point in time must not outlive the
+    // program's teardown; its browser child dies with the process.
+    if (abandoned) std::_Exit(0);
+    app.reset();
+    return 0;
+}
+
+}  // namespace tkv::ui

@@ -1,0 +1,96 @@
+// Saving the settings, the Open buttons and the image window link.
+#include <system_error>
+
+#include "support/base/files.hpp"
+#include "ui/form_settings.hpp"
+#include "ui/main_window.hpp"
+
+namespace tkv::ui {
+
+void TKVGuiApp::save_settings() {
+    app::Settings record;
+    try {
+        record = settings_from_form(form(), settings_);
+    } catch (const std::exception& error) {
+        const std::string text = error.what();
+        const bool limit =
+            text.find("capture") != std::string::npos || text.find("expected") != std::string::npos;
+        message(tk::BoxKind::error, limit ? "Invalid capture limit" : "Invalid settings", text);
+        return;
+    }
+    try {
+        app::save_settings(services_.settings_path, record);
+    } catch (const std::exception& error) {
+        message(tk::BoxKind::error, "Settings not saved",
+                std::string("TKV settings could not be saved:\n") + error.what());
+        return;
+    }
+    settings_ = record;
+    std::error_code error;
+    auto shown = std::filesystem::weakly_canonical(std::filesystem::absolute(services_.settings_path), error);
+    if (error) shown = std::filesystem::absolute(services_.settings_path);
+    log("Settings saved to " + path_to_utf8(shown));
+    dialogs_.message(tk::BoxKind::info, "Settings saved", "TKV settings were saved successfully.",
+                     tk::Widget());
+}
+
+void TKVGuiApp::open_result(const std::string& path, const char* empty_title, const char* empty_text,
+                            const char* missing_title, const char* missing_text, bool is_index) {
+    if (path.empty()) {
+        message(tk::BoxKind::warning, empty_title, empty_text);
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(path_from_utf8(path), error)) {
+        message(tk::BoxKind::error, missing_title, std::string(missing_text) + "\n" + path);
+        return;
+    }
+    try {
+        if (!services_.open_path) throw std::runtime_error("No desktop opener is available.");
+        services_.open_path(path_from_utf8(path));
+    } catch (const std::exception& failure) {
+        // Every button says so when the desktop cannot open the file, not only Open HTML.
+        if (is_index)
+            message(tk::BoxKind::error, "Open Archive Index Error",
+                    std::string("Could not open archive index:\n") + failure.what());
+        else
+            message(tk::BoxKind::error, "Open Error", std::string("Could not open:\n") + failure.what());
+    }
+}
+
+void TKVGuiApp::open_output_folder() {
+    open_result(last_run_.output_folder, "No output folder", "No archive output folder is available yet.",
+                "Folder not found", "Output folder does not exist:", false);
+}
+void TKVGuiApp::open_pdf() {
+    open_result(last_run_.pdf_path, "No PDF", "No PDF archive is available yet.", "PDF not found",
+                "PDF file does not exist:", false);
+}
+void TKVGuiApp::open_archive_index() {
+    open_result(last_run_.archive_index_path, "No archive index", "No archive index is available yet.",
+                "Archive index not found", "Archive index file was not found:", true);
+}
+void TKVGuiApp::open_docx() {
+    open_result(last_run_.docx_path, "No DOCX", "No DOCX archive is available yet.", "DOCX not found",
+                "DOCX file does not exist:", false);
+}
+void TKVGuiApp::open_markdown() {
+    open_result(last_run_.markdown_path, "No Markdown", "No Markdown archive is available yet.",
+                "Markdown not found", "Markdown file does not exist:", false);
+}
+void TKVGuiApp::open_ocr() {
+    open_result(last_run_.ocr_path, "No OCR text", "No OCR text export is available yet.",
+                "OCR text not found", "OCR text file does not exist:", false);
+}
+
+void TKVGuiApp::open_image_ocr() {
+    if (is_running_) {
+        message(tk::BoxKind::info, "Archive is running",
+                "Finish the current archive before opening image conversion.");
+        return;
+    }
+    message(tk::BoxKind::info, "Image conversion",
+            "Image / screenshot to DOCX conversion is not available in this build yet.");
+}
+
+}  // namespace tkv::ui

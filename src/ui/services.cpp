@@ -1,0 +1,43 @@
+#include "ui/services.hpp"
+
+#include <unistd.h>
+
+#include <array>
+
+#include "support/base/files.hpp"
+#include "support/platform/open.hpp"
+#include "ui/settings_path.hpp"
+#include "ui/web_run.hpp"
+#include "ui/zip_run.hpp"
+
+namespace tkv::ui {
+namespace {
+
+std::filesystem::path program_folder() {
+    std::array<char, 4096> buffer{};
+    const auto length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return std::filesystem::current_path();
+    return std::filesystem::path(std::string(buffer.data(), static_cast<std::size_t>(length))).parent_path();
+}
+
+}  // namespace
+
+Services default_services() {
+    Services services;
+    services.settings_path = settings_path();
+    services.open_path = [](const std::filesystem::path& path) { platform::open_path(path); };
+    services.program_folder = program_folder();
+#if defined(TKV_UI_HAVE_CAPTURE)
+    services.run_web_archive = [path = services.settings_path](const CaptureSettingsSnapshot& snapshot,
+                                                               const RunHooks& hooks) {
+        return run_web_archive(snapshot, path, hooks);
+    };
+#endif
+#if defined(TKV_UI_HAVE_CHATGPT)
+    services.list_conversations = list_zip_conversations;
+    services.run_zip_archive = run_zip_archive;
+#endif
+    return services;
+}
+
+}  // namespace tkv::ui

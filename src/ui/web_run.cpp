@@ -1,0 +1,61 @@
+#include "ui/web_run.hpp"
+
+#if defined(TKV_UI_HAVE_CAPTURE)
+#include "capture/run_capture.hpp"
+#include "support/base/files.hpp"
+#include "ui/log_writer.hpp"
+
+namespace tkv::ui {
+
+LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem::path& settings_path,
+                        const RunHooks& hooks) {
+    capture::CaptureOptions o;
+    o.url = s.source_url;
+    o.output_root = path_from_utf8(s.output_dir);
+    o.headless = s.headless;
+    o.profile_dir = path_from_utf8(s.profile_dir);
+    o.manual_start = s.manual_start;
+    o.max_pages = static_cast<int>(s.max_pages);
+    o.capture_direction = s.capture_direction;
+    o.crop_mode = s.crop;
+    o.overlap_px = static_cast<int>(s.overlap_px);
+    o.image_format = s.image_format;
+    o.jpeg_quality = static_cast<int>(s.jpeg_quality);
+    o.hide_floating_ui_enabled = s.hide_floating_ui_enabled;
+    o.archive_title = s.archive_title;
+    o.cover_page_enabled = s.cover_page;
+    o.settings_path = settings_path;
+    o.effective_settings = to_json(s);
+    o.scroll_strategy = s.scroll_strategy;
+    o.output_options = s.output_options();
+    o.output_mode = s.output_mode;
+    o.manual_start_callback = hooks.wait_for_manual_start;
+    if (s.resume_enabled && !s.resume_folder.empty()) o.resume_session_dir = path_from_utf8(s.resume_folder);
+    o.cancel_event = hooks.cancel;
+    // Every line the engine prints reaches the window's log whole and in order.
+    auto writer = std::make_shared<GuiLogWriter>(hooks.log);
+    const Log log([writer](std::string_view line) {
+        writer->write(line);
+        writer->write("\n");
+    });
+    const capture::CaptureResult r = capture::run_capture(o, log);
+    LastRun run;
+    run.output_folder = path_to_utf8(r.session_dir);
+    run.pdf_path = path_to_utf8(r.visual_pdf_path);
+    run.archive_index_path = path_to_utf8(r.html_archive_index_path);
+    run.docx_path = path_to_utf8(r.docx_archive_path);
+    run.markdown_path = path_to_utf8(r.markdown_archive_path);
+    run.ocr_path = path_to_utf8(r.ocr_archive_path);
+    run.created = OutputOptions{r.created_outputs.pdf, r.created_outputs.docx, r.created_outputs.html,
+                                r.created_outputs.markdown, r.created_outputs.ocr};
+    run.scroll_strategy_used = std::string(to_text(r.effective_scroll_strategy));
+    run.output_mode = std::string(to_text(r.output_mode));
+    run.pages = r.pages;
+    run.capture_direction = std::string(to_text(r.capture_direction));
+    run.stop_reason = std::string(to_text(r.stop_reason));
+    run.capture_limit = r.capture_limit;
+    return run;
+}
+
+}  // namespace tkv::ui
+#endif

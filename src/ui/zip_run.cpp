@@ -1,0 +1,176 @@
+#include "ui/zip_run.hpp"
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+#include "app/archive_cancelled.hpp"
+#include "support/base/files.hpp"
+#include "support/base/json.hpp"
+#include "support/base/text.hpp"
+#include "ui/conversation_line.hpp"
+
+#if defined(TKV_UI_HAVE_CHATGPT)
+#include "chatgpt/conversation_export.hpp"
+#include "chatgpt/conversation_list.hpp"
+#endif
+#if defined(TKV_UI_HAVE_OCR)
+#include "export/ocr/ocr_archive.hpp"
+#endif
+
+namespace tkv::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string local_stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+[[maybe_unused]] void check_cancel(const RunHooks& hooks, const std::string& folder) {
+    if (hooks.cancel && hooks.cancel->is_set())
+        throw app::ArchiveCancelled("Archive cancelled by user.", folder);
+}
+
+[[maybe_unused]] std::string existing(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error) ? path_to_utf8(path) : std::string();
+}
+
+}  // namespace
+
+std::string zip_run_folder_name(const std::string& archive_title, const std::string& list_title,
+                                long long index, const std::string& stamp) {
+    std::string digits = std::to_string(index);
+    while (digits.size() < 3) digits.insert(digits.begin(), '0');
+    const std::string name = !archive_title.empty() ? archive_title
+                             : !list_title.empty()  ? list_title
+                                                    : "conversation_" + digits;
+    return "chatgpt_zip_" + stamp + "_" + safe_output_name(name);
+}
+
+std::string list_title_for(const std::vector<ConversationSummary>& rows, long long index) {
+    for (const auto& row : rows)
+        if (row.index == index) return row.title;
+    return {};
+}
+
+void add_ocr_to_manifest(const fs::path& manifest_path, const Json& ocr_record) {
+    Json manifest = parse_json(read_file(manifest_path));
+    if (!manifest.is_object()) throw std::runtime_error("manifest.json does not hold a JSON object.");
+    if (!manifest.contains("outputs") || !manifest["outputs"].is_object())
+        manifest["outputs"] = Json::object();
+    manifest["outputs"].erase("ocr");
+    manifest["outputs"]["ocr"] = "Archive_OCR.txt";
+    manifest.erase("ocr");
+    manifest["ocr"] = ocr_record;
+    write_file_atomic(manifest_path, dump_json(manifest, 2));
+}
+
+#if defined(TKV_UI_HAVE_CHATGPT)
+
+std::vector<ConversationSummary> list_zip_conversations(const fs::path& zip_path) {
+    std::vector<ConversationSummary> rows;
+    for (const auto& row : chatgpt::list_conversations(zip_path))
+        rows.push_back(ConversationSummary{static_cast<long long>(row.index), row.title, row.create_time_text,
+                                           row.update_time_text,
+                                           static_cast<long long>(row.message_count_visible)});
+    return rows;
+}
+
+LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<ConversationSummary>& rows,
+                        const RunHooks& hooks) {
+    check_cancel(hooks, "");
+    const fs::path zip_path = expand_user(path_from_utf8(s.chatgpt_zip));
+    const long long index = s.conversation_index.value_or(0);
+    const std::string list_title = list_title_for(rows, index);
+    const fs::path folder =
+        path_from_utf8(s.output_dir) /
+        path_from_utf8(zip_run_folder_name(s.archive_title, list_title, index, local_stamp()));
+    create_folders(folder);
+    const std::string folder_text = path_to_utf8(folder);
+    check_cancel(hooks, folder_text);
+    hooks.log("Starting ChatGPT export ZIP import.");
+    hooks.log("ZIP file: " + path_to_utf8(zip_path));
+    hooks.log("Conversation index: " + std::to_string(index));
+    hooks.log("Output folder: " + folder_text);
+    chatgpt::ExportOptions options;
+    options.conversation_index = index;
+    options.create_html = s.create_html;
+    options.create_markdown = s.create_markdown;
+    options.create_docx = s.create_docx;
+    options.create_pdf = s.create_pdf;
+    const auto conversation = chatgpt::export_conversation(zip_path, folder, options);
+    check_cancel(hooks, folder_text);
+    LastRun run;
+    if (s.create_ocr) {
+        check_cancel(hooks, folder_text);
+        hooks.log("Starting OCR for images imported from ChatGPT ZIP...");
+        try {
+#if defined(TKV_UI_HAVE_OCR)
+            ocr::OcrArchiveRequest request;
+            request.output_path = folder / "Archive_OCR.txt";
+            request.image_roots = {folder / "assets" / "images"};
+            request.title = !s.archive_title.empty() ? s.archive_title
+                            : !list_title.empty()    ? list_title
+                                                     : "ChatGPT export conversation";
+            request.source_url = "ChatGPT export ZIP: " + path_to_utf8(zip_path.filename());
+            request.final_url = "conversation_index=" + std::to_string(index);
+            request.languages = "eng+ces";
+            request.max_images = 300;
+            const auto result = ocr::save_ocr_archive(request);
+            check_cancel(hooks, folder_text);
+            run.ocr_status = std::string(ocr::to_text(result.status));
+            hooks.log("OCR finished: status=" + run.ocr_status +
+                      ", images=" + std::to_string(result.image_candidates) +
+                      ", with_text=" + std::to_string(result.images_with_text));
+            const fs::path manifest = folder / "manifest.json";
+            std::error_code error;
+            if (fs::exists(manifest, error)) {
+                try {
+                    Json record = Json::object();
+                    record["enabled"] = true;
+                    record["status"] = run.ocr_status;
+                    record["image_candidates"] = result.image_candidates;
+                    record["images_processed"] = result.images_processed;
+                    record["images_with_text"] = result.images_with_text;
+                    record["engine_available"] = result.engine_available;
+                    record["languages_requested"] = result.languages_requested;
+                    add_ocr_to_manifest(manifest, record);
+                } catch (const std::exception& failure) {
+                    hooks.log(std::string("Could not update OCR manifest section: ") + failure.what());
+                }
+            }
+#else
+            throw std::runtime_error("The OCR text export is not part of this build.");
+#endif
+        } catch (const app::ArchiveCancelled&) {
+            throw;
+        } catch (const std::exception& failure) {
+            run.ocr_status = "error";
+            hooks.log(std::string("OCR failed for ChatGPT ZIP images: ") + failure.what());
+        }
+    }
+    run.output_folder = folder_text;
+    run.pdf_path = existing(folder / "Archive.pdf");
+    run.archive_index_path = existing(folder / "Archive.html");
+    run.docx_path = existing(folder / "Archive.docx");
+    run.markdown_path = existing(folder / "Archive.md");
+    run.ocr_path = existing(folder / "Archive_OCR.txt");
+    run.created =
+        OutputOptions{!run.pdf_path.empty(), !run.docx_path.empty(), !run.archive_index_path.empty(),
+                      !run.markdown_path.empty(), !run.ocr_path.empty()};
+    run.scroll_strategy_used = kZipStrategy;
+    run.output_mode = s.output_mode;
+    run.pages = static_cast<long long>(conversation.messages.size());
+    return run;
+}
+
+#endif
+
+}  // namespace tkv::ui

@@ -1,0 +1,232 @@
+// Real Chromium archiving loopback pages whose rows are coloured by number: one
+// comparison shows whether a row was lost.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "app/archive_cancelled.hpp"
+#include "capture/capture_test_support.hpp"
+#include "capture/fixture_pages.hpp"
+#include "capture/row_colours.hpp"
+#include "capture/run_capture.hpp"
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/browser/browser_session.hpp"
+#include "support/fixtures/loopback_server.hpp"
+
+namespace tkv::testing {
+namespace {
+namespace fs = std::filesystem;
+using capture::run_capture;
+
+bool has_line(const std::vector<std::string>& lines, const std::string& part) {
+    for (const auto& l : lines)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// One sink that tests can read while the run goes on, from another thread.
+struct LogLines {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::function<void(const std::string&)> on_line;
+    Log sink() {
+        return Log([this](std::string_view line) {
+            std::function<void(const std::string&)> hook;
+            {
+                std::lock_guard lock(mutex);
+                lines.emplace_back(line);
+                hook = on_line;
+            }
+            if (hook) hook(std::string(line));
+        });
+    }
+};
+
+TEST(Capture, ArticleWithStickyHeaderAndLazyImagesKeepsEveryRowAndHidesTheHeader) {
+    LoopbackServer server;
+    add_article_page(server, 300);
+    TempFolder temp;
+    auto options = pdf_only_options(server.url("/article"), temp.path());
+    options.cover_page_enabled = true;
+    std::vector<std::string> lines;
+    const auto result = run_capture(options, Log::to_vector(lines));
+
+    EXPECT_EQ(result.effective_scroll_strategy, ScrollStrategy::NormalWebpage);
+    EXPECT_EQ(result.stop_reason, StopReason::EndOfContent);
+    EXPECT_EQ(result.capture_direction, CaptureDirection::Down);
+    const auto shots = screenshots_of(result.session_dir);
+    ASSERT_EQ(static_cast<int>(shots.size()), result.pages);
+    EXPECT_EQ(missing_rows(rows_in_screenshots(shots), 300), std::vector<int>{});
+    for (const auto& shot : shots) EXPECT_EQ(count_colour(shot, 8, 255, 0, 0), 0) << shot;  // the red header
+    EXPECT_TRUE(has_line(lines, "[CAPTURE] page=1 "));
+
+    const Json snapshot = technical_record(result.session_dir, "_capture_snapshot.json");
+    EXPECT_EQ(json_string(snapshot, "status"), "capture_finished");
+    const Json& last = snapshot.at("last_scroll_info");
+    EXPECT_EQ(json_int(last, "imageCount"), 12);
+    EXPECT_EQ(json_int(last, "loadedImageCount"), 12);  // every lazy image had loaded
+    ASSERT_TRUE(fs::exists(result.visual_pdf_path));
+    EXPECT_TRUE(qpdf_check_passes(result.visual_pdf_path));
+    EXPECT_EQ(pdf_page_count(result.visual_pdf_path), result.pages + 1);  // the cover first
+}
+
+TEST(Capture, GrowingFeedIsFollowedToItsRealEnd) {
+    LoopbackServer server;
+    add_growing_feed(server, 4);
+    TempFolder temp;
+    const auto result = run_capture(pdf_only_options(server.url("/feed"), temp.path()), Log());
+    EXPECT_EQ(result.effective_scroll_strategy, ScrollStrategy::InfiniteLazyPage);
+    EXPECT_EQ(result.stop_reason, StopReason::EndOfContent);
+    EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(result.session_dir)), 4 * kFeedRowsPerPage),
+              std::vector<int>{});
+}
+
+TEST(Capture, ReversedVirtualisedChatLoadsSlowHistoryAndStaysAboveTheComposer) {
+    LoopbackServer server;
+    add_chat_page(server, 120, 2000);
+    TempFolder temp;
+    std::vector<std::string> lines;
+    const auto result = run_capture(pdf_only_options(server.url("/chat"), temp.path()), Log::to_vector(lines));
+    EXPECT_EQ(result.effective_scroll_strategy, ScrollStrategy::ChatContainer);
+    EXPECT_EQ(result.stop_reason, StopReason::EndOfContent);
+    EXPECT_TRUE(has_line(lines, "[LOAD UP] round="));
+    const auto shots = screenshots_of(result.session_dir);
+    EXPECT_EQ(missing_rows(rows_in_screenshots(shots), 120), std::vector<int>{});
+    for (const auto& shot : shots) EXPECT_EQ(count_colour(shot, 8, 255, 0, 0), 0) << shot;  // the composer
+}
+
+TEST(Capture, LimitedCaptureAtTheEndGoesUpAndKeepsReadingOrder) {
+    LoopbackServer server;
+    add_chat_page(server, 120, 100);
+    TempFolder temp;
+    auto options = pdf_only_options(server.url("/chat"), temp.path());
+    options.max_pages = 3;
+    const auto result = run_capture(options, Log());
+    EXPECT_EQ(result.capture_direction, CaptureDirection::Up);
+    EXPECT_EQ(result.stop_reason, StopReason::CaptureLimit);
+    EXPECT_EQ(result.pages, 3);
+    EXPECT_EQ(result.capture_limit, 3);
+    const Json snapshot = technical_record(result.session_dir, "_capture_snapshot.json");
+    std::vector<fs::path> reading;
+    for (const auto& name : snapshot.at("screenshots")) reading.push_back(result.session_dir / "visual_pages" / name.get<std::string>());
+    ASSERT_EQ(reading.size(), 3U);
+    const auto first = rows_in_screenshot(reading.front());
+    const auto last = rows_in_screenshot(reading.back());
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(last.empty());
+    EXPECT_LT(*first.rbegin(), *last.rbegin());
+    EXPECT_TRUE(last.count(120));  // the newest message, at the bottom, is in the last screen
+}
+
+TEST(Capture, LoginCookieSurvivesTwoRuns) {
+    LoopbackServer server;
+    add_login_pages(server);
+    std::atomic<bool> cookie_seen{false};
+    server.route("/account", [&](const HttpRequest& request) {
+        if (request.cookie("tkv_session") == "signed-in") cookie_seen = true;
+        HttpResponse r;
+        r.body = "<!doctype html><title>Account</title><p>Account</p>";
+        return r;
+    });
+    TempFolder temp;
+    run_capture(pdf_only_options(server.url("/login"), temp.path()), Log());
+    run_capture(pdf_only_options(server.url("/account"), temp.path()), Log());
+    EXPECT_TRUE(cookie_seen);
+}
+
+TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
+    LoopbackServer server;
+    add_article_page(server, 300);
+    TempFolder temp;
+    auto options = pdf_only_options(server.url("/article"), temp.path());
+    CancelEvent cancel;
+    options.cancel_event = &cancel;
+    LogLines log;
+    std::chrono::steady_clock::time_point cancelled_at;
+    log.on_line = [&](const std::string& line) {
+        if (line.rfind("[CAPTURE] page=4 ", 0) == 0 && !cancel.is_set()) {
+            cancelled_at = std::chrono::steady_clock::now();
+            cancel.set();
+        }
+    };
+    std::string session_dir;
+    try {
+        run_capture(options, log.sink());
+        FAIL() << "the run was not cancelled";
+    } catch (const app::ArchiveCancelled& cancelled) {
+        const auto latency = std::chrono::steady_clock::now() - cancelled_at;
+        EXPECT_LT(latency, std::chrono::milliseconds(1000));
+        session_dir = cancelled.session_dir();
+    }
+    ASSERT_FALSE(session_dir.empty());
+    EXPECT_EQ(json_string(technical_record(session_dir, "_capture_progress.json"), "status"), "cancelled");
+    EXPECT_EQ(json_string(technical_record(session_dir, "_run_state.json"), "status"), "cancelled");
+
+    auto resume = pdf_only_options("", temp.path());
+    resume.resume_session_dir = session_dir;
+    resume.output_mode = "customer";
+    std::vector<std::string> lines;
+    const auto result = run_capture(resume, Log::to_vector(lines));
+    EXPECT_TRUE(result.resume_mode);
+    EXPECT_EQ(result.stop_reason, StopReason::EndOfContent);
+    const auto shots = screenshots_of(session_dir);
+    ASSERT_EQ(static_cast<int>(shots.size()), result.pages);
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "page_%04zu.png", i + 1);
+        EXPECT_EQ(shots[i].filename().string(), name);
+    }
+    EXPECT_EQ(missing_rows(rows_in_screenshots(shots), 300), std::vector<int>{});
+    EXPECT_TRUE(qpdf_check_passes(result.visual_pdf_path));
+    EXPECT_EQ(pdf_page_count(result.visual_pdf_path), result.pages);
+    EXPECT_FALSE(fs::exists(fs::path(session_dir) / "_technical"));  // customer mode, after success
+}
+
+TEST(Capture, FailuresEndWithOneSentence) {
+    TempFolder temp;
+    LoopbackServer server;
+    const int closed_port = [] {
+        LoopbackServer probe;
+        return probe.port();
+    }();
+    server.page("/", "<!doctype html><title>x</title>");
+    struct Case {
+        const char* name;
+        std::function<void(capture::CaptureOptions&)> change;
+        const char* sentence;
+    };
+    const std::vector<Case> cases = {
+        {"unreachable", [&](auto& o) { o.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/"; },
+         "could not be opened"},
+        {"no chromium", [](auto& o) { o.chromium_path = "/nonexistent/chromium"; }, "was not found"},
+        {"no outputs", [](auto& o) { o.output_options = OutputOptions{false, false, false, false, false}; },
+         "Select at least one archive output format."},
+    };
+    for (const auto& c : cases) {
+        auto options = pdf_only_options(server.url("/"), temp.path());
+        c.change(options);
+        try {
+            run_capture(options, Log());
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const UserError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.sentence), std::string::npos) << c.name << ": " << error.what();
+        }
+    }
+    // A profile held by a running browser is refused at once.
+    browser::LaunchOptions launch;
+    launch.profile_dir = temp.path() / "profile";
+    browser::BrowserSession holder(launch);
+    try {
+        run_capture(pdf_only_options(server.url("/"), temp.path()), Log());
+        ADD_FAILURE() << "profile in use: no error";
+    } catch (const UserError& error) {
+        EXPECT_NE(std::string(error.what()).find("in use"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace tkv::testing

@@ -1,0 +1,39 @@
+#pragma once
+// Running a capture against the loopback server in a fresh temporary folder.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "capture/run_capture.hpp"
+#include "support/base/json.hpp"
+
+namespace tkv::testing {
+
+/// A temporary folder that is removed with its content.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+/// Options for a headless, PDF-only, advanced-mode run of `url` into `root`.
+capture::CaptureOptions pdf_only_options(const std::string& url, const std::filesystem::path& root);
+
+/// The screenshots of an archive's visual_pages folder, sorted by name.
+std::vector<std::filesystem::path> screenshots_of(const std::filesystem::path& session_dir);
+/// The one file in `_technical` whose name ends with `suffix`, read as JSON.
+Json technical_record(const std::filesystem::path& session_dir, const std::string& suffix);
+/// Pixels of column `x` in a PNG that have exactly this colour (within 2).
+int count_colour(const std::filesystem::path& png, int x, int r, int g, int b);
+/// `qpdf --check` passes on the file.
+bool qpdf_check_passes(const std::filesystem::path& pdf);
+/// The number of pages pdfinfo reports.
+int pdf_page_count(const std::filesystem::path& pdf);
+
+}  // namespace tkv::testing

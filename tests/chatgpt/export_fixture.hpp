@@ -1,0 +1,55 @@
+#pragma once
+// Small export ZIPs written by the tests themselves, and the pictures they hold.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/base/json.hpp"
+
+namespace tkv::chatgpt::testing {
+
+/// A fresh folder under the system's temporary folder, removed with the object.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+/// Writes a ZIP with the members in order (a name ending "/" is a folder entry),
+/// compressed, or stored as they are when `store`.
+void write_zip(const std::filesystem::path& zip,
+               const std::vector<std::pair<std::string, std::string>>& members, bool store = false);
+
+/// A ZIP whose conversations.json is `conversations` dumped, plus `assets`.
+void write_export(const std::filesystem::path& zip, const Json& conversations,
+                  const std::vector<std::pair<std::string, std::string>>& assets = {});
+
+/// Encoded pictures of one colour.
+std::string png_bytes(int width, int height);
+std::string webp_bytes(int width, int height);
+std::string gif_bytes(int width, int height);
+
+/// A message node: role, parts, parent and optional extra message keys.
+Json node(const std::string& parent, const std::string& role, const Json& parts,
+          const Json& extra = Json::object());
+
+/// The text of a file; empty when it is missing.
+std::string slurp(const std::filesystem::path& file);
+
+/// Text of every w:t of word/document.xml in a .docx, one paragraph per line.
+std::string docx_text(const std::filesystem::path& docx);
+
+/// A member of a ZIP file (for reading packages back).
+std::string zip_member(const std::filesystem::path& zip, const std::string& name);
+
+/// pdftotext's plain text of a PDF.
+std::string pdf_text(const std::filesystem::path& pdf);
+
+}  // namespace tkv::chatgpt::testing

@@ -1,0 +1,145 @@
+// Joining one block's fragments from several screens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/merged_fragment.hpp"
+#include "support/base/errors.hpp"
+
+namespace tkv::content {
+namespace {
+
+std::string span(const std::string& key, std::size_t start, std::size_t end, const std::string& text) {
+    return "<span data-tkv-node-key=\"" + key + "\" data-tkv-text-start=\"" + std::to_string(start) +
+           "\" data-tkv-text-end=\"" + std::to_string(end) + "\">" + text + "</span>";
+}
+
+std::string paragraph(const std::string& key, const std::string& inner) {
+    return "<p data-tkv-node-key=\"" + key + "\">" + inner + "</p>";
+}
+
+// 200 characters whose position can be read off each one.
+std::string numbered_text(std::size_t from, std::size_t to) {
+    std::string text;
+    for (auto i = from; i < to; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+struct SpanCase {
+    const char* name;
+    std::size_t a, b, c, d;  // earlier span [a, b), later span [c, d)
+    std::string expected_text;
+    std::size_t expected_start, expected_end;
+};
+
+TEST(MergeVisibleHtml, JoinsOneTextNodeSeenOnTwoScreensByItsOffsets) {
+    const SpanCase cases[] = {
+        {"overlap downward", 0, 120, 80, 200, numbered_text(0, 200), 0, 200},
+        {"gap", 0, 120, 130, 200, numbered_text(0, 120) + "\n" + numbered_text(130, 200), 0, 200},
+        {"later inside earlier", 0, 120, 20, 100, numbered_text(0, 120), 0, 120},
+        {"overlap upward", 60, 150, 0, 90, numbered_text(0, 150), 0, 150},
+        {"same start", 0, 120, 0, 150, numbered_text(0, 150), 0, 150},
+    };
+    for (const auto& c : cases) {
+        const auto joined =
+            merge_visible_html(paragraph("0.1", span("0.1.0", c.a, c.b, numbered_text(c.a, c.b))),
+                               paragraph("0.1", span("0.1.0", c.c, c.d, numbered_text(c.c, c.d))));
+        EXPECT_EQ(joined, paragraph("0.1", span("0.1.0", c.expected_start, c.expected_end, c.expected_text)))
+            << c.name;
+    }
+}
+
+TEST(MergeVisibleHtml, CutsTheOverlapInUtf16UnitsSoAstralCharactersSurvive) {
+    // "😀" is two UTF-16 units: "x😀y😀z" spans units 0..7.
+    const auto joined = merge_visible_html(paragraph("0", span("0.0", 0, 4, "x😀y")),
+                                           paragraph("0", span("0.0", 1, 7, "😀y😀z")));
+    EXPECT_EQ(joined, paragraph("0", span("0.0", 0, 7, "x😀y😀z")));
+}
+
+TEST(MergeVisibleHtml, PutsNewNodesAtTheirPathsAndUnnumberedOnesLast) {
+    const auto previous =
+        paragraph("0.6", "six") + paragraph("0.8", "eight") +
+        "<p data-tkv-node-key=\"attachment:a.png\"><span data-tkv-docx-image-key=\"block_image_1\" "
+        "data-tkv-docx-image-alt=\"\"></span></p>";
+    const auto current = paragraph("0.10", "ten") + paragraph("0.7", "seven") + paragraph("0.9", "nine");
+    EXPECT_EQ(merge_visible_html(previous, current),
+              paragraph("0.6", "six") + paragraph("0.7", "seven") + paragraph("0.8", "eight") +
+                  paragraph("0.9", "nine") + paragraph("0.10", "ten") +
+                  "<p data-tkv-node-key=\"attachment:a.png\"><span data-tkv-docx-image-key=\"block_image_1\" "
+                  "data-tkv-docx-image-alt=\"\"></span></p>");
+}
+
+TEST(MergeVisibleHtml, KeepsTheFirstCopyOfAFormula) {
+    const auto marker = [](const std::string& content) {
+        return "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-node-key=\"0.2\">" + content +
+               "</span>";
+    };
+    EXPECT_EQ(merge_visible_html(marker("x^2"), marker("other")), marker("x^2"));
+}
+
+TEST(MergeVisibleHtml, KeepsBothPiecesWhenAKeyChangedKindOrText) {
+    // A span on one screen, an element without offsets under the same key on the next.
+    const auto element = paragraph("0.3", span("0.3.0", 0, 5, "after"));
+    const auto as_span = span("0.3", 0, 6, "before");
+    EXPECT_EQ(merge_visible_html(as_span, element), as_span + element);
+    EXPECT_EQ(merge_visible_html(element, as_span), element + as_span);
+    // The page recycled the node: the same range now holds other words.
+    EXPECT_EQ(merge_visible_html(span("0.4", 0, 10, "first line"), span("0.4", 5, 15, "XXXXXsecon")),
+              span("0.4", 0, 10, "first line") + span("0.4", 5, 15, "XXXXXsecon"));
+    // Another tag under the same path is another node.
+    EXPECT_EQ(merge_visible_html(paragraph("0.5", "para"), "<li data-tkv-node-key=\"0.5\">item</li>"),
+              paragraph("0.5", "para") + "<li data-tkv-node-key=\"0.5\">item</li>");
+}
+
+TEST(MergeVisibleHtml, KeepsOneMarkerInAnAttachmentSeenTwice) {
+    const std::string attachment =
+        "<p data-tkv-node-key=\"attachment:https://x/a.png\"><span data-tkv-docx-image-key=\"block_image_2\" "
+        "data-tkv-docx-image-alt=\"chart\"></span></p>";
+    EXPECT_EQ(merge_visible_html(paragraph("0.1", "text") + attachment, attachment),
+              paragraph("0.1", "text") + attachment);
+}
+
+TEST(MergeVisibleHtml, DropsBareTextOfTheLaterFragmentAndKeepsNestedOrder) {
+    const auto previous = "<div data-tkv-node-key=\"0.1\">" + paragraph("0.1.2", "b") + "</div>";
+    const auto current = "stray<div data-tkv-node-key=\"0.1\">" + paragraph("0.1.0", "a") + "</div>";
+    EXPECT_EQ(
+        merge_visible_html(previous, current),
+        "<div data-tkv-node-key=\"0.1\">" + paragraph("0.1.0", "a") + paragraph("0.1.2", "b") + "</div>");
+}
+
+TEST(MergedFragment, JoinsScreenAfterScreenLikeJoiningTheTextsAgain) {
+    // A document of 60 paragraphs, each of two text nodes, seen on screens of 8
+    // paragraphs that overlap by one, upward and then downward: the kept tree
+    // must give what joining the serialised texts from scratch gives.
+    auto screen = [](int first) {
+        std::string html;
+        for (int p = first; p < first + 8 && p < 60; ++p) {
+            const auto key = "0." + std::to_string(p);
+            html += paragraph(key, span(key + ".0", 0, 6, "p" + std::to_string(p % 10) + "text") +
+                                       "<b data-tkv-node-key=\"" + key + ".1\">" +
+                                       span(key + ".1.0", 0, 4, "bold") + "</b>");
+        }
+        return html;
+    };
+    MergedFragment kept(screen(30));
+    std::string rejoined = screen(30);
+    for (int first : {23, 16, 9, 2, 0, 37, 44, 51, 58}) {
+        kept.merge(screen(first));
+        rejoined = merge_visible_html(rejoined, screen(first));
+    }
+    EXPECT_EQ(kept.html(), rejoined);
+    std::string expected;
+    for (int p = 0; p < 60; ++p) expected += screen(p).substr(0, screen(p).find("</p>") + 4);
+    EXPECT_EQ(kept.html(), expected);
+}
+
+TEST(MergedFragment, RefusesFragmentsNestedDeeperThanTheParserAllows) {
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "<div>";
+    EXPECT_THROW(MergedFragment{deep}, DepthError);
+    MergedFragment shallow("<p data-tkv-node-key=\"0\">x</p>");
+    EXPECT_THROW(shallow.merge(std::string_view(deep)), DepthError);
+}
+
+}  // namespace
+}  // namespace tkv::content

@@ -1,0 +1,53 @@
+#pragma once
+// One Chromium session shared by the tests of a suite, pages served from the
+// loopback server, and the screen-by-screen loop that a scroll capture runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/merged_rich_content.hpp"
+#include "content/rich_content_collect.hpp"
+#include "support/browser/browser_session.hpp"
+#include "support/fixtures/loopback_server.hpp"
+
+namespace tkv::content::testing {
+
+inline constexpr int kViewportWidth = 800;
+inline constexpr int kViewportHeight = 600;
+
+class PageTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    /// Serves `html` at `path` and opens it in a fresh tab.
+    browser::Page open(const std::string& path, const std::string& html);
+    /// Opens the address of `path` again in `page` (a new document: page globals are gone).
+    void reload(const browser::Page& page, const std::string& path);
+
+    /// Scrolls the page's scroll container (window.__tkvScrollElement, else the
+    /// document) to `top` and waits two frames; returns the position reached.
+    static long long scroll_to(const browser::Page& page, long long top);
+    /// The largest position of the scroll container.
+    static long long max_scroll(const browser::Page& page);
+    /// Collects the screen in view with the whole viewport as clip and merges it.
+    static void capture_screen(const browser::Page& page, MergedRichContent& merged,
+                               const std::string& direction);
+    /// Captures from `from` to the end (down) or the start (up) in steps of `step`.
+    static void capture_all(const browser::Page& page, MergedRichContent& merged, long long from,
+                            long long step, const std::string& direction);
+
+    static std::unique_ptr<browser::BrowserSession> session_;
+    static std::unique_ptr<tkv::testing::LoopbackServer> server_;
+    static std::filesystem::path profile_;
+};
+
+/// Every run of white space folded to one blank, trimmed.
+std::string collapsed(const std::string& text);
+/// How often `needle` occurs in `haystack`.
+std::size_t occurrences(const std::string& haystack, const std::string& needle);
+
+}  // namespace tkv::content::testing

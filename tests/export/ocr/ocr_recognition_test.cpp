@@ -1,0 +1,102 @@
+#include "export/ocr/ocr_recognition.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/base/files.hpp"
+#include "support/base/text.hpp"
+#include "support/image/encode.hpp"
+#include "support/image/magick.hpp"
+
+namespace tkv::ocr {
+namespace {
+
+using tkv::testing::render_text;
+using tkv::testing::ScratchFolder;
+
+// The text with blank runs folded per line: the layout spreads words by pixel columns.
+std::string folded(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const auto& line : text::split(text, "\n")) lines.push_back(text::collapse_spaces(line));
+    return text::join(lines, "\n");
+}
+
+std::string error_of(const OcrReader& reader, const std::filesystem::path& path,
+                     const std::string& languages) {
+    try {
+        ocr_single_image(reader, path, languages);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST(OcrSingleImage, ReadsRenderedTextAndNamesTheWinningPreprocessing) {
+    ScratchFolder folder;
+    render_text(folder / "text.png", "Hello brave new world\nSecond line here", 30);
+    const OcrImageText result = ocr_single_image(OcrReader{}, folder / "text.png", " eng+ces ");
+    EXPECT_EQ(folded(result.text), "Hello brave new world\nSecond line here");
+    EXPECT_EQ(result.language, "eng+ces");
+    EXPECT_GT(result.score, 100);
+    EXPECT_NE(result.preprocessing.find('+'), std::string::npos);
+    EXPECT_TRUE(result.preprocessing.ends_with("+psm6") || result.preprocessing.ends_with("+psm11"));
+}
+
+TEST(OcrSingleImage, FallsBackToEnglishWhenTheLanguagesCannotBeLoaded) {
+    ScratchFolder folder;
+    render_text(folder / "text.png", "Plain English words here", 30);
+    const OcrImageText result = ocr_single_image(OcrReader{}, folder / "text.png", "xyz");
+    EXPECT_EQ(result.language, "eng");
+    EXPECT_EQ(folded(result.text), "Plain English words here");
+    // Without a language, "eng" is used from the start.
+    EXPECT_EQ(ocr_single_image(OcrReader{}, folder / "text.png", "  ").language, "eng");
+}
+
+TEST(OcrSingleImage, AnImageWithoutTextGivesNoWinnerAndNoError) {
+    ScratchFolder folder;
+    write_file_atomic(folder / "blank.png",
+                      image::encode_png(image::Image(300, 200, image::Bands::grey, 255)));
+    const OcrImageText result = ocr_single_image(OcrReader{}, folder / "blank.png", "eng+ces");
+    EXPECT_EQ(result.text, "");
+    EXPECT_EQ(result.language, "eng+ces");
+    EXPECT_EQ(result.preprocessing, "none");
+    EXPECT_EQ(result.score, 0);
+}
+
+TEST(OcrSingleImage, RaisesTheLastFailureWhenNothingWasRead) {
+    ScratchFolder folder;
+    render_text(folder / "text.png", "Some words to read", 30);
+    OcrReader missing;
+    missing.command = "no-such-tesseract-program";
+    EXPECT_NE(error_of(missing, folder / "text.png", "eng").find("Tesseract OCR was not found."),
+              std::string::npos);
+    // Every run exceeds its time limit: a failed attempt each, not a hang.
+    OcrReader hurried;
+    hurried.time_limit = std::chrono::milliseconds(1);
+    EXPECT_EQ(error_of(hurried, folder / "text.png", "eng"), "OCR timed out. Try a smaller image or region.");
+    write_file_atomic(folder / "broken.png", "\x89PNG\r\n\x1a\nbroken");
+    EXPECT_NE(error_of(OcrReader{}, folder / "broken.png", "eng").find("broken.png"), std::string::npos);
+}
+
+TEST(OcrImages, SideBySideGivesTheSameResultsAsOneByOne) {
+    ScratchFolder folder;
+    render_text(folder / "a.png", "Name      Value\nFirst     Second", 24);
+    render_text(folder / "b.png", "Dark ground light letters", 26, "white", "navy");
+    write_file_atomic(folder / "c.png", "damaged");
+    const std::vector<std::filesystem::path> paths{folder / "a.png", folder / "b.png", folder / "c.png"};
+    const auto one_by_one = ocr_images(OcrReader{}, paths, "eng+ces", 1);
+    const auto side_by_side = ocr_images(OcrReader{}, paths, "eng+ces", 8);
+    ASSERT_EQ(one_by_one.size(), 3u);
+    ASSERT_EQ(side_by_side.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(one_by_one[i].result.has_value(), side_by_side[i].result.has_value()) << i;
+        EXPECT_EQ(one_by_one[i].error, side_by_side[i].error);
+        if (!one_by_one[i].result) continue;
+        EXPECT_EQ(one_by_one[i].result->text, side_by_side[i].result->text);
+        EXPECT_EQ(one_by_one[i].result->preprocessing, side_by_side[i].result->preprocessing);
+        EXPECT_EQ(one_by_one[i].result->score, side_by_side[i].result->score);
+    }
+    EXPECT_FALSE(one_by_one[2].result);
+}
+
+}  // namespace
+}  // namespace tkv::ocr

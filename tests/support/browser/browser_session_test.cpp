@@ -1,0 +1,154 @@
+// The bridge and the browser it holds: calls, limits, interrupts, and that nothing
+// outlives its owner.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/base/errors.hpp"
+#include "support/browser/bridge_connection.hpp"
+#include "support/browser/browser_programs.hpp"
+#include "support/browser/browser_session.hpp"
+#include "support/fixtures/loopback_server.hpp"
+
+namespace tkv::browser {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+LaunchOptions on(const fs::path& profile) {
+    LaunchOptions options;
+    options.profile_dir = profile;
+    return options;
+}
+
+struct TempProfile {
+    fs::path path;
+    TempProfile() {
+        std::string pattern = (fs::temp_directory_path() / "tkv-browser-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~TempProfile() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// Processes whose command line names `needle` (our browsers carry their profile path).
+int processes_mentioning(const std::string& needle) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmdline.find(needle) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+bool wait_until_gone(const std::string& needle, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (processes_mentioning(needle) == 0) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return processes_mentioning(needle) == 0;
+}
+
+TEST(BrowserSession, EvaluatesScriptsAndReportsFailuresByKind) {
+    testing::LoopbackServer server;
+    server.page("/", "<!doctype html><title>Probe</title><p>Hello</p>");
+    TempProfile profile;
+    BrowserSession session(on(profile.path / "p"));
+    Page page = session.last_page();
+    const Navigation nav = page.navigate(server.url("/"), 20s);
+    EXPECT_EQ(nav.status, 200);
+    EXPECT_EQ(page.info().title, "Probe");
+
+    EXPECT_EQ(page.evaluate("(a) => ({sum: a.x + a.y, text: document.querySelector('p').textContent})",
+                            Json{{"x", 2}, {"y", 3}}),
+              (Json{{"sum", 5}, {"text", "Hello"}}));
+    EXPECT_EQ(page.evaluate("async (n) => { await new Promise(r => setTimeout(r, 20)); return n * 2; }", 21), 42);
+    EXPECT_TRUE(page.evaluate("() => undefined").is_null());
+    EXPECT_THROW(page.evaluate("() => { throw new Error('boom'); }"), EngineError);
+    EXPECT_THROW(page.evaluate("() => new Promise(() => {})", Json(), 300ms), BrowserTimeout);
+    // The session is still usable after both failures.
+    EXPECT_EQ(page.evaluate("() => 1"), 1);
+
+    const fs::path shot = profile.path / "shot.png";
+    page.screenshot({shot, ImageType::png, 88, Clip{0, 0, 200, 100}});
+    EXPECT_GT(fs::file_size(shot), 100U);
+    EXPECT_EQ(fs::status(profile.path / "p").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(BrowserSession, InterruptAbandonsAWaitingCallAtOnce) {
+    TempProfile profile;
+    BrowserSession session(on(profile.path / "p"));
+    Page page = session.last_page();
+    const auto started = std::chrono::steady_clock::now();
+    session.set_interrupt([&] {
+        if (std::chrono::steady_clock::now() - started > 200ms) throw std::runtime_error("interrupted");
+    });
+    EXPECT_THROW(page.evaluate("() => new Promise(r => setTimeout(r, 5000))", Json(), 10s), std::runtime_error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 400ms);
+    session.set_interrupt(nullptr);
+    // The late answer of the abandoned call is dropped, not taken for the next one.
+    EXPECT_EQ(page.evaluate("() => 'next'"), "next");
+}
+
+TEST(BrowserSession, ClosedBrowserFailsCallsAndFreesTheProfile) {
+    TempProfile profile;
+    const fs::path dir = profile.path / "p";
+    {
+        BrowserSession session(on(dir));
+        Page page = session.last_page();
+        EXPECT_TRUE(profile_in_use(dir));
+        session.close();
+        EXPECT_FALSE(session.alive());
+        EXPECT_THROW(page.evaluate("() => 1"), BrowserClosed);
+    }
+    EXPECT_TRUE(wait_until_gone(dir.string(), 5s));
+    BrowserSession again(on(dir));  // the profile opens again at once
+    EXPECT_TRUE(again.alive());
+}
+
+TEST(BrowserSession, KilledOwnerTakesNodeAndChromiumWithIt) {
+    TempProfile profile;
+    const fs::path dir = profile.path / "p";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            BrowserSession session(on(dir));
+            session.last_page().evaluate("() => 1");
+            [[maybe_unused]] auto n = ::write(ready[1], "r", 1);
+            ::pause();
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_GT(processes_mentioning(dir.string()), 0);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(wait_until_gone(dir.string(), 5s));
+    BrowserSession again(on(dir));
+    EXPECT_TRUE(again.alive());
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+}  // namespace
+}  // namespace tkv::browser

@@ -1,0 +1,48 @@
+#pragma once
+// Test helpers for Word documents: the OOXML validator, package parts and a
+// rendered page, shared by every test that writes a document.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tkv::testing {
+
+/// A fresh folder under the system's temporary folder, removed with the object.
+class DocxTempFolder {
+  public:
+    DocxTempFolder();
+    ~DocxTempFolder();
+    DocxTempFolder(const DocxTempFolder&) = delete;
+    DocxTempFolder& operator=(const DocxTempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+/// Runs ImageMagick's convert with the arguments (to make test pictures); throws when it fails.
+void make_image(const std::vector<std::string>& convert_arguments);
+
+/// The validator's error descriptions for the file, empty when it is valid, checked
+/// against `office_version` ("Microsoft365", "Office2007", ...). Throws
+/// std::runtime_error when the validator cannot be run at all.
+std::vector<std::string> ooxml_errors(const std::filesystem::path& docx,
+                                      const std::string& office_version = "Microsoft365");
+
+/// One part of a package ("word/document.xml"); empty when missing.
+std::string docx_part(const std::string& package_bytes, const std::string& part_name);
+std::vector<std::string> docx_part_names(const std::string& package_bytes);
+
+/// Converts the document to PDF with LibreOffice in `out_folder` and returns the PDF's path.
+std::filesystem::path docx_to_pdf(const std::filesystem::path& docx, const std::filesystem::path& out_folder);
+/// The text of the PDF (pdftotext, layout kept).
+std::string pdf_text(const std::filesystem::path& pdf);
+
+}  // namespace tkv::testing
+
+/// Fails the current test with the validator's messages when the file is not valid.
+#define EXPECT_VALID_DOCX(path)                                                    \
+    do {                                                                           \
+        const auto tkv_errors_ = ::tkv::testing::ooxml_errors(path);               \
+        EXPECT_TRUE(tkv_errors_.empty()) << ::testing::PrintToString(tkv_errors_); \
+    } while (0)

@@ -1,0 +1,209 @@
+// Whole runs started from the window's Start Archive, with the real capture
+// engine and Chromium against a loopback page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "support/base/files.hpp"
+#include "support/fixtures/loopback_server.hpp"
+#include "ui/main_window.hpp"
+#include "ui/resume_folder.hpp"
+
+namespace tkv::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnsweringDialogs : public tk::Dialogs {
+  public:
+    bool message(tk::BoxKind, const std::string& title, const std::string& text, const tk::Widget&) override {
+        titles.push_back(title);
+        texts.push_back(text);
+        return true;
+    }
+    std::string open_file(const std::string&, const std::vector<tk::FileType>&, const tk::Widget&) override {
+        return "";
+    }
+    std::string choose_folder(const std::string&, const tk::Widget&) override { return ""; }
+    std::vector<std::string> titles, texts;
+};
+
+// Numbered rows, so a screenshot count follows the page's length.
+std::string article(int rows) {
+    std::string html = "<!doctype html><html><head><title>Rows</title></head><body style='margin:0'>";
+    for (int i = 1; i <= rows; ++i)
+        html +=
+            "<p style='height:64px;margin:0;border-bottom:1px solid #ccc'>Row " + std::to_string(i) + "</p>";
+    return html + "</body></html>";
+}
+
+class WholeRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("tkv_run_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        server_.page("/article", article(120));
+        Services services = default_services();
+        services.settings_path = folder_ / "settings" / "tkv_settings.json";
+        services.open_path = [this](const fs::path& p) { opened_.push_back(p); };
+        app_ = std::make_unique<tk::App>();
+        window_ = std::make_unique<TKVGuiApp>(*app_, dialogs_, services);
+        const auto& v = window_->vars();
+        v.url.set(server_.url("/article"));
+        v.output_dir.set(path_to_utf8(folder_ / "out"));
+        v.profile_dir.set(path_to_utf8(folder_ / "profile"));
+        v.headed.set(false);
+        v.manual_start.set(false);
+        v.cover_page.set(false);
+        v.create_docx.set(false), v.create_html.set(false), v.create_markdown.set(false),
+            v.create_ocr.set(false);
+        v.output_mode.set("advanced");
+        app_->update();
+    }
+    void TearDown() override {
+        window_.reset();
+        app_.reset();
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    bool pump_until(const std::function<bool()>& done,
+                    std::chrono::seconds limit = std::chrono::seconds(120)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            app_->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    static bool pump_until_plain(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    bool logged(const std::string& part) const { return window_->log_text().find(part) != std::string::npos; }
+
+    fs::path folder_;
+    testing::LoopbackServer server_;
+    AnsweringDialogs dialogs_;
+    std::vector<fs::path> opened_;
+    std::unique_ptr<tk::App> app_;
+    std::unique_ptr<TKVGuiApp> window_;
+};
+
+TEST_F(WholeRunTest, ManualStartRunFinishesWithItsPdf) {
+    auto& w = *window_;
+    w.vars().manual_start.set(true);
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return w.widgets().ready_button.state() == "normal" || !w.is_running(); }))
+        << w.log_text();
+    ASSERT_TRUE(w.is_running()) << w.log_text();
+    EXPECT_EQ(w.status(), "Waiting for target page confirmation...");
+    w.confirm_manual_start();
+    EXPECT_EQ(w.status(), "Capturing archive...");
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); })) << w.log_text();
+    ASSERT_FALSE(dialogs_.titles.empty());
+    EXPECT_EQ(dialogs_.titles.back(), "Archive finished") << dialogs_.texts.back() << w.log_text();
+    EXPECT_EQ(w.status().rfind("Archive finished. Screen captures: ", 0), 0u) << w.status();
+    EXPECT_TRUE(logged("[CAPTURE] page="));
+    EXPECT_TRUE(logged("  PDF: Created"));
+    EXPECT_TRUE(fs::exists(path_from_utf8(w.last_run().pdf_path)));
+    EXPECT_GT(w.last_run().pages, 1);
+    EXPECT_EQ(w.widgets().open_pdf_button.state(), "normal");
+    EXPECT_EQ(w.widgets().open_docx_button.state(), "disabled");
+    w.open_pdf();
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0], path_from_utf8(w.last_run().pdf_path));
+}
+
+TEST_F(WholeRunTest, CancelledRunKeepsItsFolderAndResumesToTheEnd) {
+    auto& w = *window_;
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return logged("[CAPTURE] page=3") || !w.is_running(); })) << w.log_text();
+    ASSERT_TRUE(w.is_running()) << w.log_text();
+    w.cancel_archive();  // the question is answered Yes
+    EXPECT_EQ(w.widgets().cancel_button.cget("-text"), "Cancelling...");
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }, std::chrono::seconds(30))) << w.log_text();
+    EXPECT_EQ(w.status(), "Archive cancelled by user. Recoverable progress was kept for Resume.")
+        << w.log_text();
+    const std::string session = w.last_run().output_folder;
+    ASSERT_FALSE(session.empty());
+    EXPECT_EQ(w.widgets().open_folder_button.state(), "normal");
+
+    w.vars().resume_enabled.set(true);
+    w.vars().resume_folder.set(session);
+    w.update_resume_controls();
+    w.start_archive();
+    EXPECT_TRUE(logged("Input source: Resume interrupted archive"));
+    EXPECT_TRUE(logged("Source URL from progress: " + server_.url("/article")));
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); })) << w.log_text();
+    EXPECT_EQ(dialogs_.titles.back(), "Archive finished") << dialogs_.texts.back();
+    EXPECT_EQ(w.last_run().output_folder, session);
+    EXPECT_EQ(w.last_run().stop_reason, "end_of_content");
+    EXPECT_TRUE(fs::exists(path_from_utf8(w.last_run().pdf_path)));
+}
+
+TEST_F(WholeRunTest, UnreachableAddressFailsWithOneSentence) {
+    auto& w = *window_;
+    w.vars().url.set("http://127.0.0.1:9/nothing-listens-here");
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); })) << w.log_text();
+    EXPECT_EQ(w.status(), "Archive failed.");
+    ASSERT_FALSE(dialogs_.titles.empty());
+    EXPECT_EQ(dialogs_.titles.back(), "Archive failed");
+    EXPECT_FALSE(dialogs_.texts.back().empty());
+    EXPECT_TRUE(logged("ERROR: " + dialogs_.texts.back()));
+    EXPECT_EQ(w.widgets().start_button.state(), "normal");
+    EXPECT_EQ(w.widgets().url_entry.state(), "normal");
+}
+
+// Processes whose command line names `needle` (the run's own browser profile).
+int processes_naming(const std::string& needle) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::error_code error;
+        std::string cmdline;
+        try {
+            cmdline = read_file(entry.path() / "cmdline");
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (cmdline.find(needle) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+TEST_F(WholeRunTest, ClosingDuringARunStopsPromptlyLeavesNoBrowserAndKeepsTheFolderResumable) {
+    auto& w = *window_;
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return logged("[CAPTURE] page=2") || !w.is_running(); })) << w.log_text();
+    ASSERT_TRUE(w.is_running());
+    const std::string profile = path_to_utf8(folder_ / "profile");
+    EXPECT_GT(processes_naming(profile), 0);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(w.stop_worker());  // the worker stopped at its next check point
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    window_.reset();
+    app_.reset();
+    EXPECT_TRUE(pump_until_plain([&] { return processes_naming(profile) == 0; }));
+    // The interrupted archive passes the resume check.
+    bool resumable = false;
+    for (const auto& entry : fs::directory_iterator(folder_ / "out")) {
+        try {
+            inspect_resume_folder(entry.path());
+            resumable = true;
+        } catch (const std::exception&) {
+        }
+    }
+    EXPECT_TRUE(resumable);
+}
+
+}  // namespace
+}  // namespace tkv::ui

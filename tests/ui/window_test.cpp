@@ -1,0 +1,409 @@
+// The main window on real Tk widgets under Xvfb, with scripted message boxes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/archive_cancelled.hpp"
+#include "support/base/files.hpp"
+#include "support/base/json.hpp"
+#include "ui/about.hpp"
+#include "ui/main_window.hpp"
+
+namespace tkv::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Box {
+    tk::BoxKind kind;
+    std::string title, text;
+};
+
+// Records every box and answers from a queue (Yes when empty).
+class ScriptedDialogs : public tk::Dialogs {
+  public:
+    bool message(tk::BoxKind kind, const std::string& title, const std::string& text,
+                 const tk::Widget&) override {
+        boxes.push_back({kind, title, text});
+        if (on_box) on_box();
+        if (answers.empty()) return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::string open_file(const std::string&, const std::vector<tk::FileType>&, const tk::Widget&) override {
+        return next_path;
+    }
+    std::string choose_folder(const std::string&, const tk::Widget&) override { return next_path; }
+    std::vector<Box> boxes;
+    std::deque<bool> answers;
+    std::string next_path;
+    std::function<void()> on_box;
+};
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("tkv_window_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        services_.settings_path = folder_ / "Kestrune" / "TKV" / "tkv_settings.json";
+        services_.open_path = [this](const fs::path& p) { opened_.push_back(p); };
+    }
+    void TearDown() override {
+        window_.reset();
+        app_.reset();
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    TKVGuiApp& open() {
+        app_ = std::make_unique<tk::App>();
+        window_ = std::make_unique<TKVGuiApp>(*app_, dialogs_, services_);
+        app_->update();
+        return *window_;
+    }
+    // Runs events until `done` or the time is up.
+    bool pump_until(const std::function<bool()>& done,
+                    std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            app_->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    fs::path folder_;
+    Services services_;
+    ScriptedDialogs dialogs_;
+    std::vector<fs::path> opened_;
+    std::unique_ptr<tk::App> app_;
+    std::unique_ptr<TKVGuiApp> window_;
+};
+
+TEST_F(WindowTest, OpensWithTheSavedSourceAndDefaults) {
+    auto& w = open();
+    EXPECT_EQ(app_->call_text({"wm", "title", "."}), "Kestrune Web Archive - 2.1 ");
+    EXPECT_EQ(w.status(), "Ready.");
+    EXPECT_TRUE(fs::exists(services_.settings_path));
+    EXPECT_NE(
+        w.log_text().find("Ready. Recommended default: PNG, Auto scroll strategy, Customer output mode."),
+        std::string::npos);
+    EXPECT_TRUE(w.widgets().url_entry.is_gridded());
+    EXPECT_FALSE(w.widgets().html_file_entry.is_gridded());
+    EXPECT_FALSE(w.widgets().resume_folder_entry.is_gridded());
+    EXPECT_FALSE(w.widgets().capture_limit_frame.is_gridded());
+    EXPECT_EQ(w.widgets().cancel_button.state(), "disabled");
+    EXPECT_EQ(w.widgets().open_pdf_button.state(), "disabled");
+}
+
+TEST_F(WindowTest, SourceResumeAndScopeSwitchesShowTheRightRows) {
+    auto& w = open();
+    const auto& v = w.vars();
+    v.input_source.set("local_html");
+    w.update_input_source_controls();
+    EXPECT_TRUE(w.widgets().html_file_entry.is_gridded());
+    EXPECT_FALSE(w.widgets().url_entry.is_gridded());
+    v.html_file.set("/kept/page.html");
+    v.input_source.set("chatgpt_zip");
+    w.update_input_source_controls();
+    EXPECT_EQ(w.widgets().chatgpt_conversation_combo.state(), "readonly");
+    EXPECT_EQ(w.widgets().archive_entire_content_check.state(), "disabled");
+    v.archive_entire_content.set(false);
+    w.update_capture_scope_controls();
+    EXPECT_FALSE(w.widgets().capture_limit_frame.is_gridded());  // ZIP input: always the whole conversation
+    v.resume_enabled.set(true);
+    w.update_resume_controls();
+    EXPECT_EQ(w.status(), "Resume mode enabled. Select the interrupted archive output folder.");
+    EXPECT_TRUE(w.widgets().resume_folder_entry.is_gridded());
+    EXPECT_FALSE(w.widgets().chatgpt_zip_entry.is_gridded());
+    EXPECT_TRUE(w.widgets().capture_limit_frame.is_gridded());
+    v.resume_enabled.set(false);
+    v.input_source.set("local_html");
+    w.update_resume_controls();
+    EXPECT_EQ(v.html_file.get(), "/kept/page.html");
+    EXPECT_TRUE(w.widgets().html_file_entry.is_gridded());
+    EXPECT_FALSE(w.widgets().resume_folder_entry.is_gridded());
+}
+
+TEST_F(WindowTest, RefusedStartsShowOneBoxAndChangeNothing) {
+    auto& w = open();
+    const auto& v = w.vars();
+    struct Case {
+        std::function<void()> change;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {[&] { v.url.set(" "); }, "Missing URL"},
+        {[&] {
+             v.create_pdf.set(false), v.create_docx.set(false), v.create_html.set(false),
+                 v.create_markdown.set(false);
+         },
+         "Select output"},
+        {[&] { v.archive_entire_content.set(false), v.max_pages.set_text("zero"); }, "Invalid capture limit"},
+        {[&] { v.overlap_px.set_text("9999"); }, "Invalid Overlap px"},
+        {[&] { v.input_source.set("local_html"), v.html_file.set("~/definitely-missing-page.html"); },
+         "HTML file not found"},
+        {[&] { v.resume_enabled.set(true), v.resume_folder.set(path_to_utf8(folder_)); },
+         "Resume folder not valid"},
+    };
+    const std::string log_before = w.log_text();
+    for (const auto& c : cases) {
+        const FormValues saved = w.form();
+        c.change();
+        dialogs_.boxes.clear();
+        w.start_archive();
+        ASSERT_EQ(dialogs_.boxes.size(), 1u) << c.title;
+        EXPECT_EQ(dialogs_.boxes[0].title, c.title);
+        if (c.title == "HTML file not found") {
+            EXPECT_NE(
+                dialogs_.boxes[0].text.find(path_to_utf8(expand_user("~/definitely-missing-page.html"))),
+                std::string::npos);
+        }
+        EXPECT_FALSE(w.is_running());
+        EXPECT_EQ(w.widgets().start_button.state(), "normal");
+        EXPECT_EQ(w.widgets().url_entry.state(), "normal");
+        // Put the form back for the next case.
+        v.url.set(saved.url), v.create_pdf.set(true), v.create_docx.set(true), v.create_html.set(true);
+        v.create_markdown.set(true), v.archive_entire_content.set(true), v.max_pages.set(250),
+            v.overlap_px.set(10);
+        v.input_source.set("web_url"), v.resume_enabled.set(false);
+    }
+    EXPECT_EQ(w.log_text(), log_before);
+}
+
+TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
+    std::atomic<bool> release = false;
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot& snapshot, const RunHooks& hooks) {
+        hooks.log("[CAPTURE] page=1 {$danger} [exec x] 😀");
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        LastRun run;
+        run.output_folder = path_to_utf8(folder_);
+        run.created.pdf = false;
+        run.scroll_strategy_used = "normal_webpage";
+        run.output_mode = snapshot.output_mode;
+        run.pages = 3;
+        run.stop_reason = "end_of_content";
+        return run;
+    };
+    auto& w = open();
+    const auto& v = w.vars();
+    v.archive_title.set("Title [with] $braces {x} 😀");
+    v.manual_start.set(false);
+    w.start_archive();
+    ASSERT_TRUE(w.is_running());
+    const auto& ws = w.widgets();
+    EXPECT_EQ(ws.url_entry.state(), "disabled");
+    EXPECT_EQ(ws.chatgpt_conversation_combo.state(), "disabled");
+    EXPECT_EQ(ws.max_pages_spin.state(), "disabled");
+    EXPECT_EQ(ws.archive_entire_content_check.state(), "disabled");
+    EXPECT_EQ(ws.start_button.state(), "disabled");
+    EXPECT_EQ(ws.cancel_button.state(), "normal");
+    EXPECT_EQ(ws.save_button.state(), "normal");  // push buttons are not locked
+    EXPECT_EQ(w.status(), "Preparing archive capture...");
+    ASSERT_TRUE(pump_until([&] { return w.log_text().find("😀") != std::string::npos; }));
+    EXPECT_NE(w.log_text().find("[CAPTURE] page=1 {$danger} [exec x] 😀"), std::string::npos);
+    dialogs_.boxes.clear();
+    w.start_archive();
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].title, "Archive is running");
+    release = true;
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    EXPECT_EQ(ws.url_entry.state(), "normal");
+    EXPECT_EQ(ws.chatgpt_conversation_combo.state(), "disabled");  // hidden source row stays as it was
+    v.input_source.set("chatgpt_zip");
+    w.update_input_source_controls();
+    EXPECT_EQ(ws.chatgpt_conversation_combo.state(), "readonly");
+    EXPECT_EQ(ws.open_folder_button.state(), "normal");
+    EXPECT_EQ(ws.open_pdf_button.state(), "disabled");
+    EXPECT_EQ(dialogs_.boxes.back().title, "Archive finished");
+    EXPECT_NE(dialogs_.boxes.back().text.find("PDF: Failed"), std::string::npos);  // selected, not produced
+    EXPECT_EQ(w.status(), "Archive finished. Screen captures: 3 · Strategy: normal_webpage");
+    EXPECT_EQ(v.archive_title.get(), "Title [with] $braces {x} 😀");
+    w.open_output_folder();
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0], folder_);
+}
+
+TEST_F(WindowTest, ManualStartCancelAndAQuestionThatOutlivesTheRun) {
+    std::atomic<bool> waiting = false;
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks& hooks) -> LastRun {
+        waiting = true;
+        hooks.wait_for_manual_start();  // throws when cancelled
+        throw std::runtime_error("not reached");
+    };
+    auto& w = open();
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return w.widgets().ready_button.state() == "normal"; }));
+    EXPECT_EQ(w.status(), "Waiting for target page confirmation...");
+    dialogs_.answers = {false};
+    w.cancel_archive();
+    EXPECT_TRUE(w.is_running());
+    EXPECT_EQ(w.widgets().cancel_button.cget("-text"), "Cancel Archive");
+    dialogs_.answers = {true};
+    w.cancel_archive();
+    EXPECT_EQ(w.widgets().cancel_button.cget("-text"), "Cancelling...");
+    EXPECT_EQ(w.status(), "Cancelling archive...");
+    w.confirm_manual_start();  // ignored while a cancel is pending
+    EXPECT_EQ(w.log_text().find("Manual start confirmed from GUI."), std::string::npos);
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    EXPECT_EQ(w.status(), "Archive cancelled by user.");
+    EXPECT_EQ(w.widgets().cancel_button.cget("-text"), "Cancel Archive");
+    EXPECT_EQ(w.widgets().ready_button.state(), "disabled");
+
+    // A run that ends while the cancel question is open: Yes then does nothing.
+    std::atomic<bool> finish = false;
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) {
+        while (!finish) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return LastRun{};
+    };
+    window_.reset();
+    auto& w2 = open();
+    w2.vars().manual_start.set(false);
+    w2.start_archive();
+    dialogs_.answers = {true};
+    dialogs_.on_box = [&] {
+        if (dialogs_.boxes.back().title != "Cancel current archive?") return;
+        finish = true;
+        pump_until([&] { return !w2.is_running(); });
+    };
+    w2.cancel_archive();
+    dialogs_.on_box = nullptr;
+    EXPECT_FALSE(w2.is_running());
+    EXPECT_EQ(w2.status().rfind("Archive finished.", 0), 0u) << w2.status();
+    EXPECT_EQ(w2.log_text().find("Cancellation requested"), std::string::npos);
+}
+
+TEST_F(WindowTest, CancelledRunOffersTheFolderAndPromisesResumeOnlyWhenItCan) {
+    const fs::path session = folder_ / "session";
+    fs::create_directories(session);
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) -> LastRun {
+        throw app::ArchiveCancelled("Archive cancelled by user.", path_to_utf8(session));
+    };
+    auto& w = open();
+    w.vars().manual_start.set(false);
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    EXPECT_EQ(w.status(), "Archive cancelled by user.");  // no records: nothing to resume
+    EXPECT_EQ(w.widgets().open_folder_button.state(), "normal");
+    fs::create_directories(session / "_technical");
+    std::ofstream(session / "_technical" / "x_capture_progress.json") << R"({"status":"cancelled"})";
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    EXPECT_EQ(w.status(), "Archive cancelled by user. Recoverable progress was kept for Resume.");
+    EXPECT_NE(w.log_text().find("Recoverable folder: " + path_to_utf8(session)), std::string::npos);
+}
+
+TEST_F(WindowTest, FailedRunShowsTheErrorAndMissingResultsSaySo) {
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) -> LastRun {
+        throw std::runtime_error("The page could not be opened: {quoted} [x]");
+    };
+    auto& w = open();
+    w.vars().manual_start.set(false);
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    EXPECT_EQ(w.status(), "Archive failed.");
+    EXPECT_EQ(dialogs_.boxes.back().title, "Archive failed");
+    EXPECT_EQ(dialogs_.boxes.back().text, "The page could not be opened: {quoted} [x]");
+    EXPECT_NE(w.log_text().find("ERROR: The page could not be opened: {quoted} [x]"), std::string::npos);
+    w.open_pdf();
+    EXPECT_EQ(dialogs_.boxes.back().title, "No PDF");
+    w.open_image_ocr();
+    EXPECT_EQ(dialogs_.boxes.back().kind, tk::BoxKind::info);
+}
+
+TEST_F(WindowTest, SaveSettingsWritesTheFormAndRefusesBadNumbers) {
+    auto& w = open();
+    const auto& v = w.vars();
+    v.max_pages.set(37);
+    v.output_dir.set("  ");
+    v.profile_dir.set("/profil/Plán 😀");
+    v.url.set("https://not-saved.test/");
+    w.save_settings();
+    EXPECT_EQ(dialogs_.boxes.back().title, "Settings saved");
+    const Json saved = parse_json(read_file(services_.settings_path));
+    EXPECT_EQ(saved["max_pages"], 0);
+    EXPECT_EQ(saved["capture_safety_limit"], 37);
+    EXPECT_EQ(saved["output_dir"], app::DEFAULT_OUTPUT_DIR());
+    EXPECT_EQ(saved["profile_dir"], "/profil/Plán 😀");
+    EXPECT_EQ(saved.begin().key(), "input_source");
+    EXPECT_EQ(read_file(services_.settings_path).find("not-saved"), std::string::npos);
+    const std::string before = read_file(services_.settings_path);
+    v.jpeg_quality.set_text("high");
+    w.save_settings();
+    EXPECT_EQ(dialogs_.boxes.back().kind, tk::BoxKind::error);
+    EXPECT_NE(dialogs_.boxes.back().text.find("JPEG quality"), std::string::npos);
+    v.jpeg_quality.set(88);
+    v.archive_entire_content.set(false);
+    v.max_pages.set(0);
+    w.save_settings();
+    EXPECT_EQ(dialogs_.boxes.back().title, "Invalid capture limit");
+    EXPECT_EQ(dialogs_.boxes.back().text, "The capture safety limit must be at least 1.");
+    EXPECT_EQ(read_file(services_.settings_path), before);
+    // A write that fails (the folder is now a file) says so and changes nothing.
+    v.max_pages.set(5);
+    const fs::path settings_folder = services_.settings_path.parent_path();
+    fs::rename(settings_folder, folder_ / "moved");
+    std::ofstream(settings_folder) << "not a folder";
+    w.save_settings();
+    EXPECT_EQ(dialogs_.boxes.back().title, "Settings not saved");
+    EXPECT_EQ(read_file(folder_ / "moved" / "tkv_settings.json"), before);
+}
+
+TEST_F(WindowTest, AboutAndReleaseNotes) {
+    open();
+    show_about_dialog(dialogs_, tk::root_widget(*app_));
+    EXPECT_EQ(dialogs_.boxes.back().title, "About Kestrune Web Archive");
+    EXPECT_EQ(dialogs_.boxes.back().text.rfind("Kestrune Web Archive\n", 0), 0u);
+    open_release_notes(dialogs_, tk::root_widget(*app_), folder_, services_.open_path);
+    const fs::path notes = folder_ / "TKV_RELEASE_NOTES_2.1_.txt";
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0], notes);
+    EXPECT_EQ(read_file(notes), dialogs_.boxes.back().text + "\n");
+    open_release_notes(dialogs_, tk::root_widget(*app_), folder_ / "missing", services_.open_path);
+    EXPECT_EQ(dialogs_.boxes.back().title, "Release Notes Error");
+    EXPECT_EQ(dialogs_.boxes.back().text.rfind("Could not open release notes:\n", 0), 0u);
+}
+
+double view_top(const tk::Widget& canvas) {
+    return std::stod(tk::list_items(canvas.call({"yview"}))[0].text());
+}
+
+TEST_F(WindowTest, FormScrollsWithTheWheelTheKeyboardAndTheDraggedThumb) {
+    auto& w = open();
+    app_->call({"wm", "geometry", ".", "1100x600"});
+    app_->update();
+    const auto& canvas = w.widgets().form_canvas;
+    ASSERT_LT(std::stod(tk::list_items(canvas.call({"yview"}))[1].text()), 1.0) << "the form should not fit";
+    // The wheel over a field scrolls the form and leaves the field's value alone.
+    app_->call({"event", "generate", w.widgets().url_entry.path(), "<Button-5>", "-x", 5, "-y", 5});
+    app_->update();
+    EXPECT_GT(view_top(canvas), 0.0);
+    canvas.call({"yview", "moveto", 0});
+    app_->update();
+    // Tabbing to a button below the view brings it into view.
+    w.widgets().start_button.focus();
+    app_->call({"event", "generate", w.widgets().start_button.path(), "<FocusIn>"});
+    app_->update();
+    EXPECT_GT(view_top(canvas), 0.3);
+    canvas.call({"yview", "moveto", 0});
+    app_->update();
+    // The thumb's top follows the pointer while it is dragged, and the form follows the thumb.
+    auto& bar = w.scrollbar();
+    const auto before = bar.thumb();
+    bar.on_press(static_cast<int>(before.y0) + 5);
+    bar.on_drag(static_cast<int>(before.y0) + 65);
+    app_->update();
+    EXPECT_NEAR(bar.thumb().y0, before.y0 + 60, 1.0);
+    EXPECT_GT(view_top(canvas), 0.0);
+    bar.on_release();
+}
+
+}  // namespace
+}  // namespace tkv::ui
