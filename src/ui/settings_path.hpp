@@ -4,9 +4,8 @@
 
 namespace tkv::ui {
 
-/// $LOCALAPPDATA/Kestrune/TKV/tkv_settings.json, or the same folders directly
-/// under the home folder when the variable is not set at all (set but empty
-/// gives the relative path "Kestrune/TKV/tkv_settings.json").
+/// Kestrune/TKV/tkv_settings.json under the per-user application-data folder:
+/// $LOCALAPPDATA when it is set and not empty, else the XDG data folder.
 std::filesystem::path settings_path();
 
 }  // namespace tkv::ui

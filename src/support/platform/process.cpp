@@ -159,10 +159,22 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         for (nfds_t i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == in_fd) {
+                // A child that exits without reading its input must not kill us
+                // with SIGPIPE: hold it back for this thread and drop a pending one.
+                sigset_t block, old;
+                sigemptyset(&block);
+                sigaddset(&block, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &block, &old);
                 const ssize_t w =
                     ::write(in_fd, options.stdin_data.data() + written, options.stdin_data.size() - written);
+                const int write_error = errno;
+                if (w < 0 && write_error == EPIPE) {
+                    timespec zero{0, 0};
+                    sigtimedwait(&block, nullptr, &zero);
+                }
+                pthread_sigmask(SIG_SETMASK, &old, nullptr);
                 if (w > 0) written += static_cast<std::size_t>(w);
-                if (w < 0 && errno != EAGAIN) written = options.stdin_data.size();
+                if (w < 0 && write_error != EAGAIN) written = options.stdin_data.size();
                 if (written >= options.stdin_data.size()) {
                     ::close(in_fd);
                     in_fd = -1;

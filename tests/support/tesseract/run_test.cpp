@@ -65,6 +65,19 @@ TEST(RunTesseract, ReportsEachWayARunFails) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(RunTesseract, AProgramThatLeavesItsInputUnreadFailsOnlyItsRun) {
+    // Tesseract stops before reading the image when it cannot load a language;
+    // the closed pipe must not take our process down.
+    ScratchFolder folder;
+    RunOptions options;
+    options.command = script(folder, "early", "echo 'Failed loading language' >&2; exit 1");
+    options.stdin_data.assign(8 << 20, 'x');
+    EXPECT_EQ(message_of([&] {
+                  run_tesseract({"stdin", "stdout"}, options);
+              }),
+              "Tesseract could not process the image:\nFailed loading language");
+}
+
 TEST(RunTesseract, PassesArgumentsAsTheyAreWithOneOcrThread) {
     ScratchFolder folder;
     RunOptions options;
