@@ -94,6 +94,25 @@ int spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
     return pid;
 }
 
+// One write(2) to a pipe whose reader may be gone: a child that exits without
+// reading must fail this call, not kill the program with SIGPIPE. The signal is
+// held back for this thread and a pending one dropped. errno is kept.
+ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    const ssize_t w = ::write(fd, data, size);
+    const int err = errno;
+    if (w < 0 && err == EPIPE) {
+        timespec zero{0, 0};
+        sigtimedwait(&block, nullptr, &zero);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = err;
+    return w;
+}
+
 int wait_status(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -159,20 +178,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         for (nfds_t i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == in_fd) {
-                // A child that exits without reading its input must not kill us
-                // with SIGPIPE: hold it back for this thread and drop a pending one.
-                sigset_t block, old;
-                sigemptyset(&block);
-                sigaddset(&block, SIGPIPE);
-                pthread_sigmask(SIG_BLOCK, &block, &old);
-                const ssize_t w =
-                    ::write(in_fd, options.stdin_data.data() + written, options.stdin_data.size() - written);
+                const ssize_t w = write_without_sigpipe(in_fd, options.stdin_data.data() + written,
+                                                        options.stdin_data.size() - written);
                 const int write_error = errno;
-                if (w < 0 && write_error == EPIPE) {
-                    timespec zero{0, 0};
-                    sigtimedwait(&block, nullptr, &zero);
-                }
-                pthread_sigmask(SIG_SETMASK, &old, nullptr);
                 if (w > 0) written += static_cast<std::size_t>(w);
                 if (w < 0 && write_error != EAGAIN) written = options.stdin_data.size();
                 if (written >= options.stdin_data.size()) {
@@ -215,29 +223,16 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::write(const std::string& data) {
     if (in_fd_ < 0) return false;
-    // A closed pipe must fail this call, not kill the program: hold SIGPIPE back
-    // for this thread and drop a pending one before unblocking.
-    sigset_t block, old;
-    sigemptyset(&block);
-    sigaddset(&block, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &block, &old);
-    bool ok = true;
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t w = ::write(in_fd_, data.data() + done, data.size() - done);
+        const ssize_t w = write_without_sigpipe(in_fd_, data.data() + done, data.size() - done);
         if (w < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            return false;
         }
         done += static_cast<std::size_t>(w);
     }
-    if (!ok) {
-        timespec zero{0, 0};
-        sigtimedwait(&block, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return ok;
+    return true;
 }
 
 std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds timeout) {
