@@ -8,7 +8,7 @@ async function main() {
   const [url, outDir, profileDir] = process.argv.slice(2);
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: process.env.TKV_CHROMIUM || '/usr/bin/chromium',
+    executablePath: process.env.TKV_CHROMIUM,
     headless: true,
     viewport: { width: 1400, height: 1000 },
     chromiumSandbox: !root,

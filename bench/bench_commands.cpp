@@ -27,6 +27,7 @@ const std::vector<Command>& commands() {
         ocr_bench_command(),
         ocr_ratio_bench_command(),
         content_merge_bench_command(),
+        image_docx_bench_command(),
     };
     return table;
 }

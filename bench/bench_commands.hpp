@@ -29,6 +29,10 @@ Command ocr_ratio_bench_command();
 /// screen; fails when the last 20 screens take over twice the first 20 (bench/content.cpp).
 Command content_merge_bench_command();
 
+/// `image-docx IMAGE OUTPUT.docx`: automatic layout and positioned Word export of one
+/// image, with the time of its Tesseract runs alone and the ratio (bench/imageocr.cpp).
+Command image_docx_bench_command();
+
 /// Every command the driver knows, in the order its usage lists them.
 const std::vector<Command>& commands();
 

@@ -36,7 +36,8 @@ capture::CaptureOptions options_from(const Json& r) {
     o.headless = json_bool(r, "headless", true);
     o.profile_dir = json_string(r, "profile_dir", defaults.profile_dir);
     o.manual_start = json_bool(r, "manual_start", false);
-    o.max_pages = static_cast<int>(json_int(r, "max_pages", defaults.archive_entire_content ? 0 : defaults.max_pages));
+    o.max_pages =
+        static_cast<int>(json_int(r, "max_pages", defaults.archive_entire_content ? 0 : defaults.max_pages));
     o.capture_direction = json_string(r, "capture_direction", to_text(defaults.capture_direction));
     o.crop_mode = json_string(r, "crop_mode", to_text(defaults.crop));
     o.overlap_px = static_cast<int>(json_int(r, "overlap_px", defaults.overlap_px));
@@ -48,9 +49,11 @@ capture::CaptureOptions options_from(const Json& r) {
     o.settings_path = json_string(r, "settings_path");
     o.effective_settings = r.contains("effective_settings") ? r["effective_settings"] : r;
     o.scroll_strategy = json_string(r, "scroll_strategy", to_text(defaults.scroll_strategy));
-    o.output_options = app::normalize_output_options(r.contains("output_options") ? r["output_options"] : Json());
+    o.output_options =
+        app::normalize_output_options(r.contains("output_options") ? r["output_options"] : Json());
     o.output_mode = json_string(r, "output_mode", to_text(defaults.output_mode));
-    if (const auto resume = json_string(r, "resume_session_dir"); !resume.empty()) o.resume_session_dir = resume;
+    if (const auto resume = json_string(r, "resume_session_dir"); !resume.empty())
+        o.resume_session_dir = resume;
     o.chromium_path = json_string(r, "chromium_path");
     return o;
 }
@@ -88,7 +91,9 @@ int capture_command(const std::vector<std::string>& args) {
         return 0;
     } catch (const app::ArchiveCancelled& cancelled) {
         std::fprintf(stderr, "%s\n", cancelled.what());
-        std::printf("%s\n", dump_json(Json{{"cancelled", true}, {"session_dir", cancelled.session_dir()}}, -1).c_str());
+        std::printf(
+            "%s\n",
+            dump_json(Json{{"cancelled", true}, {"session_dir", cancelled.session_dir()}}, -1).c_str());
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

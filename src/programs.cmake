@@ -11,3 +11,6 @@ if(TARGET tkv_chatgpt)
   target_link_libraries(kestrune-chatgpt-import PRIVATE tkv_chatgpt)
   tkv_target_warnings(kestrune-chatgpt-import)
 endif()
+
+# What `cmake --install` puts where.
+include(Install)

@@ -274,8 +274,7 @@ ResumeState load_capture_progress(const fs::path& folder) {
     p.stop_reason = reader.word<StopReason>(record, "stop_reason", stop_reason_from_text);
     if (const auto it = record.find("scroll_top"); it != record.end() && !it->is_null()) {
         if (!it->is_number()) reader.fail("its scroll_top is not a number.");
-        p.scroll_top =
-            it->is_number_integer() ? it->get<long long>() : static_cast<long long>(it->get<double>());
+        p.scroll_top = json_int(record, "scroll_top");
     }
     if (const auto it = record.find("last_scroll_info"); it != record.end() && it->is_object())
         p.last_scroll_info = scroll_info_from_json(*it);

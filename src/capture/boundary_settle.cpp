@@ -14,7 +14,8 @@ constexpr milliseconds kMaximumWait{12000};
 constexpr milliseconds kPollStep{100};
 }  // namespace
 
-BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& before, const CancelCheck& cancel) {
+BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& before,
+                                   const CancelCheck& cancel) {
     const auto started = Clock::now();
     BoundaryOutcome outcome{false, before};
     while (true) {

@@ -16,6 +16,7 @@ struct BoundaryOutcome {
 /// Waits at an edge until no request has been in flight for a quiet spell and the
 /// container's height and position held for at least the minimum wait (bounded
 /// overall); returns early as soon as either changes. Cancel is seen within 100 ms.
-BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& before, const CancelCheck& cancel);
+BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& before,
+                                   const CancelCheck& cancel);
 
 }  // namespace tkv::capture

@@ -18,7 +18,8 @@ void CancelCheck::pause(std::chrono::milliseconds duration) const {
     raise_if_cancelled();
     const auto until = std::chrono::steady_clock::now() + duration;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         const auto step = std::min(left, kPauseStep);
         if (event_) {

@@ -6,9 +6,10 @@ namespace tkv::capture {
 namespace {
 // A composer that would leave less than this of the clip is not one we trust.
 constexpr double kMinClipHeight = 120;
-}
+}  // namespace
 
-browser::Clip get_capture_clip(const browser::Page& page, CropMode crop, int viewport_width, int viewport_height) {
+browser::Clip get_capture_clip(const browser::Page& page, CropMode crop, int viewport_width,
+                               int viewport_height) {
     const browser::Clip viewport{0, 0, static_cast<double>(viewport_width > 0 ? viewport_width : 1400),
                                  static_cast<double>(viewport_height > 0 ? viewport_height : 1000)};
     if (crop == CropMode::Full) return viewport;
@@ -16,7 +17,8 @@ browser::Clip get_capture_clip(const browser::Page& page, CropMode crop, int vie
     if (crop == CropMode::Content) {
         if (const auto composer = content::get_chat_composer_top(page)) {
             const double bottom = clip.y + clip.height;
-            if (composer->top > clip.y + kMinClipHeight && composer->top < bottom) clip.height = composer->top - clip.y;
+            if (composer->top > clip.y + kMinClipHeight && composer->top < bottom)
+                clip.height = composer->top - clip.y;
         }
     }
     return clip;

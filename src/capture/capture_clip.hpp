@@ -9,6 +9,7 @@ namespace tkv::capture {
 /// viewport, "scroll" the container's visible box, "content" that box less the fixed
 /// bars still covering it and, on a chat page, ending above the composer.
 /// `viewport_width` and `viewport_height` fill in for "full".
-browser::Clip get_capture_clip(const browser::Page& page, CropMode crop, int viewport_width, int viewport_height);
+browser::Clip get_capture_clip(const browser::Page& page, CropMode crop, int viewport_width,
+                               int viewport_height);
 
 }  // namespace tkv::capture

@@ -5,7 +5,9 @@
 namespace tkv::capture {
 
 Json to_json(const CaptureResult& r) {
-    const auto text = [](const std::filesystem::path& p) { return p.empty() ? std::string() : path_to_utf8(p); };
+    const auto text = [](const std::filesystem::path& p) {
+        return p.empty() ? std::string() : path_to_utf8(p);
+    };
     Json created = {{"pdf", r.created_outputs.pdf},
                     {"docx", r.created_outputs.docx},
                     {"html", r.created_outputs.html},

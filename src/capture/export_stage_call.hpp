@@ -10,16 +10,18 @@
 #include "model/rich_content.hpp"
 #include "support/base/json.hpp"
 #include "support/base/log.hpp"
+#include "support/browser/browser_session.hpp"
 #include "support/browser/page.hpp"
 
 namespace tkv::capture {
 
 struct ExportStageCall {
-    const browser::Page* page = nullptr;  // the live page, still open
+    const browser::Page* page = nullptr;               // the live page, still open
+    const browser::BrowserSession* session = nullptr;  // its browser, for typeset equations
     std::filesystem::path session_dir;
     std::string base_name;
-    std::string url;                               // the run's source URL
-    std::filesystem::path visual_pdf_path;         // Archive.pdf, whether or not it was built
+    std::string url;                                 // the run's source URL
+    std::filesystem::path visual_pdf_path;           // Archive.pdf, whether or not it was built
     std::vector<std::filesystem::path> image_paths;  // reading order
     CaptureSettings capture_settings;
     std::filesystem::path effective_settings_path;

@@ -1,5 +1,6 @@
 #include "capture/full_document_capture.hpp"
 
+#include "capture/screenshot_file.hpp"
 #include "content/scroll_calls.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -22,8 +23,7 @@ CaptureOutcome capture_full_document_pdf(const CaptureContext& c) {
     shot.jpeg_quality = c.plan.jpeg_quality;
     shot.full_page = true;
     shot.limit = kFullPageShotLimit;
-    c.page.screenshot(shot);
-    if (file_size_bytes(path) == 0) throw FileError("The screenshot " + path.string() + " could not be written.");
+    save_screenshot(c.page, shot);
     const ScrollInfo info = content::get_scroll_info(c.page);
     c.log.line("[CAPTURE] page=1 full_document height=" + std::to_string(info.scrollHeight));
     c.content.collect_full_document(c.page);

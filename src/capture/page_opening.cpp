@@ -35,7 +35,8 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
         log.warn("The page did not finish loading within " + std::to_string(kNavigationLimit.count() / 1000) +
                  " s; capturing what has loaded.");
     } catch (const EngineError& error) {
-        throw UserError("The address " + url + " could not be opened (" + network_reason(error.what()) + ").");
+        throw UserError("The address " + url + " could not be opened (" + network_reason(error.what()) +
+                        ").");
     }
     cancel.raise_if_cancelled();
     return page;

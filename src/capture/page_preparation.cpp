@@ -22,7 +22,8 @@ std::string describe(const Json& container) {
 
 ScrollStrategy automatic_strategy(const PageProfile& profile, const Json& container) {
     const bool chat = json_int(profile, "chat_marker_count") > 0 || json_bool(profile, "has_timeline");
-    const bool inner = json_bool(profile, "inner_scroller_dominant") || !json_bool(container, "isDocument", true);
+    const bool inner =
+        json_bool(profile, "inner_scroller_dominant") || !json_bool(container, "isDocument", true);
     return chat || inner ? ScrollStrategy::ChatContainer : ScrollStrategy::NormalWebpage;
 }
 
@@ -66,7 +67,8 @@ bool load_chat_to_top(const browser::Page& page, const CancelCheck& cancel, cons
 bool preload_infinite_lazy_page(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
     ScrollInfo info = content::scroll_to_saved_position(page, kFarEnd).info;
     for (int round = 1; round <= kMaxLazyLoadRounds; ++round) {
-        log.line("[LAZY LOAD] round=" + std::to_string(round) + " height=" + std::to_string(info.scrollHeight));
+        log.line("[LAZY LOAD] round=" + std::to_string(round) +
+                 " height=" + std::to_string(info.scrollHeight));
         const BoundaryOutcome outcome = settle_at_boundary(page, info, cancel);
         if (!outcome.changed && at_end(outcome.info)) return true;
         info = content::scroll_to_saved_position(page, kFarEnd).info;
@@ -74,8 +76,8 @@ bool preload_infinite_lazy_page(const browser::Page& page, const CancelCheck& ca
     return false;
 }
 
-Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& plan, const CancelCheck& cancel,
-                                     const Log& log) {
+Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& plan,
+                                     const CancelCheck& cancel, const Log& log) {
     Preparation prep;
     Json container = content::detect_scroll_container(page);
     log.info("Scroll container: " + describe(container));
@@ -91,9 +93,10 @@ Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& p
         if (inner || height > kFullDocumentMaxHeightPx) {
             strategy = inner ? ScrollStrategy::ChatContainer : ScrollStrategy::NormalWebpage;
             log.warn(std::string("full_document: the page ") +
-                     (inner ? "scrolls in an inner container" : "is too tall for one screenshot (" +
-                                                                   std::to_string(height) + " px)") +
-                     "; capturing by scrolling instead (effective strategy " + std::string(to_text(strategy)) + ").");
+                     (inner ? "scrolls in an inner container"
+                            : "is too tall for one screenshot (" + std::to_string(height) + " px)") +
+                     "; capturing by scrolling instead (effective strategy " +
+                     std::string(to_text(strategy)) + ").");
         } else {
             prep.full_document = true;
         }
@@ -114,11 +117,13 @@ Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& p
         // Nothing is preloaded: the capture starts where the page is.
         prep.reset_to_top = false;
         if (plan.requested_direction == CaptureDirection::Auto)
-            prep.direction = info.maxScrollTop > 0 && at_end(info) ? CaptureDirection::Up : CaptureDirection::Down;
+            prep.direction =
+                info.maxScrollTop > 0 && at_end(info) ? CaptureDirection::Up : CaptureDirection::Down;
         else
             prep.direction = plan.requested_direction;
-        if (resuming) prep.direction = plan.requested_direction == CaptureDirection::Up ? CaptureDirection::Up
-                                                                                          : CaptureDirection::Down;
+        if (resuming)
+            prep.direction = plan.requested_direction == CaptureDirection::Up ? CaptureDirection::Up
+                                                                              : CaptureDirection::Down;
         return prep;
     }
 
@@ -135,7 +140,8 @@ Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& p
                      " rounds; it is cut off there.");
         }
     }
-    prep.direction = plan.requested_direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
+    prep.direction =
+        plan.requested_direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
     if (prep.direction == CaptureDirection::Up) {
         scroll_to_end(page, cancel);
     } else {

@@ -19,17 +19,17 @@ struct Preparation {
     ScrollStrategy effective_strategy = ScrollStrategy::NormalWebpage;
     PageProfile page_profile = Json::object();
     CaptureDirection direction = CaptureDirection::Down;  // resolved: Up or Down
-    bool full_document = false;   // one full-page screenshot instead of scrolling
-    bool preload_stalled = false;  // the page still grew when the rounds ran out
-    bool reset_to_top = true;      // the capture starts from an edge, not where the page was
+    bool full_document = false;                           // one full-page screenshot instead of scrolling
+    bool preload_stalled = false;                         // the page still grew when the rounds ran out
+    bool reset_to_top = true;  // the capture starts from an edge, not where the page was
 };
 
 /// Chooses the strategy (auto: chat_container for chat markers or a dominant inner
 /// scroller, else normal_webpage), prepares the page for it and leaves the container
 /// at the capture's start position. With a limit nothing is preloaded and the
 /// capture starts where the page is. Logs "[LOAD UP] round=" and "[LAZY LOAD] round=".
-Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& plan, const CancelCheck& cancel,
-                                     const Log& log);
+Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& plan,
+                                     const CancelCheck& cancel, const Log& log);
 
 /// Scrolls up until the top stays put (older history loaded); false when the rounds ran out.
 bool load_chat_to_top(const browser::Page& page, const CancelCheck& cancel, const Log& log);

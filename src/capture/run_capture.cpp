@@ -37,10 +37,8 @@ struct RootFile {
     std::string_view name;
 };
 constexpr RootFile kRootFiles[] = {
-    {&OutputOptions::pdf, "Archive.pdf"},
-    {&OutputOptions::docx, "Archive.docx"},
-    {&OutputOptions::html, "Archive.html"},
-    {&OutputOptions::markdown, "Archive.md"},
+    {&OutputOptions::pdf, "Archive.pdf"},     {&OutputOptions::docx, "Archive.docx"},
+    {&OutputOptions::html, "Archive.html"},   {&OutputOptions::markdown, "Archive.md"},
     {&OutputOptions::ocr, "Archive_OCR.txt"},
 };
 
@@ -94,12 +92,14 @@ class ArchiveRun {
         launch.viewport_width = kViewportWidth;
         launch.viewport_height = kViewportHeight;
         launch.chromium = options_.chromium_path;
-        log_.info(std::string("Starting Chromium") + (plan_.headless ? " (headless)" : "") + " with profile " +
-                  path_to_utf8(plan_.profile_dir));
+        log_.info(std::string("Starting Chromium") + (plan_.headless ? " (headless)" : "") +
+                  " with profile " + path_to_utf8(plan_.profile_dir));
         browser::BrowserSession session(launch);
         session.set_interrupt([this] { cancel_.raise_if_cancelled(); });
+        session_ = &session;
         browser::Page page = open_start_page(session, plan_.open_url, cancel_, log_);
-        if (plan_.manual_start) page = run_manual_start(session, options_.manual_start_callback, cancel_, log_);
+        if (plan_.manual_start)
+            page = run_manual_start(session, options_.manual_start_callback, cancel_, log_);
         wait_for_network_settle(page, cancel_, log_);
         CaptureResult result = with_page(page);
         session.close();
@@ -132,7 +132,8 @@ class ArchiveRun {
         } catch (const std::exception& error) {
             record_error(error);
             write_partial_pdf();
-            if (dynamic_cast<const browser::BrowserClosed*>(&error) || dynamic_cast<const browser::BrowserTimeout*>(&error))
+            if (dynamic_cast<const browser::BrowserClosed*>(&error) ||
+                dynamic_cast<const browser::BrowserTimeout*>(&error))
                 rethrow_as_sentence(cancel_.session_dir());
             throw;
         }
@@ -202,17 +203,19 @@ class ArchiveRun {
             settings_ = capture_settings(prep, prep.effective_strategy);
             progress_.capture_settings = settings_;
             record(app::RunStatus::CaptureStarted);
-            const CaptureContext context{page,     plan_,   names_,          prep,           *content_,
-                                         progress_, cancel_, log_, viewport_width_, viewport_height_};
-            outcome_ = prep.full_document ? capture_full_document_pdf(context) : capture_visual_scroll_pdf(context);
+            const CaptureContext context{
+                page, plan_,           names_,          prep, *content_, progress_, cancel_,
+                log_, viewport_width_, viewport_height_};
+            outcome_ =
+                prep.full_document ? capture_full_document_pdf(context) : capture_visual_scroll_pdf(context);
             if (prep.preload_stalled && outcome_.stop_reason != StopReason::CaptureLimit)
                 outcome_.stop_reason = StopReason::ScrollStalled;
             settings_.effective_scroll_strategy = outcome_.effective_strategy;
             progress_.capture_settings = settings_;
             progress_.stop_reason = outcome_.stop_reason;
             progress_.image_paths = outcome_.image_paths;
-            log_.info("Capture finished: " + std::to_string(outcome_.image_paths.size()) + " screens, stop reason " +
-                      std::string(to_text(outcome_.stop_reason)) + ", direction " +
+            log_.info("Capture finished: " + std::to_string(outcome_.image_paths.size()) +
+                      " screens, stop reason " + std::string(to_text(outcome_.stop_reason)) + ", direction " +
                       std::string(to_text(outcome_.direction)) + ".");
             if (outcome_.stop_reason == StopReason::ScrollStalled)
                 log_.warn("The capture did not reach the edge of the content (scroll_stalled).");
@@ -245,7 +248,9 @@ class ArchiveRun {
 
     VisualPdfFacts pdf_facts() const {
         VisualPdfFacts facts;
-        facts.title = !plan_.archive_title.empty() ? plan_.archive_title : !title_.empty() ? title_ : final_url_;
+        facts.title = !plan_.archive_title.empty() ? plan_.archive_title
+                      : !title_.empty()            ? title_
+                                                   : final_url_;
         facts.source_url = plan_.source_url;
         facts.final_url = final_url_;
         facts.captured_at = started_at_;
@@ -257,6 +262,7 @@ class ArchiveRun {
     ExportStageCall export_call(const browser::Page& page) const {
         ExportStageCall call;
         call.page = &page;
+        call.session = session_;
         call.session_dir = names_.session_dir;
         call.base_name = names_.base_name;
         call.url = plan_.source_url;
@@ -282,7 +288,6 @@ class ArchiveRun {
         fs::remove(names_.session_dir / kPartialPdfName, ec);
         record(app::RunStatus::Success);
         if (plan_.mode == OutputMode::Customer) fs::remove_all(names_.technical_dir(), ec);
-        log_.line("[DONE] Archive saved: " + path_to_utf8(names_.session_dir));
         return result();
     }
 
@@ -305,7 +310,8 @@ class ArchiveRun {
         r.effective_scroll_strategy = outcome_.effective_strategy;
         r.output_mode = plan_.mode;
         r.pages = static_cast<int>(outcome_.image_paths.size());
-        r.capture_direction = outcome_.direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
+        r.capture_direction =
+            outcome_.direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
         r.stop_reason = outcome_.stop_reason;
         r.capture_limit = options_.max_pages;
         r.resume_mode = plan_.resume.has_value();
@@ -344,7 +350,8 @@ class ArchiveRun {
             VisualPdfFacts facts = pdf_facts();
             facts.screens = static_cast<int>(progress_.image_paths.size());
             build_visual_pdf(names_.session_dir / kPartialPdfName, progress_.image_paths, facts);
-            log_.warn("The capture failed; the screens taken so far are in " + std::string(kPartialPdfName) + ".");
+            log_.warn("The capture failed; the screens taken so far are in " + std::string(kPartialPdfName) +
+                      ".");
         } catch (const std::exception& error) {
             log_.warn(std::string("The partial PDF could not be written: ") + error.what());
         }
@@ -363,6 +370,7 @@ class ArchiveRun {
     std::optional<content::CaptureContent> content_;
     CaptureOutcome outcome_;
     CaptureSettings settings_;
+    const browser::BrowserSession* session_ = nullptr;  // valid while with_browser runs
 };
 }  // namespace
 

@@ -21,7 +21,7 @@ struct CaptureOptions {
     bool headless = true;
     std::filesystem::path profile_dir;  // the persistent browser profile; created for its owner only
     bool manual_start = false;
-    int max_pages = 0;                  // screen-capture limit; 0 = the entire content
+    int max_pages = 0;                       // screen-capture limit; 0 = the entire content
     std::string capture_direction = "auto";  // "auto", "down" or "up"
     std::string crop_mode = "content";       // "content", "scroll" or "full"
     int overlap_px = 10;
@@ -30,7 +30,7 @@ struct CaptureOptions {
     bool hide_floating_ui_enabled = true;
     std::string archive_title;  // the cover's title; empty: the page's title
     bool cover_page_enabled = true;
-    std::filesystem::path settings_path;  // the settings file, recorded in the archive
+    std::filesystem::path settings_path;       // the settings file, recorded in the archive
     Json effective_settings = Json::object();  // the frozen form, stored as the effective settings
     std::string scroll_strategy = "auto";
     OutputOptions output_options;

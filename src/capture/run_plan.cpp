@@ -12,7 +12,8 @@ namespace {
 constexpr int kMaxOverlapPx = 2000;
 
 template <typename Enum>
-Enum word_or(std::optional<Enum> parsed, Enum fallback, std::string_view word, std::string_view what, const Log& log) {
+Enum word_or(std::optional<Enum> parsed, Enum fallback, std::string_view word, std::string_view what,
+             const Log& log) {
     if (parsed) return *parsed;
     log.warn("Unknown " + std::string(what) + " \"" + std::string(word) + "\"; using \"" +
              std::string(to_text(fallback)) + "\".");
@@ -25,7 +26,8 @@ std::string url_to_open(std::string_view url) {
     if (trimmed.empty()) return trimmed;
     // A scheme is letters, digits, "+", "-" or "." before ":"; "localhost:8000" is a host, not a scheme.
     static const Regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*:(//|[^0-9]))");
-    if (scheme.search(trimmed) || text::starts_with_ci(trimmed, "about:") || text::starts_with_ci(trimmed, "data:"))
+    if (scheme.search(trimmed) || text::starts_with_ci(trimmed, "about:") ||
+        text::starts_with_ci(trimmed, "data:"))
         return trimmed;
     return "https://" + trimmed;
 }
@@ -36,13 +38,15 @@ RunPlan make_run_plan(const CaptureOptions& options, const Log& log) {
     plan.profile_dir = options.profile_dir;
     plan.headless = options.headless;
     plan.manual_start = options.manual_start;
-    plan.requested_strategy = word_or(scroll_strategy_from_text(options.scroll_strategy), ScrollStrategy::Auto,
-                                      options.scroll_strategy, "scroll strategy", log);
-    plan.crop = word_or(crop_mode_from_text(options.crop_mode), CropMode::Content, options.crop_mode, "crop mode", log);
-    plan.requested_direction = word_or(capture_direction_from_text(options.capture_direction), CaptureDirection::Auto,
-                                       options.capture_direction, "capture direction", log);
-    plan.image_format =
-        word_or(image_format_from_text(options.image_format), ImageFormat::Png, options.image_format, "image format", log);
+    plan.requested_strategy = word_or(scroll_strategy_from_text(options.scroll_strategy),
+                                      ScrollStrategy::Auto, options.scroll_strategy, "scroll strategy", log);
+    plan.crop = word_or(crop_mode_from_text(options.crop_mode), CropMode::Content, options.crop_mode,
+                        "crop mode", log);
+    plan.requested_direction =
+        word_or(capture_direction_from_text(options.capture_direction), CaptureDirection::Auto,
+                options.capture_direction, "capture direction", log);
+    plan.image_format = word_or(image_format_from_text(options.image_format), ImageFormat::Png,
+                                options.image_format, "image format", log);
     plan.jpeg_quality = std::clamp(options.jpeg_quality, 1, 100);
     plan.overlap_px = std::clamp(options.overlap_px, 0, kMaxOverlapPx);
     plan.max_pages = std::max(0, options.max_pages);
@@ -57,8 +61,10 @@ RunPlan make_run_plan(const CaptureOptions& options, const Log& log) {
         plan.resume = app::load_capture_progress(*options.resume_session_dir);
         const auto& saved = plan.resume->progress;
         // A resume reopens the saved address with the saved capture settings.
-        if (!saved.source_url.empty()) plan.source_url = saved.source_url;
-        else if (plan.source_url.empty()) plan.source_url = saved.final_url;
+        if (!saved.source_url.empty())
+            plan.source_url = saved.source_url;
+        else if (plan.source_url.empty())
+            plan.source_url = saved.final_url;
         const auto& s = saved.capture_settings;
         plan.requested_strategy = s.requested_scroll_strategy;
         plan.crop = s.requested_crop_mode;

@@ -6,6 +6,7 @@
 #include "app/archive_cancelled.hpp"
 #include "capture/boundary_settle.hpp"
 #include "capture/capture_clip.hpp"
+#include "capture/screenshot_file.hpp"
 #include "content/scroll_calls.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -82,8 +83,8 @@ class ScrollCapture {
         const long long most = height - static_cast<long long>(static_cast<double>(height) * kMinStepShare);
         if (overlap > most) {
             if (!overlap_warned_) {
-                c_.log.warn("The overlap of " + std::to_string(overlap) + " px leaves too small a step; using " +
-                            std::to_string(most) + " px.");
+                c_.log.warn("The overlap of " + std::to_string(overlap) +
+                            " px leaves too small a step; using " + std::to_string(most) + " px.");
                 overlap_warned_ = true;
             }
             overlap = most;
@@ -141,8 +142,9 @@ class ScrollCapture {
                     continue;
                 }
                 if (++stalled >= kMaxStalledSteps) {
-                    c_.log.warn("The page stopped scrolling at position " + std::to_string(move.info.scrollTop) +
-                                " of " + std::to_string(move.info.maxScrollTop) + ".");
+                    c_.log.warn("The page stopped scrolling at position " +
+                                std::to_string(move.info.scrollTop) + " of " +
+                                std::to_string(move.info.maxScrollTop) + ".");
                     outcome_.stop_reason = StopReason::ScrollStalled;
                     return;
                 }
@@ -170,17 +172,16 @@ class ScrollCapture {
         const fs::path path = screenshot_path(c_.names, number, c_.plan.image_format);
         browser::ScreenshotOptions shot;
         shot.path = path;
-        shot.type = c_.plan.image_format == ImageFormat::Jpeg ? browser::ImageType::jpeg : browser::ImageType::png;
+        shot.type =
+            c_.plan.image_format == ImageFormat::Jpeg ? browser::ImageType::jpeg : browser::ImageType::png;
         shot.jpeg_quality = c_.plan.jpeg_quality;
         shot.clip = clip_;
-        c_.page.screenshot(shot);
-        if (file_size_bytes(path) == 0)
-            throw FileError("The screenshot " + path.string() + " could not be written.");
+        save_screenshot(c_.page, shot);
         captured_.push_back(path);
         outcome_.new_pages += 1;
         c_.content.collect_screen(c_.page, clip_, number);
-        c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) + "/" +
-                    std::to_string(info.maxScrollTop) + " height=" + std::to_string(info.scrollHeight) +
+        c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) +
+                    "/" + std::to_string(info.maxScrollTop) + " height=" + std::to_string(info.scrollHeight) +
                     " direction=" + std::string(to_text(outcome_.direction)));
         c_.progress.scroll_top = info.scrollTop;
         c_.progress.last_scroll_info = info;
@@ -207,8 +208,8 @@ class ScrollCapture {
 fs::path screenshot_path(const app::ArchiveNames& names, int number, ImageFormat format, bool full_document) {
     char stem[32];
     std::snprintf(stem, sizeof stem, "page_%04d", number);
-    return names.visual_pages_dir() /
-           (std::string(stem) + (full_document ? "_full_document" : "") + "." + std::string(file_extension(format)));
+    return names.visual_pages_dir() / (std::string(stem) + (full_document ? "_full_document" : "") + "." +
+                                       std::string(file_extension(format)));
 }
 
 CaptureOutcome capture_visual_scroll_pdf(const CaptureContext& context) {

@@ -6,8 +6,8 @@
 namespace tkv::capture {
 
 /// Bounds that end a capture which would otherwise never end.
-inline constexpr int kMaxStalledSteps = 4;     // failures to move before "scroll_stalled"
-inline constexpr int kMaxGrowthAtEnd = 60;     // times the end moved away before "scroll_stalled"
+inline constexpr int kMaxStalledSteps = 4;      // failures to move before "scroll_stalled"
+inline constexpr int kMaxGrowthAtEnd = 60;      // times the end moved away before "scroll_stalled"
 inline constexpr int kMaxScreensPerRun = 5000;  // screens of one run, whatever the page does
 /// The readiness wait before each screenshot.
 inline constexpr std::chrono::milliseconds kScreenReadyBound{1500};

@@ -38,19 +38,23 @@ std::string_view find_scroll_element_js() {
 
 // Each template is filled on first use and never changes afterwards.
 std::string_view get_scroll_info_js() {
-    static const std::string text = fill_scroll_template(embedded::get_scroll_info_script(), find_scroll_element_js());
+    static const std::string text =
+        fill_scroll_template(embedded::get_scroll_info_script(), find_scroll_element_js());
     return text;
 }
 std::string_view scroll_to_top_js() {
-    static const std::string text = fill_scroll_template(embedded::scroll_to_top_script(), find_scroll_element_js());
+    static const std::string text =
+        fill_scroll_template(embedded::scroll_to_top_script(), find_scroll_element_js());
     return text;
 }
 std::string_view scroll_up_js() {
-    static const std::string text = fill_scroll_template(embedded::scroll_up_script(), find_scroll_element_js());
+    static const std::string text =
+        fill_scroll_template(embedded::scroll_up_script(), find_scroll_element_js());
     return text;
 }
 std::string_view get_capture_clip_js() {
-    static const std::string text = fill_scroll_template(embedded::get_capture_clip_script(), find_scroll_element_js());
+    static const std::string text =
+        fill_scroll_template(embedded::get_capture_clip_script(), find_scroll_element_js());
     return text;
 }
 std::string_view scroll_down_by_px_js() {

@@ -222,8 +222,9 @@ void MergedRichContent::merge_into(Block& existing, Json& incoming, long long& a
     record["meaningful_image_count"] = images.size();
 
     // Each marker of the fragment is moved to the key that the block holds for its image.
+    // A new key may have moved the record's members, so the list is looked up again.
     std::unordered_map<std::string, std::string> key_by_source;
-    for (const auto& image : images)
+    for (const auto& image : record["images"])
         if (image.is_object())
             key_by_source.try_emplace(text::trim(image_source_key(image)), field_text(image, "image_key"));
     std::unordered_map<std::string, std::string> rekey;

@@ -53,7 +53,8 @@ ScrollMove scroll_to_saved_position(const browser::Page& page, long long target_
 std::optional<browser::Clip> get_capture_clip_box(const browser::Page& page, CropMode crop) {
     const Json r = page.evaluate(get_capture_clip_js(), std::string(to_text(crop)), kScriptLimit);
     if (!r.is_object()) return std::nullopt;
-    browser::Clip clip{json_number(r, "x"), json_number(r, "y"), json_number(r, "width"), json_number(r, "height")};
+    browser::Clip clip{json_number(r, "x"), json_number(r, "y"), json_number(r, "width"),
+                       json_number(r, "height")};
     if (clip.width <= 0 || clip.height <= 0) return std::nullopt;
     return clip;
 }
@@ -75,7 +76,8 @@ int hide_floating_ui(const browser::Page& page) {
 }
 
 ScreenReadiness wait_for_screen_ready(const browser::Page& page, milliseconds bound) {
-    const Json r = page.evaluate(wait_for_screen_ready_js(), Json{{"boundMs", bound.count()}}, bound + kScriptLimit);
+    const Json r =
+        page.evaluate(wait_for_screen_ready_js(), Json{{"boundMs", bound.count()}}, bound + kScriptLimit);
     return {json_bool(r, "ready"), json_int(r, "waitedMs"), json_int(r, "pendingImages")};
 }
 

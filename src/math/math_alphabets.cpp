@@ -11,7 +11,7 @@
 namespace tkv::math {
 namespace {
 
-struct StyleSpec {
+struct StyleRecipe {
     std::string_view style;
     std::string_view words;  // as the Unicode names spell the style
     std::vector<std::pair<char32_t, char32_t>> legacy;
@@ -19,7 +19,7 @@ struct StyleSpec {
 
 // Letters that Unicode leaves as holes in the mathematical alphabets because
 // the Letterlike Symbols block had them first.
-std::vector<StyleSpec> style_specs() {
+std::vector<StyleRecipe> style_recipes() {
     return {
         {"bold", "BOLD", {}},
         {"italic", "ITALIC", {{U'h', U'\u210E'}}},
@@ -100,11 +100,11 @@ std::vector<MathAlphabet> build() {
     for (char32_t c : bases) names.push_back(base_name(c));
 
     std::vector<MathAlphabet> out;
-    for (const StyleSpec& spec : style_specs()) {
-        MathAlphabet alphabet{std::string(spec.style), spec.legacy};
+    for (const StyleRecipe& recipe : style_recipes()) {
+        MathAlphabet alphabet{std::string(recipe.style), recipe.legacy};
         for (std::size_t i = 0; i < bases.size(); ++i) {
             if (names[i].empty()) continue;
-            const auto found = named.find("MATHEMATICAL " + std::string(spec.words) + " " + names[i]);
+            const auto found = named.find("MATHEMATICAL " + std::string(recipe.words) + " " + names[i]);
             if (found == named.end()) continue;
             const char32_t styled = found->second;
             auto it = std::find_if(alphabet.entries.begin(), alphabet.entries.end(),

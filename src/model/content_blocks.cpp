@@ -52,8 +52,7 @@ std::optional<std::string> read_optional_text(const Json& object, const char* ke
 std::optional<long long> read_optional_int(const Json& object, const char* key) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_number()) return std::nullopt;
-    return found->is_number_integer() ? found->get<long long>()
-                                      : static_cast<long long>(found->get<double>());
+    return json_int(object, key);
 }
 }  // namespace
 

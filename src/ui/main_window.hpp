@@ -13,6 +13,11 @@
 #include "ui/red_scrollbar.hpp"
 #include "ui/services.hpp"
 
+namespace tkv::imageocr {
+class ImageOCRWindow;
+struct ImageDocxResult;
+}  // namespace tkv::imageocr
+
 namespace tkv::ui {
 
 /// The state a worker shares with the window; it outlives the window when a
@@ -94,6 +99,8 @@ class TKVGuiApp {
     };
     const Vars& vars() const { return *v_; }
     RedScrollbar& scrollbar() { return *scrollbar_; }
+    /// The image window opened last (it may have closed since); null before the first.
+    imageocr::ImageOCRWindow* image_ocr_window() const { return image_ocr_window_.get(); }
 
   private:
     void configure_styles();
@@ -122,6 +129,8 @@ class TKVGuiApp {
                      const char* missing_title, const char* missing_text, bool report_failure);
     bool message(tk::BoxKind kind, const std::string& title, const std::string& text);
     void set_status(const std::string& text) { status_var_.set(text); }
+    /// Takes a finished image export as the last result (Tk thread).
+    void image_ocr_exported(const imageocr::ImageDocxResult& result);
     /// Posts `work` to the Tk thread, dropped when the window is gone.
     void post(std::function<void()> work);
 
@@ -147,6 +156,8 @@ class TKVGuiApp {
     std::unique_ptr<RedScrollbar> scrollbar_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::string fonts_prefix_;
+    // Last, so that it goes first: it is modal over the widgets above.
+    std::shared_ptr<imageocr::ImageOCRWindow> image_ocr_window_;
 };
 
 }  // namespace tkv::ui

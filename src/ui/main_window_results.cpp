@@ -2,6 +2,11 @@
 #include <system_error>
 
 #include "support/base/files.hpp"
+#if defined(TKV_UI_HAVE_IMAGE_OCR)
+#include "app/settings.hpp"
+#include "imageocr/window/image_ocr_window.hpp"
+#include "support/base/text.hpp"
+#endif
 #include "ui/form_settings.hpp"
 #include "ui/main_window.hpp"
 
@@ -89,8 +94,43 @@ void TKVGuiApp::open_image_ocr() {
                 "Finish the current archive before opening image conversion.");
         return;
     }
+#if defined(TKV_UI_HAVE_IMAGE_OCR)
+    if (image_ocr_window_ && image_ocr_window_->exists()) {
+        image_ocr_window_->lift();
+        return;
+    }
+    image_ocr_window_.reset();
+    const std::string folder = text::trim(v_->output_dir.get());
+    imageocr::ImageOCRWindowOptions options;
+    options.output_dir = path_from_utf8(folder.empty() ? app::DEFAULT_OUTPUT_DIR() : folder);
+    options.on_exported = [this](const imageocr::ImageDocxResult& result) { image_ocr_exported(result); };
+    options.save_file = services_.save_file;
+    image_ocr_window_ = std::make_shared<imageocr::ImageOCRWindow>(app_, root_, dialogs_, std::move(options));
+#else
     message(tk::BoxKind::info, "Image conversion",
             "Image / screenshot to DOCX conversion is not available in this build yet.");
+#endif
 }
+
+#if defined(TKV_UI_HAVE_IMAGE_OCR)
+void TKVGuiApp::image_ocr_exported(const imageocr::ImageDocxResult& result) {
+    last_run_.output_folder = path_to_utf8(result.path.parent_path());
+    last_run_.docx_path = path_to_utf8(result.path);
+    last_run_.ocr_path = result.text_path;
+    last_run_.pdf_path.clear();
+    last_run_.archive_index_path.clear();
+    last_run_.markdown_path.clear();
+    last_run_.created = OutputOptions{false, true, false, false, !last_run_.ocr_path.empty()};
+    w_.open_folder_button.set_state("normal");
+    w_.open_docx_button.set_state("normal");
+    w_.open_ocr_button.set_state(last_run_.ocr_path.empty() ? "disabled" : "normal");
+    w_.open_pdf_button.set_state("disabled");
+    w_.open_archive_index_button.set_state("disabled");
+    w_.open_markdown_button.set_state("disabled");
+    set_status("Image converted to editable DOCX.");
+    log("Image OCR: " + std::to_string(result.text_regions) + " text regions, " +
+        std::to_string(result.image_regions) + " preserved image regions. DOCX: " + last_run_.docx_path);
+}
+#endif
 
 }  // namespace tkv::ui

@@ -1,10 +1,7 @@
 #include "ui/services.hpp"
 
-#include <unistd.h>
-
-#include <array>
-
 #include "support/base/files.hpp"
+#include "support/platform/executable.hpp"
 #include "support/platform/open.hpp"
 #include "ui/settings_path.hpp"
 #include "ui/web_run.hpp"
@@ -14,10 +11,9 @@ namespace tkv::ui {
 namespace {
 
 std::filesystem::path program_folder() {
-    std::array<char, 4096> buffer{};
-    const auto length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) return std::filesystem::current_path();
-    return std::filesystem::path(std::string(buffer.data(), static_cast<std::size_t>(length))).parent_path();
+    const auto self = platform::executable_path();
+    if (self.empty()) return std::filesystem::current_path();
+    return self.parent_path();
 }
 
 }  // namespace

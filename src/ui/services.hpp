@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/base/cancel.hpp"
+#include "support/tk/save_dialog.hpp"
 #include "support/tk/widget.hpp"
 #include "ui/conversation_line.hpp"
 #include "ui/last_run.hpp"
@@ -37,6 +38,8 @@ struct Services {
         run_zip_archive;
     /// Hands a file or folder to the desktop; throws with a sentence on failure.
     std::function<void(const std::filesystem::path&)> open_path;
+    /// The image window's save chooser; empty means Tk's own. Tests hand in a scripted one.
+    std::function<std::string(const tk::SaveFileRequest&, const tk::Widget& parent)> save_file;
     /// Where "Release Notes" writes its file (the program's folder).
     std::filesystem::path program_folder;
 };

@@ -21,9 +21,9 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 
 TEST(CaptureScripts, EachTemplateHoldsTheFinderOnceAndNoPlaceholder) {
     const std::string_view finder = content::find_scroll_element_js();
-    for (const auto text : {content::get_scroll_info_js(), content::scroll_to_top_js(), content::scroll_up_js(),
-                            content::get_capture_clip_js(), content::scroll_down_by_px_js(),
-                            content::scroll_to_position_js()}) {
+    for (const auto text : {content::get_scroll_info_js(), content::scroll_to_top_js(),
+                            content::scroll_up_js(), content::get_capture_clip_js(),
+                            content::scroll_down_by_px_js(), content::scroll_to_position_js()}) {
         EXPECT_EQ(occurrences(text, finder), 1U);
         EXPECT_EQ(text.find("%s"), std::string_view::npos);
     }
@@ -62,24 +62,28 @@ browser::BrowserSession* ScrollScripts::session_ = nullptr;
 TEST_F(ScrollScripts, SidebarAndCodeBlockNeverWinOverTheDocument) {
     std::string rows;
     for (int i = 0; i < 200; ++i) rows += "<p>Paragraph " + std::to_string(i) + " of the article text.</p>";
-    const auto page = open("/sidebar",
-                           "<!doctype html><body style='margin:0'>"
-                           "<nav style='position:fixed;left:0;top:0;width:200px;height:100vh;overflow:auto'>" +
-                               std::string(3000, 'x') +
-                               "</nav><main style='margin-left:220px'><pre style='height:300px;overflow:auto'>" +
-                               std::string(40, '\n') + "code</pre>" + rows + "</main></body>");
+    const auto page =
+        open("/sidebar",
+             "<!doctype html><body style='margin:0'>"
+             "<nav style='position:fixed;left:0;top:0;width:200px;height:100vh;overflow:auto'>" +
+                 std::string(3000, 'x') +
+                 "</nav><main style='margin-left:220px'><pre style='height:300px;overflow:auto'>" +
+                 std::string(40, '\n') + "code</pre>" + rows + "</main></body>");
     const Json container = content::detect_scroll_container(page);
     EXPECT_TRUE(json_bool(container, "isDocument")) << dump_json(container);
 }
 
 TEST_F(ScrollScripts, ColumnReverseSmoothSnappingContainerUsesLogicalPositions) {
     std::string items;
-    for (int i = 0; i < 100; ++i) items += "<div style='height:50px;flex:none;scroll-snap-align:start'>Item " + std::to_string(i) + "</div>";
-    const auto page = open("/reverse",
-                           "<!doctype html><body style='margin:0;height:100vh;overflow:hidden'>"
-                           "<div id='t' style='height:100vh;overflow-y:auto;display:flex;flex-direction:column-reverse;"
-                           "scroll-behavior:smooth;scroll-snap-type:y mandatory'>" +
-                               items + "</div></body>");
+    for (int i = 0; i < 100; ++i)
+        items +=
+            "<div style='height:50px;flex:none;scroll-snap-align:start'>Item " + std::to_string(i) + "</div>";
+    const auto page =
+        open("/reverse",
+             "<!doctype html><body style='margin:0;height:100vh;overflow:hidden'>"
+             "<div id='t' style='height:100vh;overflow-y:auto;display:flex;flex-direction:column-reverse;"
+             "scroll-behavior:smooth;scroll-snap-type:y mandatory'>" +
+                 items + "</div></body>");
     const ScrollInfo start = content::get_scroll_info(page);
     EXPECT_TRUE(start.isReversed);
     EXPECT_EQ(start.maxScrollTop, 5000 - 1000);
@@ -98,26 +102,29 @@ TEST_F(ScrollScripts, ColumnReverseSmoothSnappingContainerUsesLogicalPositions) 
 }
 
 TEST_F(ScrollScripts, HidingFloatingUiKeepsContentAndCatchesLateOverlays) {
-    const auto page = open("/floating",
-                           "<!doctype html><body style='margin:0'>"
-                           "<header id='h' style='position:sticky;top:0;height:50px;background:red'>Menu</header>"
-                           "<main id='m' style='position:relative'><h2 style='position:sticky;top:0'>Section</h2>" +
-                               std::string(5000, 'a') + "</main></body>");
+    const auto page =
+        open("/floating",
+             "<!doctype html><body style='margin:0'>"
+             "<header id='h' style='position:sticky;top:0;height:50px;background:red'>Menu</header>"
+             "<main id='m' style='position:relative'><h2 style='position:sticky;top:0'>Section</h2>" +
+                 std::string(5000, 'a') + "</main></body>");
     EXPECT_EQ(content::hide_floating_ui(page), 1);
     EXPECT_EQ(page.evaluate("() => getComputedStyle(document.getElementById('h')).visibility"), "hidden");
     EXPECT_EQ(page.evaluate("() => document.getElementById('h').getBoundingClientRect().height"), 50);
     EXPECT_EQ(page.evaluate("() => getComputedStyle(document.querySelector('h2')).visibility"), "visible");
-    page.evaluate("() => { const b = document.createElement('div'); b.id = 'late';"
-                  "b.style.cssText = 'position:fixed;bottom:0;left:0;right:0;height:80px'; b.textContent = 'Cookies';"
-                  "document.body.appendChild(b); }");
+    page.evaluate(
+        "() => { const b = document.createElement('div'); b.id = 'late';"
+        "b.style.cssText = 'position:fixed;bottom:0;left:0;right:0;height:80px'; b.textContent = 'Cookies';"
+        "document.body.appendChild(b); }");
     page.evaluate("() => new Promise(r => setTimeout(r, 100))");
     EXPECT_EQ(page.evaluate("() => document.getElementById('late').dataset.tkvHiddenFloatingUi"), "1");
 }
 
 TEST_F(ScrollScripts, ContentClipLeavesOutAFixedBarThatStillCovers) {
-    const auto page = open("/bar",
-                           "<!doctype html><body style='margin:0;height:3000px'>"
-                           "<div style='position:fixed;top:0;left:0;right:0;height:64px;background:#333'></div></body>");
+    const auto page =
+        open("/bar",
+             "<!doctype html><body style='margin:0;height:3000px'>"
+             "<div style='position:fixed;top:0;left:0;right:0;height:64px;background:#333'></div></body>");
     const auto clip = content::get_capture_clip_box(page, CropMode::Content);
     ASSERT_TRUE(clip.has_value());
     EXPECT_EQ(clip->y, 64);

@@ -2,8 +2,11 @@
 // comparison shows whether a row was lost.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -75,14 +78,38 @@ TEST(Capture, ArticleWithStickyHeaderAndLazyImagesKeepsEveryRowAndHidesTheHeader
 }
 
 TEST(Capture, GrowingFeedIsFollowedToItsRealEnd) {
+    // "auto" finds the growth while capturing; "infinite_lazy_page" preloads it first.
+    for (const std::string strategy : {"auto", "infinite_lazy_page"}) {
+        LoopbackServer server;
+        add_growing_feed(server, 4);
+        TempFolder temp;
+        auto options = pdf_only_options(server.url("/feed"), temp.path());
+        options.scroll_strategy = strategy;
+        std::vector<std::string> lines;
+        const auto result = run_capture(options, Log::to_vector(lines));
+        EXPECT_EQ(result.effective_scroll_strategy, ScrollStrategy::InfiniteLazyPage) << strategy;
+        EXPECT_EQ(result.stop_reason, StopReason::EndOfContent) << strategy;
+        EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(result.session_dir)), 4 * kFeedRowsPerPage),
+                  std::vector<int>{})
+            << strategy;
+        EXPECT_EQ(has_line(lines, "[LAZY LOAD] round="), strategy == "infinite_lazy_page") << strategy;
+    }
+}
+
+TEST(Capture, HttpErrorPageIsCapturedWithAWarning) {
     LoopbackServer server;
-    add_growing_feed(server, 4);
+    server.route("/missing", [](const HttpRequest&) {
+        HttpResponse r;
+        r.status = 404;
+        r.body = "<!doctype html><title>Gone</title><h1>Not here</h1>";
+        return r;
+    });
     TempFolder temp;
-    const auto result = run_capture(pdf_only_options(server.url("/feed"), temp.path()), Log());
-    EXPECT_EQ(result.effective_scroll_strategy, ScrollStrategy::InfiniteLazyPage);
-    EXPECT_EQ(result.stop_reason, StopReason::EndOfContent);
-    EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(result.session_dir)), 4 * kFeedRowsPerPage),
-              std::vector<int>{});
+    std::vector<std::string> lines;
+    const auto result =
+        run_capture(pdf_only_options(server.url("/missing"), temp.path()), Log::to_vector(lines));
+    EXPECT_EQ(result.pages, 1);
+    EXPECT_TRUE(has_line(lines, "[WARN] The page answered with HTTP 404"));
 }
 
 TEST(Capture, ReversedVirtualisedChatLoadsSlowHistoryAndStaysAboveTheComposer) {
@@ -90,7 +117,8 @@ TEST(Capture, ReversedVirtualisedChatLoadsSlowHistoryAndStaysAboveTheComposer) {
     add_chat_page(server, 120, 2000);
     TempFolder temp;
     std::vector<std::string> lines;
-    const auto result = run_capture(pdf_only_options(server.url("/chat"), temp.path()), Log::to_vector(lines));
+    const auto result =
+        run_capture(pdf_only_options(server.url("/chat"), temp.path()), Log::to_vector(lines));
     EXPECT_EQ(result.effective_scroll_strategy, ScrollStrategy::ChatContainer);
     EXPECT_EQ(result.stop_reason, StopReason::EndOfContent);
     EXPECT_TRUE(has_line(lines, "[LOAD UP] round="));
@@ -112,7 +140,8 @@ TEST(Capture, LimitedCaptureAtTheEndGoesUpAndKeepsReadingOrder) {
     EXPECT_EQ(result.capture_limit, 3);
     const Json snapshot = technical_record(result.session_dir, "_capture_snapshot.json");
     std::vector<fs::path> reading;
-    for (const auto& name : snapshot.at("screenshots")) reading.push_back(result.session_dir / "visual_pages" / name.get<std::string>());
+    for (const auto& name : snapshot.at("screenshots"))
+        reading.push_back(result.session_dir / "visual_pages" / name.get<std::string>());
     ASSERT_EQ(reading.size(), 3U);
     const auto first = rows_in_screenshot(reading.front());
     const auto last = rows_in_screenshot(reading.back());
@@ -159,7 +188,11 @@ TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
         FAIL() << "the run was not cancelled";
     } catch (const app::ArchiveCancelled& cancelled) {
         const auto latency = std::chrono::steady_clock::now() - cancelled_at;
+        // The engine sees it within 100 ms; the rest is leaving the run and a loaded machine.
         EXPECT_LT(latency, std::chrono::milliseconds(1000));
+        std::printf(
+            "cancel seen after %lld ms\n",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(latency).count()));
         session_dir = cancelled.session_dir();
     }
     ASSERT_FALSE(session_dir.empty());
@@ -186,6 +219,113 @@ TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
     EXPECT_FALSE(fs::exists(fs::path(session_dir) / "_technical"));  // customer mode, after success
 }
 
+TEST(Capture, ManualStartWaitsForTheCallbackAndACancelThereLeavesNoFolder) {
+    LoopbackServer server;
+    add_article_page(server, 40);
+    TempFolder temp;
+    auto options = pdf_only_options(server.url("/article"), temp.path());
+    CancelEvent cancel;
+    options.cancel_event = &cancel;
+    options.manual_start = true;
+    int calls = 0;
+    options.manual_start_callback = [&] {
+        ++calls;
+        EXPECT_EQ(server.hits("/article"), 1);  // the start page is open while the user looks at it
+        cancel.set();
+    };
+    try {
+        run_capture(options, Log());
+        ADD_FAILURE() << "not cancelled";
+    } catch (const app::ArchiveCancelled& cancelled) {
+        EXPECT_EQ(cancelled.session_dir(), "");
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(fs::is_empty(temp.path() / "out"));
+}
+
+TEST(Capture, FullDocumentIsOneShotUnlessThePageIsTooTall) {
+    struct Case {
+        int rows;
+        ScrollStrategy effective;
+        StopReason stop;
+        int pages;
+    };
+    // 37 px rows: 200 rows fit one screenshot, 600 rows (22,200 px) do not.
+    for (const Case c : {Case{200, ScrollStrategy::FullDocument, StopReason::FullDocument, 1},
+                         Case{600, ScrollStrategy::NormalWebpage, StopReason::EndOfContent, 24}}) {
+        LoopbackServer server;
+        add_article_page(server, c.rows);
+        TempFolder temp;
+        auto options = pdf_only_options(server.url("/article"), temp.path());
+        options.scroll_strategy = "full_document";
+        std::vector<std::string> lines;
+        const auto result = run_capture(options, Log::to_vector(lines));
+        EXPECT_EQ(result.effective_scroll_strategy, c.effective) << c.rows;
+        EXPECT_EQ(result.stop_reason, c.stop) << c.rows;
+        const auto shots = screenshots_of(result.session_dir);
+        EXPECT_EQ(missing_rows(rows_in_screenshots(shots), c.rows), std::vector<int>{}) << c.rows;
+        if (c.pages == 1) {
+            ASSERT_EQ(shots.size(), 1U);
+            EXPECT_EQ(shots[0].filename().string(), "page_0001_full_document.png");
+            // A finished capture resumes by rebuilding its PDF from the saved screenshot.
+            fs::remove(result.visual_pdf_path);
+            auto again = pdf_only_options("", temp.path());
+            again.resume_session_dir = result.session_dir;
+            std::vector<std::string> resumed;
+            const auto rebuilt = run_capture(again, Log::to_vector(resumed));
+            EXPECT_TRUE(has_line(resumed, "rebuilding the archive from 1 screenshots"));
+            EXPECT_EQ(rebuilt.pages, 1);
+            EXPECT_EQ(rebuilt.stop_reason, StopReason::FullDocument);
+            EXPECT_TRUE(qpdf_check_passes(rebuilt.visual_pdf_path));
+        } else {
+            EXPECT_TRUE(has_line(lines, "[WARN] full_document: the page is too tall"));
+        }
+        EXPECT_TRUE(qpdf_check_passes(result.visual_pdf_path));
+    }
+}
+
+// Chromium processes started on `profile`, found by their command line.
+std::vector<int> browser_pids(const fs::path& profile) {
+    std::vector<int> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmdline.find("--user-data-dir=" + profile.string()) != std::string::npos)
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+TEST(Capture, CrashedBrowserEndsWithASentenceAndAPartialPdfThatResumes) {
+    LoopbackServer server;
+    add_article_page(server, 300);
+    TempFolder temp;
+    auto options = pdf_only_options(server.url("/article"), temp.path());
+    LogLines log;
+    log.on_line = [&](const std::string& line) {
+        if (line.rfind("[CAPTURE] page=3 ", 0) == 0)
+            for (int pid : browser_pids(options.profile_dir)) ::kill(pid, SIGKILL);
+    };
+    try {
+        run_capture(options, log.sink());
+        FAIL() << "no error";
+    } catch (const EngineError& error) {
+        EXPECT_NE(std::string(error.what()).find("closed or crashed"), std::string::npos) << error.what();
+    }
+    const fs::path session = fs::directory_iterator(options.output_root)->path();
+    EXPECT_TRUE(qpdf_check_passes(session / "Archive_PARTIAL.pdf"));
+    EXPECT_EQ(json_string(technical_record(session, "_capture_progress.json"), "status"), "capture_error");
+
+    auto resume = pdf_only_options("", temp.path());
+    resume.resume_session_dir = session;
+    const auto result = run_capture(resume, Log());
+    EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(session)), 300), std::vector<int>{});
+    EXPECT_FALSE(fs::exists(session / "Archive_PARTIAL.pdf"));  // the finished archive replaces it
+    EXPECT_TRUE(fs::exists(result.visual_pdf_path));
+}
+
 TEST(Capture, FailuresEndWithOneSentence) {
     TempFolder temp;
     LoopbackServer server;
@@ -203,17 +343,24 @@ TEST(Capture, FailuresEndWithOneSentence) {
         {"unreachable", [&](auto& o) { o.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/"; },
          "could not be opened"},
         {"no chromium", [](auto& o) { o.chromium_path = "/nonexistent/chromium"; }, "was not found"},
-        {"no outputs", [](auto& o) { o.output_options = OutputOptions{false, false, false, false, false}; },
+        {"no outputs",
+         [](auto& o) {
+             o.output_options = OutputOptions{false, false, false, false, false};
+         },
          "Select at least one archive output format."},
+        {"output under a file", [&](auto& o) { o.output_root = temp.path() / "a-file" / "out"; },
+         "cannot be created"},
     };
+    write_file_atomic(temp.path() / "a-file", "not a folder");
     for (const auto& c : cases) {
         auto options = pdf_only_options(server.url("/"), temp.path());
         c.change(options);
         try {
             run_capture(options, Log());
             ADD_FAILURE() << c.name << ": no error";
-        } catch (const UserError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.sentence), std::string::npos) << c.name << ": " << error.what();
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.sentence), std::string::npos)
+                << c.name << ": " << error.what();
         }
     }
     // A profile held by a running browser is refused at once.

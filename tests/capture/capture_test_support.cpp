@@ -41,7 +41,8 @@ capture::CaptureOptions pdf_only_options(const std::string& url, const fs::path&
 
 std::vector<fs::path> screenshots_of(const fs::path& session_dir) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(session_dir / "visual_pages")) files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(session_dir / "visual_pages"))
+        files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -49,7 +50,8 @@ std::vector<fs::path> screenshots_of(const fs::path& session_dir) {
 Json technical_record(const fs::path& session_dir, const std::string& suffix) {
     for (const auto& entry : fs::directory_iterator(session_dir / "_technical")) {
         const std::string name = entry.path().filename().string();
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             return read_json_file(entry.path());
     }
     throw std::runtime_error("no record ending " + suffix);
@@ -58,7 +60,8 @@ Json technical_record(const fs::path& session_dir, const std::string& suffix) {
 int count_colour(const fs::path& png, int x, int r, int g, int b) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) throw std::runtime_error("cannot read " + png.string());
+    if (!png_image_begin_read_from_file(&image, png.c_str()))
+        throw std::runtime_error("cannot read " + png.string());
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
     png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);

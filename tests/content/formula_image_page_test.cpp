@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/capture_content.hpp"
 #include "content/merged_rich_content.hpp"
 #include "content/rich_content_collect.hpp"
 #include "page_fixture.hpp"
@@ -96,6 +97,44 @@ TEST_F(FormulaImagePage, KeepsMeaningfulImagesOnceEachWithMarkersAndAttachments)
         EXPECT_EQ(html.find("<img"), std::string::npos) << html;
         EXPECT_EQ(block.value["meaningful_image_count"], 3);
     }
+}
+
+TEST_F(FormulaImagePage, CaptureContentMergesScreensAndListsEachImageOnce) {
+    for (const char* name : {"large", "narrow", "flat", "avatar-pic", "big", "inbutton", "outside"}) {
+        server_->page(std::string("/img/") + name + ".svg",
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>",
+                      "image/svg+xml");
+    }
+    auto page = open("/capture-content", image_page());
+    std::vector<std::string> lines;
+    CaptureContent content(true, Json(), Json(), Log::to_vector(lines));
+    content.start(CaptureDirection::Down);
+    content.collect_screen(page, browser::Clip{0, 0, 800, 600}, 1);
+    content.collect_screen(page, browser::Clip{0, 0, 800, 600}, 2);
+    content.finish(StopReason::EndOfContent, CaptureDirection::Down);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1],
+              "[INFO] Progressive rich DOCX collection: page=1, new_blocks=1, new_images=3, total_blocks=1");
+    EXPECT_EQ(lines[3],
+              "[INFO] Progressive rich DOCX collection: page=2, new_blocks=0, new_images=0, total_blocks=1");
+    EXPECT_EQ(content.original_image_sources().size(), 3u);
+    const auto& record = content.rich_content().value;
+    EXPECT_EQ(record["stop_reason"], "end_of_content");
+    EXPECT_EQ(record["capture_direction"], "down");
+    EXPECT_EQ(occurrences(record["blocks"][0]["html"].get<std::string>(), "data-tkv-node-key=\"attachment:"),
+              2u);
+
+    // A resumed capture continues from the saved records.
+    CaptureContent resumed(true, record, content.original_image_sources(), Log());
+    resumed.collect_screen(page, browser::Clip{0, 0, 800, 600}, 3);
+    EXPECT_EQ(resumed.rich_content().block_count(), 1u);
+    EXPECT_EQ(resumed.original_image_sources().size(), 3u);
+
+    std::vector<std::string> full_lines;
+    CaptureContent full(true, Json(), Json(), Log::to_vector(full_lines));
+    full.collect_full_document(page);
+    EXPECT_EQ(full.rich_content().value["capture_scope"], "full");
+    EXPECT_EQ(full_lines.back(), "[INFO] Original image sources collected: 8");
 }
 
 }  // namespace

@@ -118,6 +118,21 @@ TEST(MergeRichContent, AddsImagesOfLaterScreensWithUniqueKeysAndMovesTheirMarker
                                  marker("0.3", "block_image_3"));
 }
 
+TEST(MergeRichContent, NeverGivesTwoImagesOfABlockTheSameKey) {
+    // A restored block whose keys have a gap: counting its images would hand
+    // out block_image_3 a second time.
+    Json saved = block("m", marker("0.1", "block_image_1") + marker("0.3", "block_image_3"),
+                       Json::array({image("a", "block_image_1"), image("c", "block_image_3")}));
+    MergedRichContent merged(
+        RichContent{Json{{"status", "ok"}, {"mode", "chat"}, {"blocks", Json::array({saved})}}});
+    merged.merge(
+        screen({block("m", marker("0.4", "block_image_1"), Json::array({image("d", "block_image_1")}))}));
+    const auto joined = merged.record().blocks()[0];
+    ASSERT_EQ(joined.images().size(), 3u);
+    EXPECT_EQ(joined.images()[2].image_key(), "block_image_4");
+    EXPECT_NE(joined.html().find(marker("0.4", "block_image_4")), std::string::npos) << joined.html();
+}
+
 TEST(MergeRichContent, NeverAddsAnImageWithoutSourceOrAKnownOne) {
     MergedRichContent merged;
     merged.merge(screen({block("m", "", Json::array({image("a", "block_image_1")}))}));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "math/math_marker.hpp"
 #include "math/normalize_math.hpp"
 #include "support/html/html.hpp"
@@ -156,6 +158,71 @@ TEST(NormalizeMath, IsIdempotentAndKeepsEmptyInputEmpty) {
                             "<span data-math-source=\"k\"></span></div>");
     EXPECT_EQ(normalize_math_html(once), once);
     EXPECT_EQ(html::Document::parse(once).root().select("[data-tkv-math]").size(), 4U);
+}
+
+// Hostile mixtures of formula markup: no crash, and the output is a fixed point.
+TEST(NormalizeMath, RandomFormulaMarkupIsStableAfterOneRound) {
+    const std::string_view pieces[] = {"<span class=\"katex\">",
+                                       "<span class=\"katex-html\">",
+                                       "</span>",
+                                       "<math>",
+                                       "</math>",
+                                       "<mi mathvariant=\"bold\">",
+                                       "<mi>",
+                                       "</mi>",
+                                       "<mtext>",
+                                       "</mtext>",
+                                       "<div data-tkv-math=\"1\">",
+                                       "</div>",
+                                       "<object>",
+                                       "</object>",
+                                       "<script>x</script>",
+                                       "<img onerror=1>",
+                                       "<pre>",
+                                       "</pre>",
+                                       "<code>",
+                                       "</code>",
+                                       "<span class=\"MathJax\">",
+                                       "<mjx-container display=\"true\">",
+                                       "</mjx-container>",
+                                       "<annotation encoding=\"application/x-tex\">",
+                                       "</annotation>",
+                                       "<semantics>",
+                                       "</semantics>",
+                                       "a",
+                                       "<mstyle mathvariant=\"script\">",
+                                       "</mstyle>",
+                                       "<iframe>",
+                                       "</iframe>",
+                                       "<span class=\"katex-display\">",
+                                       "<a href=\"javascript:x\">",
+                                       "</a>",
+                                       "<span data-math-source=\"t\">",
+                                       "<svg>",
+                                       "</svg>",
+                                       "<mo>",
+                                       "</mo>"};
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(1, 60);
+    for (int round = 0; round < 5000; ++round) {
+        std::string input;
+        for (int i = length(rng); i > 0; --i) input += pieces[pick(rng)];
+        const std::string once = normalize_math_html(input);
+        ASSERT_EQ(normalize_math_html(once), once) << "input: " << input;
+        const html::Document doc = html::Document::parse(once);
+        for (const html::Node marker : doc.root().select("[data-tkv-math]")) {
+            EXPECT_FALSE(marker.select_first("script, iframe, frame, object, embed")) << marker.outer_html();
+            std::vector<html::Node> elements = marker.select("*");
+            elements.push_back(marker);
+            for (const html::Node element : elements) {
+                for (const html::Attribute& a : element.attributes()) {
+                    ASSERT_FALSE(a.name.starts_with("on")) << marker.outer_html();
+                    ASSERT_EQ(a.value.find("javascript:"), std::string::npos) << marker.outer_html();
+                }
+            }
+        }
+    }
 }
 
 TEST(MathMarkerPredicates, RecogniseMarkersAndDisplay) {

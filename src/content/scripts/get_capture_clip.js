@@ -96,22 +96,33 @@
     box.right = Math.min(vw, document.documentElement.clientWidth || vw);
   }
   if (cropMode === 'content') {
+    // Probe the clip's top and bottom edges for fixed or sticky bars that cover
+    // them: only the elements under a few points are looked at, however large the page.
     const boxWidth = box.right - box.left;
-    const candidates = [];
-    for (const node of document.querySelectorAll('body *')) {
-      const style = getComputedStyle(node);
-      if (style.position !== 'fixed' && style.position !== 'sticky') continue;
-      if (style.visibility === 'hidden' || style.display === 'none' || Number(style.opacity) === 0) continue;
-      if (node.contains(el) || node === el) continue;
-      candidates.push(node);
-    }
-    for (const node of candidates) {
-      const r = node.getBoundingClientRect();
-      if (r.width < boxWidth * 0.5 || r.height <= 0 || r.height > (box.bottom - box.top) * 0.4) continue;
-      if (r.right <= box.left || r.left >= box.right) continue;
-      // A bar at the top edge pushes the clip down, one at the bottom edge pulls it up.
-      if (r.top <= box.top + 2 && r.bottom > box.top) box.top = Math.max(box.top, r.bottom);
-      else if (r.bottom >= box.bottom - 2 && r.top < box.bottom) box.bottom = Math.min(box.bottom, r.top);
+    const barAt = (x, y) => {
+      for (const hit of document.elementsFromPoint(x, y)) {
+        for (let n = hit; n && n !== document.body && n !== document.documentElement; n = n.parentElement) {
+          if (n === el || n.contains(el)) break;
+          const style = getComputedStyle(n);
+          if (style.position !== 'fixed' && style.position !== 'sticky') continue;
+          if (style.visibility === 'hidden' || Number(style.opacity) === 0) continue;
+          const r = n.getBoundingClientRect();
+          if (r.width < boxWidth * 0.5 || r.height <= 0 || r.height > (box.bottom - box.top) * 0.4) continue;
+          return r;
+        }
+      }
+      return null;
+    };
+    const columns = [0.25, 0.5, 0.75].map((share) => box.left + boxWidth * share);
+    for (let round = 0; round < 4; round += 1) {
+      let moved = false;
+      for (const x of columns) {
+        const top = barAt(x, box.top + 1);
+        if (top && top.bottom > box.top && top.top <= box.top + 2) { box.top = top.bottom; moved = true; }
+        const bottom = barAt(x, box.bottom - 2);
+        if (bottom && bottom.top < box.bottom && bottom.bottom >= box.bottom - 2) { box.bottom = bottom.top; moved = true; }
+      }
+      if (!moved || box.bottom - box.top < 50) break;
     }
   }
   const left = Math.ceil(box.left);

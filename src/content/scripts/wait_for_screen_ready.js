@@ -1,6 +1,6 @@
 async (options) => {
   // Resolves once the screen can be shot: the scroll position is still, the images
-  // in view are decoded and the content stopped changing for two frames, or the
+  // in view are decoded and the content held still for a frame, or the
   // bound has passed. Reports what it waited for.
   const boundMs = (options && options.boundMs) || 1500;
   const started = performance.now();
@@ -72,7 +72,7 @@ async (options) => {
       lastPosition = p;
       lastHeight = h;
       quietFrames = still ? quietFrames + 1 : 0;
-      if (quietFrames >= 2) {
+      if (quietFrames >= 1) {
         const blank = blankPoints();
         const now = performance.now();
         if (blank !== lastBlank) { lastBlank = blank; blankSince = now; }

@@ -15,12 +15,14 @@ namespace tkv::stage {
 namespace fs = std::filesystem;
 namespace {
 
-std::string value_or(const Json& record, const char* key, Json fallback) {
-    const Json& value = field(record, key);
-    return report_value(value.is_null() && record.is_object() && !record.contains(key) ? fallback : value);
+// The member's value, or `fallback` when the record lacks it.
+std::string value_or(const Json& record, const char* key, const Json& fallback) {
+    return report_value(record.is_object() && record.contains(key) ? record.at(key) : fallback);
 }
 
-std::string name_text(const fs::path& path) { return path_to_utf8(path.filename()); }
+std::string name_text(const fs::path& path) {
+    return path_to_utf8(path.filename());
+}
 
 std::string inventory_lines(const Json& inv) {
     const auto v = [&](const char* key) { return report_value(field(inv, key)); };
@@ -44,8 +46,8 @@ std::string offline_lines(const ReportFacts& f) {
     const Json& off = f.offline_html_info;
     const auto v = [&](const char* key) { return report_value(field(off, key)); };
     const auto n = [&](const char* key) { return value_or(off, key, 0); };
-    const std::string file =
-        f.produced.offline_html_content ? name_text(*f.produced.offline_html_content) : std::string("not created");
+    const std::string file = f.produced.offline_html_content ? name_text(*f.produced.offline_html_content)
+                                                             : std::string("not created");
     return lines_text({
         "- status: " + v("status"),
         "- file: " + file,
@@ -100,7 +102,8 @@ std::string final_info_lines(const Json& info) {
 std::string screenshot_lines(const std::vector<fs::path>& images) {
     std::vector<std::string> lines;
     for (const fs::path& image : images)
-        lines.push_back("- " + name_text(image) + " (" + numbers::float_text(app::file_size_mb(image)) + " MB)");
+        lines.push_back("- " + name_text(image) + " (" + numbers::float_text(app::file_size_mb(image)) +
+                        " MB)");
     return lines_text(lines);
 }
 
@@ -119,7 +122,8 @@ std::string build_archive_summary_text(const ReportFacts& f, const std::string& 
     report.section("Source URL:", f.url);
     report.section("Final captured URL:", f.final_url);
     report.section("Created at:", f.created_at);
-    report.section("Quality report:", app::format_quality_report_text(quality_report_from_json(f.quality_report)));
+    report.section("Quality report:",
+                   app::format_quality_report_text(quality_report_from_json(f.quality_report)));
     report.section("Created files:", app::build_text_file_list(f.output_files));
     report.section("PDF size:", numbers::float_text(app::file_size_mb(p.visual_pdf)) + " MB");
     report.section("Screenshot files total size:",
@@ -129,10 +133,10 @@ std::string build_archive_summary_text(const ReportFacts& f, const std::string& 
     report.section("Offline HTML content:", offline_lines(f));
     report.section("OCR image text:", ocr_lines(f.ocr_info));
     report.section("Structured content blocks:", blocks_lines(f.content_blocks));
-    report.section("Chapter / TOC export:", lines_text({"- TOC file: " + name_text(p.toc),
-                                                        "- Chapters file: " + name_text(p.chapters),
-                                                        "- Full chapters file: " + name_text(p.chapters_full),
-                                                        "- Source: structured content blocks"}));
+    report.section("Chapter / TOC export:",
+                   lines_text({"- TOC file: " + name_text(p.toc), "- Chapters file: " + name_text(p.chapters),
+                               "- Full chapters file: " + name_text(p.chapters_full),
+                               "- Source: structured content blocks"}));
     report.section("Final page statistics:", final_info_lines(f.final_info));
     report.section("Full capture settings JSON:", dump_json(f.capture_settings));
     report.section("Important note:", important_note_content());
@@ -152,8 +156,8 @@ std::string build_capture_log_text(const ReportFacts& f, const std::string& meta
     report.section("Offline HTML content:", dump_json(f.offline_html_info));
     report.section("OCR image text:", dump_json(f.ocr_info));
     report.section("Structured content blocks summary:", dump_json(blocks_summary(f.content_blocks)));
-    report.section("Chapter / TOC export:", dump_json(toc_files(name_text(p.toc), name_text(p.chapters),
-                                                                name_text(p.chapters_full))));
+    report.section("Chapter / TOC export:",
+                   dump_json(toc_files(name_text(p.toc), name_text(p.chapters), name_text(p.chapters_full))));
     report.section("Visual page files:", screenshot_lines(f.image_paths));
     report.section("Output files:", app::build_text_file_list(f.output_files));
     report.section("Final scroll information:", dump_json(f.final_info));

@@ -41,7 +41,8 @@ Json build_file_sizes(const ReportFacts& f) {
         if (saved.is_array())
             for (const Json& name : saved)
                 if (name.is_string())
-                    images_total += app::file_size_bytes(*f.produced.assets_images_dir / path_from_utf8(name.get<std::string>()));
+                    images_total += app::file_size_bytes(*f.produced.assets_images_dir /
+                                                         path_from_utf8(name.get<std::string>()));
     }
     s["original_images_total_bytes"] = images_total;
     s["html_bytes"] = app::file_size_bytes(p.raw_html);

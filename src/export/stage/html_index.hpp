@@ -40,6 +40,7 @@ std::string build_html_archive_index(const HtmlIndexFacts& facts,
 
 /// Builds the page against the folder of `output_path` and writes it there,
 /// creating the folder; returns the path. Throws FileError.
-std::filesystem::path save_html_archive_index(const std::filesystem::path& output_path, const HtmlIndexFacts& facts);
+std::filesystem::path save_html_archive_index(const std::filesystem::path& output_path,
+                                              const HtmlIndexFacts& facts);
 
 }  // namespace tkv::stage

@@ -14,7 +14,8 @@ constexpr std::string_view kOptionalLabels[] = {"effective_settings"};
 constexpr std::size_t kMissingScreenshotsNamed = 5;
 
 bool is_optional(std::string_view label) {
-    return std::find(std::begin(kOptionalLabels), std::end(kOptionalLabels), label) != std::end(kOptionalLabels);
+    return std::find(std::begin(kOptionalLabels), std::end(kOptionalLabels), label) !=
+           std::end(kOptionalLabels);
 }
 
 // Existence that does not follow a failure other than "not there" into a false answer.
@@ -50,24 +51,27 @@ bool IntegrityCheck::ok() const {
 
 Json to_json(const IntegrityCheck& check) {
     Json items = Json::array();
-    for (const auto& item : check.checks) items.push_back({{"label", item.label}, {"ok", item.ok}, {"detail", item.detail}});
+    for (const auto& item : check.checks)
+        items.push_back({{"label", item.label}, {"ok", item.ok}, {"detail", item.detail}});
     return {{"status", check.status()}, {"ok", check.ok()}, {"checks", std::move(items)}};
 }
 
-IntegrityCheck verify_archive_outputs(const OutputFiles& output_files, const std::vector<fs::path>& image_paths,
-                                      const fs::path& session_dir) {
+IntegrityCheck verify_archive_outputs(const OutputFiles& output_files,
+                                      const std::vector<fs::path>& image_paths, const fs::path& session_dir) {
     IntegrityCheck check;
     for (const auto& entry : output_files) check.checks.push_back(check_entry(entry));
 
     const fs::path pages_dir = session_dir / "visual_pages";
-    check.checks.push_back({"visual_pages_dir", exists_at(pages_dir) && fs::is_directory(pages_dir), path_to_utf8(pages_dir)});
+    check.checks.push_back(
+        {"visual_pages_dir", exists_at(pages_dir) && fs::is_directory(pages_dir), path_to_utf8(pages_dir)});
     check.checks.push_back(
         {"visual_pages_count", !image_paths.empty(), std::to_string(image_paths.size()) + " page image(s)"});
     std::vector<std::string> missing;
     for (const fs::path& image : image_paths)
-        if (!exists_at(image) && missing.size() < kMissingScreenshotsNamed) missing.push_back(path_to_utf8(image));
-    check.checks.push_back(
-        {"visual_page_files", missing.empty(), missing.empty() ? "all image files exist" : text::join(missing, "; ")});
+        if (!exists_at(image) && missing.size() < kMissingScreenshotsNamed)
+            missing.push_back(path_to_utf8(image));
+    check.checks.push_back({"visual_page_files", missing.empty(),
+                            missing.empty() ? "all image files exist" : text::join(missing, "; ")});
     return check;
 }
 

@@ -35,7 +35,8 @@ Json files_record(const ReportFacts& f) {
     const bool ocr_written = f.options.ocr && fs::exists(p.ocr_archive, ec);
     return {{"visual_pdf", "Archive.pdf"},
             {"html_archive_index", "Archive.html"},
-            {"offline_html_content", f.produced.offline_html_content ? name_of(*f.produced.offline_html_content) : Json()},
+            {"offline_html_content",
+             f.produced.offline_html_content ? name_of(*f.produced.offline_html_content) : Json()},
             {"ocr_archive", ocr_written ? Json("Archive_OCR.txt") : Json()},
             {"assets_images_dir", f.produced.assets_images_dir ? Json("assets/images") : Json()},
             {"html_diagnostic", name_of(p.raw_html)},
@@ -63,11 +64,14 @@ Json notes() {
     return Json::array({
         "The PDF is the primary visual archive output.",
         "The HTML archive index is a readable navigation page for the archive folder.",
-        "Archived_Content.html stores the currently rendered HTML DOM with original <img> files localized when "
+        "Archived_Content.html stores the currently rendered HTML DOM with original <img> files localized "
+        "when "
         "downloadable.",
-        "For Web URL input, Archived_Content.html mirrors linked CSS and CSS-referenced images/fonts/files when "
+        "For Web URL input, Archived_Content.html mirrors linked CSS and CSS-referenced images/fonts/files "
+        "when "
         "downloadable.",
-        "Archive_OCR.txt is an optional OCR text export generated from original content images when an OCR engine is "
+        "Archive_OCR.txt is an optional OCR text export generated from original content images when an OCR "
+        "engine is "
         "available.",
         "The structured Markdown and structured DOCX archives are generated from detected content blocks.",
         "Basic Markdown and basic DOCX are text-based exports generated from visible DOM text.",

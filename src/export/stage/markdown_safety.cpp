@@ -9,7 +9,8 @@ namespace tkv::stage {
 namespace {
 
 bool opens_markup(char next) {
-    return (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') || next == '/' || next == '!' || next == '?';
+    return (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') || next == '/' || next == '!' ||
+           next == '?';
 }
 
 std::string escape_markup(std::string_view text) {
@@ -34,6 +35,28 @@ std::string guard_fence(std::string_view line) {
     return std::string(line.substr(0, blanks)) + "\\" + std::string(line.substr(blanks));
 }
 
+// Link destinations that would run code or carry a document when the file is rendered.
+constexpr std::string_view kActiveSchemes[] = {"javascript:", "vbscript:", "data:"};
+
+// "[x](javascript:...)" stays visible text: the "(" is escaped, so no link forms.
+std::string defuse_active_links(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] != ']' || i + 1 >= text.size() || text[i + 1] != '(') continue;
+        std::size_t at = i + 2;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '<')) ++at;
+        const std::string rest = text::ascii_lower(text.substr(at, 16));
+        for (std::string_view scheme : kActiveSchemes)
+            if (rest.starts_with(scheme)) {
+                out += '\\';
+                break;
+            }
+    }
+    return out;
+}
+
 std::string without_line_breaks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -47,7 +70,7 @@ std::string without_line_breaks(std::string_view text) {
 }  // namespace
 
 std::string markdown_safe_text(std::string_view text) {
-    const std::string escaped = escape_markup(text);
+    const std::string escaped = defuse_active_links(escape_markup(text));
     std::string out;
     out.reserve(escaped.size());
     std::size_t start = 0;
@@ -63,7 +86,7 @@ std::string markdown_safe_text(std::string_view text) {
 }
 
 std::string markdown_safe_line(std::string_view text) {
-    return escape_markup(without_line_breaks(text));
+    return defuse_active_links(escape_markup(without_line_breaks(text)));
 }
 
 std::string markdown_link_label(std::string_view text) {

@@ -8,9 +8,10 @@
 namespace tkv::stage {
 
 /// Text for the body of a Markdown file: every "<" that could open a tag,
-/// comment or declaration becomes "&lt;", and a line that would open or close a
-/// fence (``` or ~~~ after at most three blanks) gets a backslash before its first
-/// fence character. Line breaks and indentation are kept.
+/// comment or declaration becomes "&lt;", a link to a javascript:, vbscript: or
+/// data: address gets a backslash before its "(", and a line that would open or
+/// close a fence (``` or ~~~ after at most three blanks) gets a backslash before
+/// its first fence character. Line breaks and indentation are kept.
 std::string markdown_safe_text(std::string_view text);
 
 /// Text for one line (a heading or a contents entry): as markdown_safe_text, with

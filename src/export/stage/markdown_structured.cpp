@@ -78,8 +78,10 @@ void add_section(std::vector<std::string>& lines, const TocItem& item) {
     lines.push_back("- Text length: `" + std::to_string(block.text_length) + "`");
     lines.push_back("- Text truncated: `" + numbers::bool_text(block.full_text_truncated) + "`");
     lines.emplace_back();
-    const std::string text = clean_markdown_block_text(block.full_text.empty() ? block.text_preview : block.full_text);
-    lines.push_back(text.empty() ? std::string("_No text content detected for this block._") : markdown_safe_text(text));
+    const std::string text =
+        clean_markdown_block_text(block.full_text.empty() ? block.text_preview : block.full_text);
+    lines.push_back(text.empty() ? std::string("_No text content detected for this block._")
+                                 : markdown_safe_text(text));
     lines.emplace_back();
     lines.push_back("---");
     lines.emplace_back();
@@ -103,7 +105,8 @@ std::vector<ContentBlock> select_structured_blocks_for_markdown(const ContentBlo
         return chosen;
     };
     if (auto chat = of_types({"chat_message"}); !chat.empty()) return chat;
-    if (auto structure = of_types({"heading", "article", "markdown_block"}); !structure.empty()) return structure;
+    if (auto structure = of_types({"heading", "article", "markdown_block"}); !structure.empty())
+        return structure;
     return of_types({"document"});
 }
 
@@ -119,7 +122,8 @@ std::string structured_block_heading(const ContentBlock& block, std::size_t posi
     }
     if (type == "heading") {
         const std::string preview = clean_markdown_block_text(block.text_preview);
-        return n + ". " + (preview.empty() ? std::string("Heading") : text::take(preview, kHeadingPreviewChars));
+        return n + ". " +
+               (preview.empty() ? std::string("Heading") : text::take(preview, kHeadingPreviewChars));
     }
     if (type == "article") return n + ". Article block";
     if (type == "markdown_block") return n + ". Markdown block";
@@ -173,14 +177,16 @@ std::string build_structured_markdown_archive(const StructuredMarkdownFacts& f) 
     };
     const std::vector<ContentBlock> selected = select_structured_blocks_for_markdown(f.content_blocks);
     if (selected.empty()) {
-        lines.insert(lines.end(), {"_No suitable structured content blocks were detected._", "", generated_by(), ""});
+        lines.insert(lines.end(),
+                     {"_No suitable structured content blocks were detected._", "", generated_by(), ""});
         return text::join(lines, "\n");
     }
     const std::vector<TocItem> items = toc_items(selected);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ContentBlock& block = *items[i].block;
-        lines.push_back(std::to_string(i + 1) + ". [" + markdown_link_label(items[i].heading) + "](#" + items[i].anchor +
-                        ") " + kEmDash + " " + markdown_code_span(block.block_type + role_part(block)));
+        lines.push_back(std::to_string(i + 1) + ". [" + markdown_link_label(items[i].heading) + "](#" +
+                        items[i].anchor + ") " + kEmDash + " " +
+                        markdown_code_span(block.block_type + role_part(block)));
     }
     lines.insert(lines.end(), {"", "## Structured Content", ""});
     for (const TocItem& item : items) add_section(lines, item);

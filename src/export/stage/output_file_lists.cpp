@@ -74,29 +74,73 @@ void prune(OutputFiles& files, const OutputOptions& options, bool drop_images_wi
     }
 }
 
-const Labels kIndexAdvanced = {
-    "visual_pdf",       "html_archive_index",  "markdown_archive",    "structured_markdown_archive",
-    "docx_archive",     "structured_docx_archive", "content_inventory", "content_blocks",
-    "toc",              "chapters",            "chapters_full",       "html_diagnostic",
-    "txt_diagnostic",   "manifest",            "archive_summary",     "capture_log",
-    "effective_settings", "release_notes",     "run_state",           "capture_snapshot",
-    "offline_html_content", "ocr_archive",     "content_analysis_text", "content_analysis_json"};
-const Labels kIndexCustomer = {"visual_pdf",           "html_archive_index", "structured_docx_archive",
-                               "structured_markdown_archive", "offline_html_content", "ocr_archive",
-                               "content_analysis_text", "content_analysis_json"};
-const Labels kFinalAdvanced = {
-    "visual_pdf",       "html_archive_index",  "html_diagnostic",     "txt_diagnostic",
-    "markdown_archive", "structured_markdown_archive", "docx_archive", "structured_docx_archive",
-    "content_inventory", "content_blocks",     "toc",                 "chapters",
-    "chapters_full",    "manifest",            "archive_summary",     "capture_log",
-    "effective_settings", "release_notes",     "run_state",           "capture_snapshot",
-    "offline_html_content", "assets_images_dir", "ocr_archive",       "content_analysis_text",
-    "content_analysis_json"};
-const Labels kFinalCustomer = {"visual_pdf",           "html_archive_index", "structured_docx_archive",
-                               "structured_markdown_archive", "offline_html_content", "assets_images_dir",
-                               "ocr_archive",          "content_analysis_text", "content_analysis_json"};
-const Labels kAnalysisCandidates = {"visual_pdf",           "structured_docx_archive", "structured_markdown_archive",
-                                    "offline_html_content", "ocr_archive",            "assets_images_dir",
+const Labels kIndexAdvanced = {"visual_pdf",
+                               "html_archive_index",
+                               "markdown_archive",
+                               "structured_markdown_archive",
+                               "docx_archive",
+                               "structured_docx_archive",
+                               "content_inventory",
+                               "content_blocks",
+                               "toc",
+                               "chapters",
+                               "chapters_full",
+                               "html_diagnostic",
+                               "txt_diagnostic",
+                               "manifest",
+                               "archive_summary",
+                               "capture_log",
+                               "effective_settings",
+                               "release_notes",
+                               "run_state",
+                               "capture_snapshot",
+                               "offline_html_content",
+                               "ocr_archive",
+                               "content_analysis_text",
+                               "content_analysis_json"};
+const Labels kIndexCustomer = {
+    "visual_pdf",           "html_archive_index", "structured_docx_archive", "structured_markdown_archive",
+    "offline_html_content", "ocr_archive",        "content_analysis_text",   "content_analysis_json"};
+const Labels kFinalAdvanced = {"visual_pdf",
+                               "html_archive_index",
+                               "html_diagnostic",
+                               "txt_diagnostic",
+                               "markdown_archive",
+                               "structured_markdown_archive",
+                               "docx_archive",
+                               "structured_docx_archive",
+                               "content_inventory",
+                               "content_blocks",
+                               "toc",
+                               "chapters",
+                               "chapters_full",
+                               "manifest",
+                               "archive_summary",
+                               "capture_log",
+                               "effective_settings",
+                               "release_notes",
+                               "run_state",
+                               "capture_snapshot",
+                               "offline_html_content",
+                               "assets_images_dir",
+                               "ocr_archive",
+                               "content_analysis_text",
+                               "content_analysis_json"};
+const Labels kFinalCustomer = {"visual_pdf",
+                               "html_archive_index",
+                               "structured_docx_archive",
+                               "structured_markdown_archive",
+                               "offline_html_content",
+                               "assets_images_dir",
+                               "ocr_archive",
+                               "content_analysis_text",
+                               "content_analysis_json"};
+const Labels kAnalysisCandidates = {"visual_pdf",
+                                    "structured_docx_archive",
+                                    "structured_markdown_archive",
+                                    "offline_html_content",
+                                    "ocr_archive",
+                                    "assets_images_dir",
                                     "visual_pages_dir"};
 
 }  // namespace
@@ -108,16 +152,16 @@ OutputFiles analysis_candidate_files(const StagePaths& paths, const ProducedPath
 
 OutputFiles output_files_for_index(const StagePaths& paths, const ProducedPaths& produced,
                                    const OutputOptions& options, OutputMode mode) {
-    OutputFiles files =
-        pick(all_files(paths, produced, options), mode == OutputMode::Advanced ? kIndexAdvanced : kIndexCustomer);
+    OutputFiles files = pick(all_files(paths, produced, options),
+                             mode == OutputMode::Advanced ? kIndexAdvanced : kIndexCustomer);
     prune(files, options, false);
     return files;
 }
 
-OutputFiles final_output_files(const StagePaths& paths, const ProducedPaths& produced, const OutputOptions& options,
-                               OutputMode mode) {
-    OutputFiles files =
-        pick(all_files(paths, produced, options), mode == OutputMode::Advanced ? kFinalAdvanced : kFinalCustomer);
+OutputFiles final_output_files(const StagePaths& paths, const ProducedPaths& produced,
+                               const OutputOptions& options, OutputMode mode) {
+    OutputFiles files = pick(all_files(paths, produced, options),
+                             mode == OutputMode::Advanced ? kFinalAdvanced : kFinalCustomer);
     prune(files, options, true);
     return files;
 }

@@ -28,7 +28,7 @@ OutputFiles output_files_for_index(const StagePaths& paths, const ProducedPaths&
 
 /// The archive's final list in the form of `mode`, pruned like the index list;
 /// HTML off also drops the image folder.
-OutputFiles final_output_files(const StagePaths& paths, const ProducedPaths& produced, const OutputOptions& options,
-                               OutputMode mode);
+OutputFiles final_output_files(const StagePaths& paths, const ProducedPaths& produced,
+                               const OutputOptions& options, OutputMode mode);
 
 }  // namespace tkv::stage

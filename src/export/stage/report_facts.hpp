@@ -17,7 +17,7 @@ struct ReportFacts {
     StagePaths paths;
     ProducedPaths produced;
     std::vector<std::filesystem::path> image_paths;
-    std::string url;  // the run's source URL
+    std::string url;        // the run's source URL
     std::string title;      // the live page's title when the report is built
     std::string final_url;  // the live page's URL when the report is built
     std::string created_at;

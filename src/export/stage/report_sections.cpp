@@ -34,7 +34,8 @@ std::string metadata_block(const Json& s) {
 std::string important_note_content() {
     return "The PDF is the main visual archive result.\n"
            "The HTML archive index is a readable navigation page for the archive folder.\n"
-           "The structured Markdown and structured DOCX archives are generated from detected content blocks.\n"
+           "The structured Markdown and structured DOCX archives are generated from detected content "
+           "blocks.\n"
            "Basic Markdown and basic DOCX are text-based exports generated from visible DOM text.\n"
            "HTML and TXT exports are diagnostic only for dynamic chat applications.\n";
 }
@@ -47,7 +48,10 @@ Json blocks_summary(const Json& blocks) {
 }
 
 Json toc_files(const std::string& toc, const std::string& chapters, const std::string& chapters_full) {
-    return {{"toc_file", toc}, {"chapters_file", chapters}, {"chapters_full_file", chapters_full}, {"source", "content_blocks"}};
+    return {{"toc_file", toc},
+            {"chapters_file", chapters},
+            {"chapters_full_file", chapters_full},
+            {"source", "content_blocks"}};
 }
 
 void ReportText::section(std::string_view heading, std::string_view content) {
@@ -57,6 +61,8 @@ void ReportText::section(std::string_view heading, std::string_view content) {
     text_ += content;
 }
 
-std::string lines_text(const std::vector<std::string>& lines) { return text::join(lines, "\n"); }
+std::string lines_text(const std::vector<std::string>& lines) {
+    return text::join(lines, "\n");
+}
 
 }  // namespace tkv::stage

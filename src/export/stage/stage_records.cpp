@@ -49,8 +49,8 @@ Json skipped_ocr_info(const std::filesystem::path& ocr_path) {
             {"warnings", Json::array()}};
 }
 
-Json archive_settings_record(const OutputOptions& options, const Json& capture_settings, std::size_t screen_captures,
-                             const RichContent& rich_content) {
+Json archive_settings_record(const OutputOptions& options, const Json& capture_settings,
+                             std::size_t screen_captures, const RichContent& rich_content) {
     const Json& max_pages = field(capture_settings, "max_pages");
     const long long limit = max_pages.is_number() ? max_pages.get<long long>() : 0;
     const std::string direction = json_string(rich_content.value, "capture_direction");

@@ -24,7 +24,7 @@ Json skipped_ocr_info(const std::filesystem::path& ocr_path);
 /// "Archive_Settings.json": output_options, capture_limit, capture_scope,
 /// screen_captures, capture_direction ("down" when none), stop_reason
 /// ("full_document" when none), requested and effective scroll strategy (null when absent).
-Json archive_settings_record(const OutputOptions& options, const Json& capture_settings, std::size_t screen_captures,
-                             const RichContent& rich_content);
+Json archive_settings_record(const OutputOptions& options, const Json& capture_settings,
+                             std::size_t screen_captures, const RichContent& rich_content);
 
 }  // namespace tkv::stage

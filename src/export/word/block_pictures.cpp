@@ -34,8 +34,7 @@ bool inserted_as_stored(const fs::path& path) {
 long long natural_size(const Json& image, const char* key) {
     const auto found = image.find(key);
     if (found == image.end() || found->is_null()) return 0;
-    if (found->is_number_integer()) return found->get<long long>();
-    if (found->is_number_float()) return static_cast<long long>(found->get<double>());
+    if (found->is_number()) return json_int(image, key);
     if (found->is_boolean()) return found->get<bool>() ? 1 : 0;
     if (found->is_string()) {
         const std::string value = text::trim(found->get<std::string>());

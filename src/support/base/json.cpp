@@ -1,6 +1,8 @@
 #include "support/base/json.hpp"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "support/base/errors.hpp"
@@ -9,6 +11,10 @@
 
 namespace tkv {
 namespace {
+
+constexpr auto kLongLongMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+// 2^63, exactly representable: the first double past the range of long long.
+constexpr double kTwoTo63 = 9223372036854775808.0;
 
 bool is_hex4(std::string_view s, std::size_t i) {
     if (i + 4 > s.size()) return false;
@@ -115,8 +121,19 @@ long long json_int(const Json& object, std::string_view key, long long fallback)
     if (!object.is_object()) return fallback;
     auto it = object.find(key);
     if (it == object.end() || it->is_boolean()) return fallback;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<unsigned long long>();
+        return value > kLongLongMax ? std::numeric_limits<long long>::max() : static_cast<long long>(value);
+    }
     if (it->is_number_integer()) return it->get<long long>();
-    if (it->is_number_float()) return static_cast<long long>(it->get<double>());
+    if (it->is_number_float()) {
+        // Converting a double outside the range is undefined, so such values saturate.
+        const double value = it->get<double>();
+        if (std::isnan(value)) return fallback;
+        if (value >= kTwoTo63) return std::numeric_limits<long long>::max();
+        if (value <= -kTwoTo63) return std::numeric_limits<long long>::min();
+        return static_cast<long long>(value);
+    }
     return fallback;
 }
 

@@ -28,6 +28,7 @@ Json read_json_file(const std::filesystem::path& path);
 void write_json_file(const std::filesystem::path& path, const Json& value);
 
 /// Typed lookups that fall back when the key is missing or of another type.
+/// json_int truncates a fraction and saturates a number beyond the range of long long.
 std::string json_string(const Json& object, std::string_view key, std::string_view fallback = "");
 long long json_int(const Json& object, std::string_view key, long long fallback = 0);
 double json_number(const Json& object, std::string_view key, double fallback = 0);

@@ -10,10 +10,17 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
+#include "support/platform/executable.hpp"
 #include "support/platform/process.hpp"
 
 #ifndef TKV_BRIDGE_SCRIPT_PATH
 #error "TKV_BRIDGE_SCRIPT_PATH must name the bridge script"
+#endif
+#ifndef TKV_BRIDGE_SCRIPT_FROM_PROGRAM
+#error "TKV_BRIDGE_SCRIPT_FROM_PROGRAM must name the installed bridge script relative to the program's folder"
+#endif
+#ifndef TKV_NODE_FROM_PROGRAM
+#error "TKV_NODE_FROM_PROGRAM must name the installed Node relative to the program's folder"
 #endif
 
 namespace tkv::browser {
@@ -29,6 +36,23 @@ fs::path executable_or_throw(const fs::path& candidate, const std::string& what)
     if (auto found = platform::find_program(candidate.string())) return *found;
     throw UserError("The " + what + " program " + candidate.string() + " was not found or cannot be run.");
 }
+
+// An installed program keeps the bridge (and, where the system's Node is too old,
+// a Node of its own) in its prefix's data folder, found relative to the program.
+fs::path beside_program(const fs::path& relative) {
+    const fs::path self = platform::executable_path();
+    if (self.empty()) return {};
+    return (self.parent_path() / relative).lexically_normal();
+}
+
+// A program run from its build folder has no installed bridge and uses the script of
+// the tree it was built from.
+fs::path default_bridge_script() {
+    const fs::path installed = beside_program(TKV_BRIDGE_SCRIPT_FROM_PROGRAM);
+    std::error_code ec;
+    if (!installed.empty() && fs::is_regular_file(installed, ec)) return installed;
+    return TKV_BRIDGE_SCRIPT_PATH;
+}
 }  // namespace
 
 fs::path find_chromium(const fs::path& setting) {
@@ -43,13 +67,16 @@ fs::path find_chromium(const fs::path& setting) {
 fs::path find_node(const fs::path& setting) {
     if (!setting.empty()) return executable_or_throw(setting, "Node.js");
     if (const auto named = env("TKV_NODE"); !named.empty()) return executable_or_throw(named, "Node.js");
+    if (const fs::path shipped = beside_program(TKV_NODE_FROM_PROGRAM); !shipped.empty()) {
+        if (auto found = platform::find_program(shipped.string())) return *found;
+    }
     if (auto found = platform::find_program("node")) return *found;
     throw UserError("Node.js was not found. Install Node.js 20 or newer to capture web pages.");
 }
 
 fs::path find_bridge_script() {
     fs::path script = env("TKV_BRIDGE_SCRIPT");
-    if (script.empty()) script = TKV_BRIDGE_SCRIPT_PATH;
+    if (script.empty()) script = default_bridge_script();
     std::error_code ec;
     if (!fs::is_regular_file(script, ec))
         throw EngineError("The browser bridge script " + script.string() + " is missing.");
@@ -58,7 +85,8 @@ fs::path find_bridge_script() {
         if (fs::is_regular_file(dir / "node_modules" / "playwright-core" / "package.json", ec)) return script;
         if (dir == dir.parent_path()) break;
     }
-    throw EngineError("The Node package playwright-core is not installed beside the browser bridge; run scripts/setup.");
+    throw EngineError(
+        "The Node package playwright-core is not installed beside the browser bridge; run scripts/setup.");
 }
 
 bool profile_in_use(const fs::path& profile_dir) {

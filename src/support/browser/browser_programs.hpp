@@ -8,10 +8,12 @@ namespace tkv::browser {
 /// The Chromium program: `setting` when not empty, else $TKV_CHROMIUM, else the
 /// first of chromium, chromium-browser, google-chrome on PATH. Throws UserError.
 std::filesystem::path find_chromium(const std::filesystem::path& setting);
-/// Node.js: `setting`, else $TKV_NODE, else node on PATH. Throws UserError.
+/// Node.js: `setting`, else $TKV_NODE, else the one installed with this program
+/// (<prefix>/share/kestrune-web-archive/node/bin/node), else node on PATH. Throws UserError.
 std::filesystem::path find_node(const std::filesystem::path& setting);
-/// The bridge script: $TKV_BRIDGE_SCRIPT, else the one of this source tree. Throws
-/// EngineError when it or the playwright-core package beside it is missing.
+/// The bridge script: $TKV_BRIDGE_SCRIPT, else the one installed beside this program
+/// (<prefix>/share/kestrune-web-archive/bridge), else the one of the source tree it
+/// was built from. Throws EngineError when it or the playwright-core package beside it is missing.
 std::filesystem::path find_bridge_script();
 
 /// True when another running Chromium holds the profile's lock. A stale lock

@@ -104,7 +104,8 @@ Download BrowserSession::download(const std::string& url, milliseconds limit, st
     Download d;
     d.status = static_cast<int>(json_int(r, "status"));
     d.url = json_string(r, "url");
-    if (r.contains("headers") && r["headers"].is_object()) d.content_type = json_string(r["headers"], "content-type");
+    if (r.contains("headers") && r["headers"].is_object())
+        d.content_type = json_string(r["headers"], "content-type");
     d.too_large = json_bool(r, "tooLarge");
     if (!base64_decode(json_string(r, "bodyBase64"), d.body)) d.body.clear();
     return d;

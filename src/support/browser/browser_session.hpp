@@ -28,9 +28,9 @@ struct LaunchOptions {
 /// The answer of a download made with the profile's cookies.
 struct Download {
     int status = 0;
-    std::string url;          // after redirects
+    std::string url;  // after redirects
     std::string content_type;
-    bool too_large = false;   // the body exceeded the limit and was not kept
+    bool too_large = false;  // the body exceeded the limit and was not kept
     std::string body;
 };
 

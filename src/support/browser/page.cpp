@@ -1,7 +1,9 @@
 #include "support/browser/page.hpp"
 
 #include "support/base/files.hpp"
+#include "support/base/hash.hpp"
 #include "support/browser/bridge_connection.hpp"
+#include "support/browser/browser_session.hpp"
 
 namespace tkv::browser {
 using std::chrono::milliseconds;
@@ -9,9 +11,12 @@ using std::chrono::milliseconds;
 namespace {
 const char* load_state_name(LoadState state) {
     switch (state) {
-        case LoadState::load: return "load";
-        case LoadState::domcontentloaded: return "domcontentloaded";
-        case LoadState::networkidle: return "networkidle";
+        case LoadState::load:
+            return "load";
+        case LoadState::domcontentloaded:
+            return "domcontentloaded";
+        case LoadState::networkidle:
+            return "networkidle";
     }
     return "load";
 }
@@ -29,7 +34,8 @@ Navigation Page::navigate(std::string_view url, milliseconds limit) const {
 }
 
 bool Page::wait_for_load_state(LoadState state, milliseconds limit) const {
-    const Json r = connection_->call("waitForLoadState", {{"page", id_}, {"state", load_state_name(state)}}, limit);
+    const Json r =
+        connection_->call("waitForLoadState", {{"page", id_}, {"state", load_state_name(state)}}, limit);
     return r.is_boolean() && r.get<bool>();
 }
 
@@ -66,6 +72,18 @@ void Page::bring_to_front() const {
 NetworkActivity Page::network_activity() const {
     const Json r = connection_->call("network", {{"page", id_}}, milliseconds(10000));
     return {static_cast<int>(json_int(r, "inflight")), json_int(r, "idleMs")};
+}
+
+Download Page::download(const std::string& url, milliseconds limit, std::size_t max_bytes) const {
+    const Json r = connection_->call("request", {{"url", url}, {"maxBytes", max_bytes}}, limit);
+    Download d;
+    d.status = static_cast<int>(json_int(r, "status"));
+    d.url = json_string(r, "url");
+    if (r.contains("headers") && r["headers"].is_object())
+        d.content_type = json_string(r["headers"], "content-type");
+    d.too_large = json_bool(r, "tooLarge");
+    if (!base64_decode(json_string(r, "bodyBase64"), d.body)) d.body.clear();
+    return d;
 }
 
 }  // namespace tkv::browser

@@ -12,6 +12,7 @@
 namespace tkv::browser {
 
 class BridgeConnection;
+struct Download;  // browser_session.hpp
 
 /// A rectangle of the viewport in CSS pixels.
 struct Clip {
@@ -24,9 +25,9 @@ enum class ImageType { png, jpeg };
 struct ScreenshotOptions {
     std::filesystem::path path;
     ImageType type = ImageType::png;
-    int jpeg_quality = 88;            // 1..100, used for JPEG only
-    std::optional<Clip> clip;         // none: the whole viewport
-    bool full_page = false;           // the whole document instead of the viewport
+    int jpeg_quality = 88;     // 1..100, used for JPEG only
+    std::optional<Clip> clip;  // none: the whole viewport
+    bool full_page = false;    // the whole document instead of the viewport
     std::chrono::milliseconds limit{30000};
 };
 
@@ -57,7 +58,8 @@ enum class LoadState { load, domcontentloaded, networkidle };
 /// and throws BrowserTimeout, BrowserClosed or EngineError (see bridge_connection.hpp).
 class Page {
   public:
-    Page(std::shared_ptr<BridgeConnection> connection, int id) : connection_(std::move(connection)), id_(id) {}
+    Page(std::shared_ptr<BridgeConnection> connection, int id)
+        : connection_(std::move(connection)), id_(id) {}
 
     /// Runs `script`, the text of a function expression, as (script)(arg) inside the
     /// page and returns its value as JSON (undefined becomes null; promises are awaited).
@@ -74,6 +76,9 @@ class Page {
     std::string content(std::chrono::milliseconds limit = std::chrono::milliseconds(60000)) const;
     void bring_to_front() const;
     NetworkActivity network_activity() const;
+    /// GET through the request interface of the tab's browser context, so with the
+    /// profile's cookies (as BrowserSession::download; include browser_session.hpp).
+    Download download(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes) const;
     int id() const { return id_; }
 
   private:

@@ -234,7 +234,8 @@ class TreeBuilder {
         for (const Attribute& a : attributes) {
             element.append_attribute(a.name.c_str()).set_value(a.value.c_str());
         }
-        if (own == Context::html && detail::is_void_element(name)) return;
+        // Void in every context: browsers leave foreign content for these names.
+        if (detail::is_void_element(text::ascii_lower(name))) return;
         if (own != Context::html && self_closing) return;
         if (stack_.size() > options_.max_depth) {
             throw DepthError("The HTML is nested deeper than " + std::to_string(options_.max_depth) +

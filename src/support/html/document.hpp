@@ -1,12 +1,14 @@
 #pragma once
 // An HTML fragment or document parsed by our own tokenizer. The input is
 // expected to be a browser's serialisation, so the tree keeps the nesting as
-// written: no element is moved, re-parented or implied; void elements never
-// get children, an end tag closes the open elements above its matching start
-// tag, and an end tag without one is ignored. Tag and attribute names are lower-cased outside SVG;
-// inside SVG they keep their case (viewBox). script, style, xmp, iframe,
-// noembed, noframes, noscript and plaintext hold raw text up to their end tag; textarea and title hold text
-// with entities decoded. All HTML5 named character references are known.
+// written: no element is moved, re-parented or implied. Void elements (br,
+// img, ...) never get children, in SVG and MathML too; an end tag closes the
+// open elements above its matching start tag, and one without a match is
+// ignored. Tag and attribute names are lower-cased outside SVG; inside SVG
+// they keep their case (viewBox). In HTML content, script, style, xmp, iframe,
+// noembed, noframes, noscript and plaintext hold raw text up to their end tag;
+// textarea and title hold text with entities decoded. All HTML5 named
+// character references are known.
 #include <cstddef>
 #include <memory>
 #include <string>

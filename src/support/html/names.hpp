@@ -9,7 +9,7 @@ namespace tkv::html::detail {
 /// Which parsing rules hold for an element's content.
 enum class Context { html, svg, mathml };
 
-/// Elements without content or end tag (HTML context only).
+/// Elements without content or end tag, in every context.
 bool is_void_element(std::string_view lower_name);
 /// Elements whose content is raw text up to their end tag (HTML context only).
 bool is_raw_text_element(std::string_view lower_name);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/base/text.hpp"
 #include "support/html/names.hpp"
 #include "support/html/node.hpp"
 
@@ -63,14 +64,13 @@ void open_tag(std::string& out, pugi::xml_node n) {
     out += '>';
 }
 
-// A void element of HTML has no end tag; an SVG or MathML element of that name keeps it.
-bool is_html_void(pugi::xml_node n) {
-    if (n.first_child() || !detail::is_void_element(n.name())) return false;
-    return detail::context_of_children(Node(n.parent().internal_object())) == detail::Context::html;
+// A void element has no end tag (the parser gives it no children in any context).
+bool is_void(pugi::xml_node n) {
+    return !n.first_child() && detail::is_void_element(text::ascii_lower(n.name()));
 }
 
 void close_tag(std::string& out, pugi::xml_node n) {
-    if (is_html_void(n)) return;
+    if (is_void(n)) return;
     out += "</";
     out += n.name();
     out += '>';

@@ -51,7 +51,8 @@ double draw_text(cairo_t* cr, const std::string& content, const char* font, doub
 
 std::string render_cover_page_pdf(const CoverPage& cover) {
     std::string bytes;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, kA4WidthPt, kA4HeightPt);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(append_bytes, &bytes, kA4WidthPt, kA4HeightPt);
     cairo_t* cr = cairo_create(surface);
     const double width = kA4WidthPt - 2 * kMargin;
     double y = kMargin + 40;
@@ -61,16 +62,19 @@ std::string render_cover_page_pdf(const CoverPage& cover) {
     cairo_fill(cr);
     for (const auto& field : cover.fields) {
         y += draw_text(cr, field.label, kLabelFont, kMargin, y, width, 0.4) + 2;
-        y += draw_text(cr, field.value.empty() ? "-" : field.value, kValueFont, kMargin, y, width, 0.1) + kFieldGap;
+        y += draw_text(cr, field.value.empty() ? "-" : field.value, kValueFont, kMargin, y, width, 0.1) +
+             kFieldGap;
     }
-    if (!cover.footer.empty()) draw_text(cr, cover.footer, kFooterFont, kMargin, kA4HeightPt - kMargin - 12, width, 0.4);
+    if (!cover.footer.empty())
+        draw_text(cr, cover.footer, kFooterFont, kMargin, kA4HeightPt - kMargin - 12, width, 0.4);
     cairo_show_page(cr);
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS)
-        throw EngineError(std::string("The cover page could not be drawn: ") + cairo_status_to_string(status) + ".");
+        throw EngineError(std::string("The cover page could not be drawn: ") +
+                          cairo_status_to_string(status) + ".");
     return bytes;
 }
 

@@ -38,7 +38,8 @@ ImageProbe probe_png(std::ifstream& in, const fs::path& path) {
         if (length > 0x7fffffffU) bad(path, "a PNG chunk is too long");
         if (type == "IHDR") {
             unsigned char ihdr[13];
-            if (length != 13 || !in.read(reinterpret_cast<char*>(ihdr), 13)) bad(path, "its PNG header is damaged");
+            if (length != 13 || !in.read(reinterpret_cast<char*>(ihdr), 13))
+                bad(path, "its PNG header is damaged");
             probe.width = static_cast<int>(be32(ihdr));
             probe.height = static_cast<int>(be32(ihdr + 4));
             probe.bits_per_component = ihdr[8];
@@ -54,7 +55,8 @@ ImageProbe probe_png(std::ifstream& in, const fs::path& path) {
         if (!seen_header) bad(path, "its PNG header is missing");
         if (type == "PLTE") {
             probe.palette_rgb.resize(length);
-            if (!in.read(probe.palette_rgb.data(), static_cast<std::streamsize>(length))) bad(path, "the PNG ends early");
+            if (!in.read(probe.palette_rgb.data(), static_cast<std::streamsize>(length)))
+                bad(path, "the PNG ends early");
             in.seekg(4, std::ios::cur);
             continue;
         }
@@ -91,9 +93,11 @@ ImageProbe probe_jpeg(std::ifstream& in, const fs::path& path) {
         const int length = (len_bytes[0] << 8) | len_bytes[1];
         if (length < 2) bad(path, "a JPEG segment is damaged");
         std::vector<unsigned char> segment(static_cast<std::size_t>(length - 2));
-        if (!in.read(reinterpret_cast<char*>(segment.data()), static_cast<std::streamsize>(segment.size()))) break;
+        if (!in.read(reinterpret_cast<char*>(segment.data()), static_cast<std::streamsize>(segment.size())))
+            break;
         scanned += static_cast<std::size_t>(length);
-        if (m == 0xEE && segment.size() >= 5 && std::string(segment.begin(), segment.begin() + 5) == "Adobe") adobe = true;
+        if (m == 0xEE && segment.size() >= 5 && std::string(segment.begin(), segment.begin() + 5) == "Adobe")
+            adobe = true;
         const bool start_of_frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
         if (start_of_frame) {
             if (segment.size() < 6) bad(path, "its JPEG frame header is damaged");
@@ -118,7 +122,8 @@ ImageProbe probe_image(const fs::path& path) {
     if (!in) throw FileError("The screenshot " + path_to_utf8(path) + " cannot be read.");
     std::array<unsigned char, 8> magic{};
     in.read(reinterpret_cast<char*>(magic.data()), 8);
-    if (in.gcount() >= 8 && magic == std::array<unsigned char, 8>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})
+    if (in.gcount() >= 8 &&
+        magic == std::array<unsigned char, 8>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})
         return probe_png(in, path);
     if (in.gcount() >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
         in.clear();

@@ -15,9 +15,9 @@ struct ImageProbe {
     int width = 0;
     int height = 0;
     int bits_per_component = 8;
-    int components = 3;         // 1 gray, 3 RGB, 4 CMYK (JPEG)
-    bool palette = false;       // PNG colour type 3
-    std::string palette_rgb;    // PLTE bytes for a palette image
+    int components = 3;       // 1 gray, 3 RGB, 4 CMYK (JPEG)
+    bool palette = false;     // PNG colour type 3
+    std::string palette_rgb;  // PLTE bytes for a palette image
     bool passthrough = true;
     bool adobe_inverted = false;  // a CMYK JPEG written by Adobe software stores inverted values
 };

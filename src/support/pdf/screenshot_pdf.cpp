@@ -122,12 +122,14 @@ QPDFObjectHandle image_dictionary(QPDF& pdf, const ImageProbe& probe) {
     dict.replaceKey("/Width", QPDFObjectHandle::newInteger(probe.width));
     dict.replaceKey("/Height", QPDFObjectHandle::newInteger(probe.height));
     const bool reencoded = probe.kind == ImageKind::png && !probe.passthrough;
-    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(reencoded ? 8 : probe.bits_per_component));
+    dict.replaceKey("/BitsPerComponent",
+                    QPDFObjectHandle::newInteger(reencoded ? 8 : probe.bits_per_component));
     if (probe.palette && !reencoded) {
         auto indexed = QPDFObjectHandle::newArray();
         indexed.appendItem(QPDFObjectHandle::newName("/Indexed"));
         indexed.appendItem(QPDFObjectHandle::newName("/DeviceRGB"));
-        indexed.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(probe.palette_rgb.size() / 3) - 1));
+        indexed.appendItem(
+            QPDFObjectHandle::newInteger(static_cast<long long>(probe.palette_rgb.size() / 3) - 1));
         indexed.appendItem(QPDFObjectHandle::newString(probe.palette_rgb));
         dict.replaceKey("/ColorSpace", indexed);
     } else {
@@ -155,11 +157,13 @@ void add_image_page(QPDF& pdf, QPDFPageDocumentHelper& pages, const fs::path& pa
     image.replaceDict(image_dictionary(pdf, probe));
     auto provider = std::make_shared<ImageData>(path, probe);
     if (probe.kind == ImageKind::jpeg) {
-        image.replaceStreamData(provider, QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+        image.replaceStreamData(provider, QPDFObjectHandle::newName("/DCTDecode"),
+                                QPDFObjectHandle::newNull());
     } else if (probe.passthrough) {
         image.replaceStreamData(provider, QPDFObjectHandle::newName("/FlateDecode"), decode_parms(probe));
     } else {
-        image.replaceStreamData(provider, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        image.replaceStreamData(provider, QPDFObjectHandle::newName("/FlateDecode"),
+                                QPDFObjectHandle::newNull());
     }
 
     double width = probe.width * kPointsPerPixel;
@@ -201,7 +205,8 @@ void write_screenshot_pdf(const fs::path& output, const std::vector<fs::path>& i
         for (const auto& image : images) add_image_page(pdf, pages, image);
 
         auto info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        if (!options.title.empty()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(options.title));
+        if (!options.title.empty())
+            info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(options.title));
         if (!options.creator.empty()) {
             info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(options.creator));
             info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(options.creator));

@@ -25,7 +25,8 @@ struct ScreenshotPdfOptions {
 /// unchanged; other PNGs are composited on white and compressed again. Images are
 /// read while writing, one at a time, so memory does not grow with the page count.
 /// Replaces `output` in one step. Throws FileError naming the file that failed.
-void write_screenshot_pdf(const std::filesystem::path& output, const std::vector<std::filesystem::path>& images,
+void write_screenshot_pdf(const std::filesystem::path& output,
+                          const std::vector<std::filesystem::path>& images,
                           const ScreenshotPdfOptions& options);
 
 }  // namespace tkv::pdf

@@ -6,6 +6,7 @@
 
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/platform/executable.hpp"
 
 namespace tkv::tesseract {
 
@@ -25,9 +26,8 @@ bool is_existing_file(const fs::path& path) {
 
 LookupPlaces current_lookup_places() {
     LookupPlaces places;
-    std::error_code ec;
-    const fs::path self = fs::canonical("/proc/self/exe", ec);
-    if (!ec) places.program_folder = self.parent_path();
+    if (const fs::path self = platform::executable_path(); !self.empty())
+        places.program_folder = self.parent_path();
     if (const char* value = std::getenv("TESSERACT_CMD")) places.environment_command = value;
     return places;
 }

@@ -77,7 +77,8 @@ TEST(BrowserSession, EvaluatesScriptsAndReportsFailuresByKind) {
     EXPECT_EQ(page.evaluate("(a) => ({sum: a.x + a.y, text: document.querySelector('p').textContent})",
                             Json{{"x", 2}, {"y", 3}}),
               (Json{{"sum", 5}, {"text", "Hello"}}));
-    EXPECT_EQ(page.evaluate("async (n) => { await new Promise(r => setTimeout(r, 20)); return n * 2; }", 21), 42);
+    EXPECT_EQ(page.evaluate("async (n) => { await new Promise(r => setTimeout(r, 20)); return n * 2; }", 21),
+              42);
     EXPECT_TRUE(page.evaluate("() => undefined").is_null());
     EXPECT_THROW(page.evaluate("() => { throw new Error('boom'); }"), EngineError);
     EXPECT_THROW(page.evaluate("() => new Promise(() => {})", Json(), 300ms), BrowserTimeout);
@@ -98,7 +99,8 @@ TEST(BrowserSession, InterruptAbandonsAWaitingCallAtOnce) {
     session.set_interrupt([&] {
         if (std::chrono::steady_clock::now() - started > 200ms) throw std::runtime_error("interrupted");
     });
-    EXPECT_THROW(page.evaluate("() => new Promise(r => setTimeout(r, 5000))", Json(), 10s), std::runtime_error);
+    EXPECT_THROW(page.evaluate("() => new Promise(r => setTimeout(r, 5000))", Json(), 10s),
+                 std::runtime_error);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 400ms);
     session.set_interrupt(nullptr);
     // The late answer of the abandoned call is dropped, not taken for the next one.

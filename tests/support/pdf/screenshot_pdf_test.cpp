@@ -68,7 +68,8 @@ std::string idat_of(const fs::path& png) {
     std::size_t at = 8;
     while (at + 8 <= bytes.size()) {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-        const std::size_t length = (std::size_t{p[0]} << 24) | (std::size_t{p[1]} << 16) | (std::size_t{p[2]} << 8) | p[3];
+        const std::size_t length =
+            (std::size_t{p[0]} << 24) | (std::size_t{p[1]} << 16) | (std::size_t{p[2]} << 8) | p[3];
         const std::string type = bytes.substr(at + 4, 4);
         if (type == "IDAT") data += bytes.substr(at + 8, length);
         at += 12 + length;
@@ -77,7 +78,8 @@ std::string idat_of(const fs::path& png) {
 }
 
 double page_height(const fs::path& pdf, int page) {
-    const std::string info = run({"pdfinfo", "-f", std::to_string(page), "-l", std::to_string(page), pdf.string()});
+    const std::string info =
+        run({"pdfinfo", "-f", std::to_string(page), "-l", std::to_string(page), pdf.string()});
     const Regex size(R"(Page\s+\d+\s+size:\s+([\d.]+) x ([\d.]+))");
     const auto m = size.find(info);
     if (!m) throw std::runtime_error("no page size in " + info);
@@ -124,16 +126,18 @@ TEST(ScreenshotPdf, ReencodesAlphaAndInterlacedPngsOnWhite) {
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
     const auto at = [&](std::size_t x, std::size_t y) { return &pixels[(y * image.width + x) * 3]; };
     const std::size_t mid = image.height / 2;
-    EXPECT_GT(at(image.width / 4, mid)[0], 200);       // opaque red half
+    EXPECT_GT(at(image.width / 4, mid)[0], 200);  // opaque red half
     EXPECT_LT(at(image.width / 4, mid)[2], 60);
-    EXPECT_GT(at(image.width * 3 / 4, mid)[2], 240);   // transparent half is white
+    EXPECT_GT(at(image.width * 3 / 4, mid)[2], 240);  // transparent half is white
     EXPECT_GT(at(image.width * 3 / 4, mid)[1], 240);
 }
 
 TEST(ScreenshotPdf, TallPagesStayWithinTheReaderLimitAndTitlesKeepTheirScript) {
     TempDir dir;
     const fs::path tall = write_png(dir.path / "tall.png", 60, 24000, false);
-    CoverPage cover{"Archiv – Příliš žluťoučký kůň 日本語のページ", {{"Source URL", "https://example.org/日本"}}, "footer"};
+    CoverPage cover{"Archiv – Příliš žluťoučký kůň 日本語のページ",
+                    {{"Source URL", "https://example.org/日本"}},
+                    "footer"};
     const fs::path out = dir.path / "Archive.pdf";
     write_screenshot_pdf(out, {tall}, {cover.title, "Tester", render_cover_page_pdf(cover)});
     EXPECT_EQ(platform::run_process({"qpdf", "--check", out.string()}).exit_code, 0);

@@ -1,0 +1,255 @@
+#include "imageocr/docx_export.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "imageocr/fonts.hpp"
+#include "imageocr/layout.hpp"
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/numbers.hpp"
+#include "support/base/text.hpp"
+#include "support/docx/document.hpp"
+#include "support/image/encode.hpp"
+#include "support/image/geometry.hpp"
+
+namespace tkv::imageocr {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr double kMarginMm = 6;
+constexpr double kMarginPoints = 17.007874015748033;  // 6 mm
+constexpr double kPointsPerMm = 72 / 25.4;
+// Text frames are this many pixels wider than their box, so the last letter never wraps.
+constexpr double kTextFrameExtraPixels = 4;
+// Text frames are raised by this share of the size: the box starts at the ink, the line above it.
+constexpr double kBaselineShare = 0.18;
+constexpr double kTextLineFactor = 1.3;
+// Picture crops take this many pixels of the source around their box.
+constexpr double kPictureMargin = 3;
+constexpr double kPictureLineExtraPoints = 2;
+constexpr int kMinScalePercent = 1;
+constexpr int kMaxScalePercent = 600;
+
+constexpr const char* kNeedsReview =
+    "Review text touching preserved images: select the orange regions and Apply changes, or delete unwanted "
+    "regions.";
+
+std::int64_t nearest(double v) {
+    return static_cast<std::int64_t>(numbers::round_half_even(v, 0));
+}
+
+// Splits at every line feed and carriage return, as the run writes each as a break.
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (const char c : text) {
+        if (c == '\n' || c == '\r')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
+
+struct Placement {
+    double scale;  // points per image pixel
+    PageBand band;
+    Box clipped;     // the box with y clipped to the band
+    Box export_box;  // what the frame covers, clipped to the band
+};
+
+void write_frame(docx::Paragraph& paragraph, const Placement& at, double frame_width_extra, double baseline) {
+    const Box& e = at.export_box;
+    docx::Frame frame;
+    frame.width_twips = nearest(std::max(1.0, e.x1 - e.x0 + frame_width_extra) * at.scale * 20);
+    frame.height_twips = nearest(std::max(1.0, e.y1 - e.y0) * at.scale * 20);
+    frame.x_twips = nearest((kMarginPoints + e.x0 * at.scale) * 20);
+    frame.y_twips = nearest((kMarginPoints + std::max(0.0, e.y0 - at.band.start - baseline) * at.scale) * 20);
+    frame.horizontal_anchor = docx::FrameAnchor::page;
+    frame.vertical_anchor = docx::FrameAnchor::page;
+    frame.height_rule = docx::LineRule::at_least;
+    frame.wrap = docx::FrameWrap::none;
+    auto format = paragraph.format();
+    format.set_space_before(docx::Length::pt(0));
+    format.set_space_after(docx::Length::pt(0));
+    format.set_frame(frame);
+}
+
+void write_text(docx::Paragraph& paragraph, const OCRRegion& region, const Placement& at) {
+    const std::string content = region.text();
+    const double size = region.size();
+    write_frame(paragraph, at, kTextFrameExtraPixels, kBaselineShare * size);
+    // Several lines share the box's height; the widest of them spans its width.
+    const std::vector<std::string> lines = text_lines(content);
+    const double line_count = static_cast<double>(lines.size());
+    const double line_points =
+        std::max(1.0, (at.export_box.y1 - at.export_box.y0) * at.scale * kTextLineFactor / line_count);
+    paragraph.format().set_line_spacing(docx::Length::pt(line_points), docx::LineRule::exact);
+    docx::Run run = paragraph.add_run(content);
+    auto format = run.format();
+    format.set_font(region.font());
+    format.set_size(std::max(1.0, size * at.scale));
+    format.set_bold(region.bold());
+    format.set_italic(region.italic());
+    format.set_color("000000");
+    double measured = 0;
+    for (const auto& line : lines)
+        measured = std::max(measured,
+                            measure_font(line, size, region.font(), region.bold(), region.italic()).advance);
+    const double ratio = 100 * std::max(1.0, at.clipped.x1 - at.clipped.x0 - 1) / std::max(1.0, measured);
+    const int percent = static_cast<int>(std::clamp(std::floor(ratio), static_cast<double>(kMinScalePercent),
+                                                    static_cast<double>(kMaxScalePercent)));
+    format.set_character_scale(percent);
+}
+
+void write_rule(docx::Paragraph& paragraph, const OCRRegion& region, const Placement& at) {
+    write_frame(paragraph, at, 0, 0);
+    const Box& c = at.clipped;
+    const bool vertical = region.vertical();
+    const double thickness = vertical ? c.x1 - c.x0 : c.y1 - c.y0;
+    docx::Border border;
+    border.style = "single";
+    border.size_eighths =
+        static_cast<int>(std::clamp<std::int64_t>(nearest(thickness * at.scale * 8), 2, 96));
+    border.space_points = 0;
+    border.color = region.color();
+    paragraph.format().set_border(vertical ? docx::BorderSide::left : docx::BorderSide::top, border);
+    paragraph.format().set_line_spacing(docx::Length::pt(std::max(1.0, (c.y1 - c.y0) * at.scale)),
+                                        docx::LineRule::exact);
+}
+
+void write_picture(docx::Paragraph& paragraph, const image::Image& source, const Box& grown,
+                   const Placement& at) {
+    write_frame(paragraph, at, 0, 0);
+    const image::Box crop{static_cast<int>(grown.x0), static_cast<int>(grown.y0), static_cast<int>(grown.x1),
+                          static_cast<int>(grown.y1)};
+    const docx::Picture picture = docx::picture_from_bytes(image::encode_png(image::crop(source, crop)));
+    const Box& e = at.export_box;
+    docx::Run run = paragraph.add_run();
+    run.format().set_size(1);
+    docx::Drawing drawing = run.add_picture(picture, docx::Length::pt((e.x1 - e.x0) * at.scale),
+                                            docx::Length::pt((e.y1 - e.y0) * at.scale));
+    drawing.set_name("Preserved region " + std::to_string(drawing.id()));
+    drawing.set_description("Equation, symbol or image preserved from the source");
+    paragraph.format().set_line_spacing(docx::Length::pt((e.y1 - e.y0) * at.scale + kPictureLineExtraPoints),
+                                        docx::LineRule::at_least);
+}
+
+void set_up_document(docx::Document& document, const fs::path& output_path) {
+    auto& page = document.page_setup();
+    page.width = docx::Length::mm(210);
+    page.height = docx::Length::mm(297);
+    page.orientation = docx::Orientation::portrait;
+    page.top = page.bottom = page.left = page.right = docx::Length::mm(kMarginMm);
+    auto normal_run = document.style_run("Normal");
+    normal_run.set_font("Arial");
+    normal_run.set_size(1);
+    auto normal = document.style_paragraph("Normal");
+    normal.set_space_before(docx::Length::pt(0));
+    normal.set_space_after(docx::Length::pt(0));
+    normal.set_widow_control(false);
+    auto& core = document.core_properties();
+    core.title = path_to_utf8(output_path.filename().replace_extension());
+    core.subject = "Reviewed OCR text with preserved image regions";
+    core.creator = "Kestrune";
+}
+
+// Writes `bytes` over `target` through a new file of its folder; the target is
+// replaced whole or left as it was, and the temporary file never stays behind.
+void replace_file(const fs::path& target, const std::string& bytes) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    create_folders(folder);
+    std::string pattern = (folder / ".tkv-docx-XXXXXX.docx").string();
+    const int fd = ::mkstemps(pattern.data(), 5);
+    if (fd < 0) throw FileError("A temporary file could not be created in " + path_to_utf8(folder) + ".");
+    const fs::path temp = pattern;
+    bool written = true;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            written = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) written = false;
+    if (::close(fd) != 0) written = false;
+    std::error_code ec;
+    if (!written) {
+        fs::remove(temp, ec);
+        throw FileError("The document " + path_to_utf8(target) + " could not be written.");
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw FileError("The document " + path_to_utf8(target) + " could not be replaced: " + ec.message() +
+                        ".");
+    }
+}
+}  // namespace
+
+ImageDocxResult export_docx(const image::Image& image, const std::vector<OCRRegion>& regions,
+                            const fs::path& output_path) {
+    validate_regions(image, regions);
+    for (const auto& region : regions)
+        if (region.needs_review()) throw UserError(kNeedsReview);
+    const int w = image.width(), h = image.height();
+    const PageLayout layout = page_layout(w, h, regions);
+    const double scale = layout.mm_per_pixel * kPointsPerMm;
+    const std::vector<OCRRegion> ordered = reading_order(regions);
+
+    docx::Document document;
+    set_up_document(document, output_path);
+    for (std::size_t i = 0; i < layout.pages.size(); ++i) {
+        const PageBand band = layout.pages[i];
+        if (i > 0) document.add_page_break();
+        document.add_paragraph().format().set_line_spacing(docx::Length::pt(1), docx::LineRule::exact);
+        for (const auto& region : ordered) {
+            const Box box = region.box();
+            if (box.y0 >= band.end || box.y1 <= band.start) continue;
+            const RegionKind kind = *region.kind();
+            if (kind == RegionKind::text && text::trim(region.text()).empty()) continue;
+            Placement at{scale, band, box, box};
+            at.clipped.y0 = std::max(box.y0, band.start);
+            at.clipped.y1 = std::min(box.y1, band.end);
+            const Box grown = kind == RegionKind::image ? pad_box(box, w, h, kPictureMargin) : at.clipped;
+            at.export_box = grown;
+            at.export_box.y0 = std::max(grown.y0, band.start);
+            at.export_box.y1 = std::min(grown.y1, band.end);
+            docx::Paragraph paragraph = document.add_paragraph();
+            switch (kind) {
+                case RegionKind::text:
+                    write_text(paragraph, region, at);
+                    break;
+                case RegionKind::rule:
+                    write_rule(paragraph, region, at);
+                    break;
+                case RegionKind::image:
+                    write_picture(paragraph, image, grown, at);
+                    break;
+            }
+        }
+    }
+    const std::string bytes = document.to_bytes();
+    replace_file(output_path, bytes);
+
+    ImageDocxResult result;
+    result.pages = static_cast<int>(layout.pages.size());
+    for (const auto& region : regions) {
+        if (region.is(RegionKind::text)) ++result.text_regions;
+        if (region.is(RegionKind::image)) ++result.image_regions;
+    }
+    result.path = output_path;
+    return result;
+}
+
+}  // namespace tkv::imageocr

@@ -1,0 +1,126 @@
+#include "imageocr/fonts.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "support/base/numbers.hpp"
+#include "support/image/text_font.hpp"
+#include "support/platform/process.hpp"
+
+namespace tkv::imageocr {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t kFontMemoEntries = 64;
+constexpr std::chrono::seconds kFcMatchTimeLimit{5};
+// Text is measured at four times its size so that small sizes keep their precision.
+constexpr double kMeasureOversampling = 4;
+
+struct Family {
+    std::string_view name;
+    std::string_view stem;
+    bool b_z_suffixes;  // Calibri and Cambria name their bold files "b" and bold italic "z"
+};
+
+constexpr Family kFamilies[] = {
+    {"Arial", "arial", false},    {"Times New Roman", "times", false}, {"Calibri", "calibri", true},
+    {"Cambria", "cambria", true}, {"Courier New", "cour", false},
+};
+
+const Family& family_of(std::string_view name) {
+    for (const auto& family : kFamilies)
+        if (family.name == name) return family;
+    return kFamilies[0];
+}
+
+std::string style_suffix(const Family& family, bool bold, bool italic) {
+    if (bold && italic) return family.b_z_suffixes ? "z" : "bi";
+    if (bold) return family.b_z_suffixes ? "b" : "bd";
+    if (italic) return "i";
+    return "";
+}
+
+bool existing_file(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string look_up_font(std::string_view name, bool bold, bool italic) {
+    const Family& family = family_of(name);
+    const std::string file = std::string(family.stem) + style_suffix(family, bold, italic) + ".ttf";
+    const char* windir = std::getenv("WINDIR");
+    const fs::path windows_file = fs::path(windir ? windir : "C:/Windows") / "Fonts" / file;
+    if (existing_file(windows_file)) return windows_file.string();
+    const char* style = bold && italic ? "Bold Italic" : bold ? "Bold" : italic ? "Italic" : "Regular";
+    try {
+        platform::ProcessOptions options;
+        options.timeout = kFcMatchTimeLimit;
+        const auto result = platform::run_process(
+            {"fc-match", "-f", "%{file}", std::string(family.name) + ":style=" + style}, options);
+        if (!result.timed_out && result.exit_code == 0 && !result.out.empty() && existing_file(result.out))
+            return result.out;
+    } catch (const std::exception&) {
+        // fc-match missing or not startable: the family is unavailable.
+    }
+    return "";
+}
+
+// The process-wide memo of font lookups: fontconfig is slow and asked for every word.
+class FontMemo {
+  public:
+    std::string get(std::string_view name, bool bold, bool italic) {
+        const Key key{std::string(name), bold, italic};
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto it = index_.find(key); it != index_.end()) {
+                order_.splice(order_.begin(), order_, it->second);
+                return it->second->second;
+            }
+        }
+        std::string found = look_up_font(name, bold, italic);
+        std::lock_guard lock(mutex_);
+        if (const auto it = index_.find(key); it != index_.end()) return it->second->second;
+        order_.emplace_front(key, found);
+        index_[key] = order_.begin();
+        if (order_.size() > kFontMemoEntries) {
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        return found;
+    }
+
+  private:
+    using Key = std::tuple<std::string, bool, bool>;
+    std::mutex mutex_;
+    std::list<std::pair<Key, std::string>> order_;  // most recently used first
+    std::map<Key, std::list<std::pair<Key, std::string>>::iterator> index_;
+};
+
+FontMemo& font_memo() {
+    static FontMemo memo;
+    return memo;
+}
+}  // namespace
+
+std::string font_path(std::string_view name, bool bold, bool italic) {
+    return font_memo().get(name, bold, italic);
+}
+
+TextSize measure_font(std::string_view text, double size, std::string_view name, bool bold, bool italic) {
+    const std::string path = font_path(name, bold, italic);
+    const int pixels =
+        std::max(1, static_cast<int>(numbers::round_half_even(size * kMeasureOversampling, 0)));
+    const image::FontFace face(path.empty() ? image::fallback_font_file() : fs::path(path), pixels);
+    const image::TextExtent extent = face.measure(text.empty() ? std::string_view("A") : text);
+    return TextSize{extent.advance / kMeasureOversampling,
+                    static_cast<double>(extent.bottom - extent.top) / kMeasureOversampling};
+}
+
+}  // namespace tkv::imageocr

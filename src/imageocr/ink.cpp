@@ -1,0 +1,149 @@
+#include "imageocr/ink.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "support/base/numbers.hpp"
+#include "support/image/convert.hpp"
+#include "support/image/geometry.hpp"
+#include "support/image/statistics.hpp"
+
+namespace tkv::imageocr {
+
+namespace {
+constexpr int kThumbnailSide = 80;
+// A pixel is ink when one of its channels departs from the background by more than this.
+constexpr int kInkDifference = 38;
+// A blurred pixel is coloured when its channels spread by more than this and its
+// darkest channel lies below the pale limit.
+constexpr int kColourSpread = 55;
+constexpr int kPaleLimit = 210;
+constexpr long long kMinColouredPixels = 5;
+constexpr double kColouredShare = 0.12;
+
+image::Image rgb_of(const image::Image& image) {
+    return image.bands() == image::Bands::rgb ? image : image::to_rgb(image);
+}
+
+// One pass of the 1/8, 1/4, 1/4, 1/4, 1/8 kernel along rows (or columns), edges repeated.
+image::Image blur_pass(const image::Image& in, bool along_rows) {
+    image::Image out = in;
+    const int w = in.width(), h = in.height();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int k = -2; k <= 2; ++k) {
+                    const int weight = (k == -2 || k == 2) ? 1 : 2;
+                    const int xx = along_rows ? std::clamp(x + k, 0, w - 1) : x;
+                    const int yy = along_rows ? y : std::clamp(y + k, 0, h - 1);
+                    sum += weight * in.at(xx, yy, c);
+                }
+                out.at(x, y, c) = static_cast<std::uint8_t>((sum + 4) / 8);
+            }
+        }
+    }
+    return out;
+}
+
+int rounded(double v) {
+    return static_cast<int>(numbers::round_half_even(v, 0));
+}
+}  // namespace
+
+image::Image ink_mask(const image::Image& image) {
+    const image::Image rgb = rgb_of(image);
+    const int w = rgb.width(), h = rgb.height();
+    image::Image mask(w, h, image::Bands::grey, 0);
+    if (rgb.empty()) return mask;
+    const int tw = std::min(w, kThumbnailSide), th = std::min(h, kThumbnailSide);
+    const image::Image thumbnail =
+        (tw == w && th == h) ? rgb : image::resize(rgb, tw, th, image::Kernel::cubic);
+    const image::Rgb background = image::most_common_colour(thumbnail);
+    const int bg[3] = {background.r, background.g, background.b};
+    const auto& src = rgb.pixels();
+    auto& dst = mask.pixels();
+    for (std::size_t i = 0; i < dst.size(); ++i) {
+        int largest = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(static_cast<int>(src[i * 3 + c]) - bg[c]));
+        dst[i] = largest > kInkDifference ? 255 : 0;
+    }
+    return mask;
+}
+
+std::vector<InkComponent> ink_components(const image::Image& mask) {
+    struct Node {
+        std::size_t parent;
+        int x0, y0, x1, y1;
+        long long count;
+    };
+    struct Run {
+        int start, end;
+        std::size_t node;
+    };
+    std::vector<Node> nodes;
+    const auto root = [&](std::size_t i) {
+        while (nodes[i].parent != i) {
+            nodes[i].parent = nodes[nodes[i].parent].parent;
+            i = nodes[i].parent;
+        }
+        return i;
+    };
+    const int w = mask.width(), h = mask.height();
+    const int stride = mask.band_count();
+    std::vector<Run> previous, current;
+    for (int y = 0; y < h; ++y) {
+        current.clear();
+        const auto row = mask.row(y);
+        std::size_t cursor = 0;
+        int x = 0;
+        while (x < w) {
+            if (row[static_cast<std::size_t>(x * stride)] == 0) {
+                ++x;
+                continue;
+            }
+            const int a = x;
+            while (x < w && row[static_cast<std::size_t>(x * stride)] != 0) ++x;
+            const int b = x;
+            const std::size_t i = nodes.size();
+            nodes.push_back({i, a, y, b, y + 1, b - a});
+            while (cursor < previous.size() && previous[cursor].end < a) ++cursor;
+            for (std::size_t k = cursor; k < previous.size() && previous[k].start <= b; ++k) {
+                const std::size_t mine = root(i), theirs = root(previous[k].node);
+                if (mine == theirs) continue;
+                nodes[theirs].parent = mine;
+                Node& m = nodes[mine];
+                const Node& t = nodes[theirs];
+                m.x0 = std::min(m.x0, t.x0), m.y0 = std::min(m.y0, t.y0);
+                m.x1 = std::max(m.x1, t.x1), m.y1 = std::max(m.y1, t.y1);
+                m.count += t.count;
+            }
+            current.push_back({a, b, i});
+        }
+        std::swap(previous, current);
+    }
+    std::vector<InkComponent> out;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].parent == i)
+            out.push_back({whole_box(nodes[i].x0, nodes[i].y0, nodes[i].x1, nodes[i].y1), nodes[i].count});
+    return out;
+}
+
+bool is_colored(const image::Image& image, const Box& box) {
+    const image::Box b{rounded(box.x0), rounded(box.y0), rounded(box.x1), rounded(box.y1)};
+    if (b.width() <= 0 || b.height() <= 0) return false;
+    const image::Image crop = rgb_of(image::crop(image, b, 0));
+    const image::Image blurred = blur_pass(blur_pass(crop, true), false);
+    long long count = 0;
+    const auto& p = blurred.pixels();
+    for (std::size_t i = 0; i + 2 < p.size(); i += 3) {
+        const int lo = std::min({p[i], p[i + 1], p[i + 2]}), hi = std::max({p[i], p[i + 1], p[i + 2]});
+        if (hi - lo > kColourSpread && lo < kPaleLimit) ++count;
+    }
+    const double bound =
+        std::max(static_cast<double>(kMinColouredPixels), kColouredShare * b.width() * b.height());
+    return static_cast<double>(count) > bound;
+}
+
+}  // namespace tkv::imageocr

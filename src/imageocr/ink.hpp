@@ -1,0 +1,29 @@
+#pragma once
+// Pixel primitives of the automatic layout: ink against the dominant colour,
+// 8-connected ink components, and the test for coloured marks.
+#include <vector>
+
+#include "imageocr/region.hpp"
+#include "support/image/image.hpp"
+
+namespace tkv::imageocr {
+
+/// A grey mask of the image's size: 255 where a pixel's largest channel difference
+/// from the image's most frequent colour (found on an 80 × 80 thumbnail) exceeds 38.
+image::Image ink_mask(const image::Image& image);
+
+/// One 8-connected group of non-zero mask pixels: its whole box and its pixel count.
+struct InkComponent {
+    Box box;
+    long long area = 0;
+};
+
+/// The components of a single-band mask, ordered by their last run (lowest row
+/// first, then left to right), found by run-length union-find without recursion.
+std::vector<InkComponent> ink_components(const image::Image& mask);
+
+/// True when the box (rounded, outside parts black) holds more chromatic, not
+/// pale pixels after a 1.5-radius box blur than max(5, 12 % of its area).
+bool is_colored(const image::Image& image, const Box& box);
+
+}  // namespace tkv::imageocr

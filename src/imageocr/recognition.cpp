@@ -1,0 +1,219 @@
+#include "imageocr/recognition.hpp"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "imageocr/fonts.hpp"
+#include "imageocr/median.hpp"
+#include "imageocr/rules.hpp"
+#include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/numbers.hpp"
+#include "support/base/text.hpp"
+#include "support/image/encode.hpp"
+#include "support/image/geometry.hpp"
+#include "support/image/text_font.hpp"
+#include "support/tesseract/run.hpp"
+#include "support/tesseract/word_table.hpp"
+
+namespace tkv::imageocr {
+
+namespace fs = std::filesystem;
+
+namespace {
+// The OCR image is at most this wide and this many pixels, enlarged at most twice
+// and reduced to no less than a quarter.
+constexpr double kMaxOcrWidth = 2400;
+constexpr double kMaxOcrPixels = 12'000'000;
+constexpr double kMaxScale = 2.0;
+constexpr double kMinScale = 0.25;
+// Words on one line further apart than this many typical word heights start a new region.
+constexpr double kGapHeights = 2.2;
+// Text found by recognition is never smaller than this; a region without a usable
+// word is taken as this share of its height.
+constexpr double kMinRecognisedSize = 6;
+constexpr double kFallbackHeightShare = 0.94;
+// A region is bold when its size exceeds the typical size by this factor.
+constexpr double kBoldSizeFactor = 1.3;
+// Word ink is compared with Arial at this size.
+constexpr double kReferenceSize = 100;
+constexpr int kReferencePixels = 400;  // the reference size drawn four times larger, as measure_font does
+
+constexpr const char* kNoWordTable =
+    "Tesseract did not return positional OCR data. Check the installed OCR engine.";
+
+// A new folder in the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tkv-image-ocr-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw FileError("A temporary folder for OCR could not be created.");
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::vector<std::string> checked_languages(std::string_view languages) {
+    const std::vector<std::string> available = installed_languages();
+    std::vector<std::string> requested;
+    for (auto& part : text::split(languages, "+"))
+        if (!part.empty()) requested.push_back(part);
+    bool usable = !requested.empty();
+    for (const auto& code : requested)
+        if (std::find(available.begin(), available.end(), code) == available.end()) usable = false;
+    if (!usable) throw UserError("Choose installed OCR languages. Available: " + text::join(available, ", "));
+    return requested;
+}
+
+double ocr_scale(int width, int height) {
+    const double w = width, h = height;
+    return std::max(kMinScale, std::min({kMaxScale, kMaxOcrWidth / w, std::sqrt(kMaxOcrPixels / (w * h))}));
+}
+
+int scaled_side(int side, double scale) {
+    return std::max(1, static_cast<int>(numbers::round_half_even(side * scale, 0)));
+}
+
+double cell_number(const std::string& cell) {
+    const auto value = numbers::parse_double(cell);
+    if (!value) throw EngineError("Tesseract returned a word table that cannot be read.");
+    return *value;
+}
+
+const std::string& cell(const tesseract::WordTable& table, std::string_view name, std::size_t row) {
+    static const std::string empty;
+    const auto* column = table.column(name);
+    return column ? (*column)[row] : empty;
+}
+
+bool has_ascii_letter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+OCRRegion text_region(const std::vector<OCRWord>& words, const image::FontFace* reference) {
+    const std::vector<Box> boxes = word_boxes(words);
+    const Box box = box_union(boxes);
+    std::vector<double> estimates;
+    double lowest = words.front().confidence();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        lowest = std::min(lowest, words[i].confidence());
+        const std::string word_text = words[i].text();
+        if (text::length(word_text) < 3 || !has_ascii_letter(word_text)) continue;
+        const image::TextExtent extent = reference->measure(word_text);
+        const double ink =
+            static_cast<double>(extent.bottom - extent.top) / (kReferencePixels / kReferenceSize);
+        if (ink != 0) estimates.push_back(boxes[i].height() * kReferenceSize / ink);
+    }
+    const double estimated = estimates.empty() ? box.height() / kFallbackHeightShare : median(estimates);
+    const double rounded = numbers::round_half_even(estimated, 1);
+    OCRRegion region = OCRRegion::make(RegionKind::text, box);
+    region.set_text(join_word_texts(words));
+    region.set_words(words);
+    region.set("font", "Arial");
+    region.set("size", rounded <= kMinRecognisedSize ? Json(6) : Json(rounded));
+    region.set("bold", false);
+    region.set("italic", false);
+    region.set("confidence", lowest);
+    return region;
+}
+
+std::string run_recognition(const image::Image& working, const std::vector<std::string>& codes, int psm) {
+    const TemporaryFolder folder;
+    const fs::path source = folder.path() / "source.png";
+    write_file_atomic(source, image::encode_png(working, 1));
+    return tesseract::run_tesseract({source.string(), "stdout", "-l", text::join(codes, "+"), "--psm",
+                                     std::to_string(psm), "-c", "tessedit_create_tsv=1"});
+}
+}  // namespace
+
+std::vector<std::string> installed_languages() {
+    return tesseract::installed_languages();
+}
+
+std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_view languages,
+                                       bool include_rules, int psm) {
+    const std::vector<std::string> codes = checked_languages(languages);
+    const int w = image.width(), h = image.height();
+    const double scale = ocr_scale(w, h);
+    const std::vector<OCRRegion> rules = include_rules ? detect_rules(image) : std::vector<OCRRegion>{};
+
+    image::Image working = image;
+    for (const auto& rule : rules) {
+        const Box b = rule.box();
+        image::fill_box(working,
+                        image::Box{static_cast<int>(b.x0), static_cast<int>(b.y0), static_cast<int>(b.x1),
+                                   static_cast<int>(b.y1)},
+                        image::Rgb{255, 255, 255});
+    }
+    const int ow = scaled_side(w, scale), oh = scaled_side(h, scale);
+    if (ow != w || oh != h) working = image::resize(working, ow, oh, image::Kernel::lanczos3);
+
+    const std::string output = run_recognition(working, codes, psm);
+    if (!output.starts_with("level\tpage_num\t")) throw EngineError(kNoWordTable);
+    const tesseract::WordTable table = tesseract::parse_word_table(output);
+
+    // Words by Tesseract line, the lines in the order they first appear.
+    std::vector<std::vector<OCRWord>> lines;
+    std::map<std::string, std::size_t> line_index;
+    for (std::size_t r = 0; r < table.rows(); ++r) {
+        const std::string word_text = text::trim(cell(table, "text", r));
+        if (cell(table, "level", r) != "5" || word_text.empty()) continue;
+        const double x = cell_number(cell(table, "left", r)) / scale;
+        const double y = cell_number(cell(table, "top", r)) / scale;
+        const double ww = cell_number(cell(table, "width", r)) / scale;
+        const double wh = cell_number(cell(table, "height", r)) / scale;
+        OCRWord word(word_text, Box{x, y, x + ww, y + wh}, cell_number(cell(table, "conf", r)));
+        const std::string key = cell(table, "page_num", r) + '\t' + cell(table, "block_num", r) + '\t' +
+                                cell(table, "par_num", r) + '\t' + cell(table, "line_num", r);
+        const auto [it, added] = line_index.emplace(key, lines.size());
+        if (added) lines.emplace_back();
+        lines[it->second].push_back(std::move(word));
+    }
+
+    std::vector<OCRRegion> regions;
+    std::optional<image::FontFace> reference;
+    for (const auto& line : lines) {
+        std::vector<double> heights;
+        for (const auto& word : line) heights.push_back(word.box().height());
+        const double typical = median(heights);
+        std::vector<std::vector<OCRWord>> groups;
+        for (const auto& word : line) {
+            if (!groups.empty() && word.box().x0 - groups.back().back().box().x1 > kGapHeights * typical)
+                groups.emplace_back();
+            if (groups.empty()) groups.emplace_back();
+            groups.back().push_back(word);
+        }
+        for (const auto& group : groups) {
+            if (!reference) {
+                const std::string path = font_path("Arial", false, false);
+                reference.emplace(path.empty() ? image::fallback_font_file() : fs::path(path),
+                                  kReferencePixels);
+            }
+            regions.push_back(text_region(group, &*reference));
+        }
+    }
+    if (!regions.empty()) {
+        std::vector<double> sizes;
+        for (const auto& region : regions) sizes.push_back(region.size());
+        const double typical = median(sizes);
+        for (auto& region : regions) region.set("bold", region.size() > kBoldSizeFactor * typical);
+    }
+    regions.insert(regions.end(), rules.begin(), rules.end());
+    sort_by_top_left(regions);
+    return regions;
+}
+
+}  // namespace tkv::imageocr

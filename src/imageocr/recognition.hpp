@@ -1,0 +1,25 @@
+#pragma once
+// Reading an image with Tesseract into positioned text regions.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imageocr/region.hpp"
+#include "support/image/image.hpp"
+
+namespace tkv::imageocr {
+
+/// The installed Tesseract language names, in the program's order, without "osd".
+/// Throws tesseract::TesseractError (an EngineError) with its fixed messages.
+std::vector<std::string> installed_languages();
+
+/// The text regions (one per run of words on one Tesseract line, with estimated
+/// size and weight) and, with `include_rules`, the rule regions of an RGB image,
+/// sorted by (y0, x0); boxes in pixels of `image`. `languages` is codes joined by "+".
+/// Throws UserError "Choose installed OCR languages. Available: ..." for an empty or
+/// uninstalled language; EngineError for a missing, failing or timed-out Tesseract and
+/// for "Tesseract did not return positional OCR data. Check the installed OCR engine."
+std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_view languages,
+                                       bool include_rules = true, int psm = 3);
+
+}  // namespace tkv::imageocr

@@ -1,0 +1,108 @@
+#include "imageocr/rules.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/image/convert.hpp"
+
+namespace tkv::imageocr {
+
+namespace {
+// A pixel is ink below this grey level.
+constexpr std::uint8_t kInkBelow = 245;
+// A line of ink is a rule when it is at most this many pixels thick.
+constexpr int kMaxRuleThickness = 5;
+// Consecutive lines continue one rule when their runs start and end within this distance.
+constexpr int kRunDrift = 2;
+constexpr int kMinHorizontalRun = 45;
+constexpr double kHorizontalRunShare = 0.05;
+constexpr int kMinVerticalRun = 30;
+constexpr double kVerticalRunShare = 0.025;
+
+struct Record {
+    int start, end;    // the run on the record's first line
+    int first, after;  // first line and the line after the last
+};
+
+// One pass over `lines` lines of `length` pixels each, stored line after line.
+std::vector<Record> scan(const std::vector<std::uint8_t>& grey, int lines, int length, int min_run) {
+    std::vector<Record> finished;
+    std::vector<std::pair<std::pair<int, int>, Record>> active, current;
+    const auto finish = [&](const std::vector<std::pair<std::pair<int, int>, Record>>& left) {
+        for (const auto& entry : left)
+            if (entry.second.after - entry.second.first <= kMaxRuleThickness)
+                finished.push_back(entry.second);
+    };
+    for (int line = 0; line < lines; ++line) {
+        const std::uint8_t* row =
+            grey.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(length);
+        current.clear();
+        int x = 0;
+        while (x < length) {
+            if (row[x] >= kInkBelow) {
+                ++x;
+                continue;
+            }
+            const int s = x;
+            while (x < length && row[x] < kInkBelow) ++x;
+            const int e = x;
+            if (e - s < min_run) continue;
+            Record record{s, e, line, line + 1};
+            const auto match = std::find_if(active.begin(), active.end(), [&](const auto& entry) {
+                return std::abs(entry.first.first - s) <= kRunDrift &&
+                       std::abs(entry.first.second - e) <= kRunDrift;
+            });
+            if (match != active.end()) {
+                record = match->second;
+                active.erase(match);
+            }
+            record.after = line + 1;
+            current.push_back({{s, e}, record});
+        }
+        finish(active);
+        std::swap(active, current);
+    }
+    finish(active);
+    return finished;
+}
+
+std::string colour_at(const image::Image& image, int x, int y) {
+    char hex[7];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", image.at(x, y, 0), image.at(x, y, 1), image.at(x, y, 2));
+    return hex;
+}
+
+OCRRegion rule_region(const image::Image& rgb, const Box& box, bool vertical) {
+    OCRRegion region = OCRRegion::make(RegionKind::rule, box);
+    region.set("vertical", vertical);
+    const int cx = static_cast<int>((box.x0 + box.x1 - 1) / 2);
+    const int cy = static_cast<int>((box.y0 + box.y1 - 1) / 2);
+    region.set("color", colour_at(rgb, cx, cy));
+    region.set("text", "");
+    return region;
+}
+}  // namespace
+
+std::vector<OCRRegion> detect_rules(const image::Image& image) {
+    std::vector<OCRRegion> out;
+    if (image.empty()) return out;
+    const image::Image rgb = image.band_count() == 3 ? image : image::to_rgb(image);
+    const image::Image grey = image::to_grey(rgb);
+    const int w = grey.width(), h = grey.height();
+    std::vector<std::uint8_t> columns(grey.pixels().size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            columns[static_cast<std::size_t>(x) * static_cast<std::size_t>(h) + static_cast<std::size_t>(y)] =
+                grey.at(x, y);
+    const int min_h = std::max(kMinHorizontalRun, static_cast<int>(w * kHorizontalRunShare));
+    const int min_v = std::max(kMinVerticalRun, static_cast<int>(h * kVerticalRunShare));
+    for (const Record& r : scan(grey.pixels(), h, w, min_h))
+        out.push_back(rule_region(rgb, whole_box(r.start, r.first, r.end, r.after), false));
+    for (const Record& r : scan(columns, w, h, min_v))
+        out.push_back(rule_region(rgb, whole_box(r.first, r.start, r.after, r.end), true));
+    return out;
+}
+
+}  // namespace tkv::imageocr

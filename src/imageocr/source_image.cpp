@@ -1,0 +1,35 @@
+#include "imageocr/source_image.hpp"
+
+#include "support/base/errors.hpp"
+#include "support/image/convert.hpp"
+#include "support/image/decode.hpp"
+
+namespace tkv::imageocr {
+
+namespace {
+constexpr const char* kSeveralFrames =
+    "Select a single-page image. For a multi-page TIFF or animated image, export the required page to PNG "
+    "first.";
+constexpr const char* kTooLarge =
+    "This image exceeds 30 megapixels. Split it into smaller images before conversion.";
+constexpr image::Rgb kWhite{255, 255, 255};
+}  // namespace
+
+image::Image open_image(const std::filesystem::path& path) {
+    // The header alone decides both refusals, so an enormous file is never decoded.
+    const image::ImageHeader header = image::read_image_header(path);
+    if (header.pages != 1) throw UserError(kSeveralFrames);
+    const auto pixels = static_cast<std::int64_t>(header.upright_width()) * header.upright_height();
+    if (pixels > kMaxSourcePixels) throw UserError(kTooLarge);
+    image::OpenOptions options;
+    options.max_pixels = kMaxSourcePixels;
+    image::Image decoded;
+    try {
+        decoded = image::open_image(path, options);
+    } catch (const image::ImageTooLarge&) {
+        throw UserError(kTooLarge);
+    }
+    return image::to_rgb(image::flatten(image::to_rgba(decoded), kWhite));
+}
+
+}  // namespace tkv::imageocr

@@ -1,0 +1,164 @@
+#pragma once
+// The modal review window for one image: open, recognise plainly or with Auto,
+// review and edit the regions on a canvas and in a field editor, save or load a
+// review file, and export a positioned Word document. The window only wires
+// widgets to the review (review.hpp), the job runner and the image engine.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imageocr/docx_export.hpp"
+#include "imageocr/window/canvas_geometry.hpp"
+#include "imageocr/window/job_runner.hpp"
+#include "imageocr/window/review.hpp"
+#include "support/tk/dialogs.hpp"
+#include "support/tk/photo.hpp"
+#include "support/tk/save_dialog.hpp"
+#include "support/tk/variable.hpp"
+#include "support/tk/widget.hpp"
+
+namespace tkv::imageocr {
+
+/// Receives a finished export on the Tk thread, before the window closes.
+using OnExported = std::function<void(const ImageDocxResult& result)>;
+/// Shows a save chooser; "" when cancelled. Tests hand in a scripted one.
+using SaveFileChooser =
+    std::function<std::string(const tk::SaveFileRequest& request, const tk::Widget& parent)>;
+
+/// What the window needs from its opener.
+struct ImageOCRWindowOptions {
+    std::filesystem::path output_dir;  // where the document's save chooser starts; "~" expanded
+    OnExported on_exported;
+    SaveFileChooser save_file;  // empty: Tk's own chooser
+};
+
+class ImageOCRWindow {
+  public:
+    /// Builds and shows the window over `parent` (the main window's root, whose
+    /// "clam" theme and default font are set), transient for it and holding the
+    /// input grab; starts polling for job results every 100 ms. While it is open
+    /// the parent's close request goes through this window's close questions.
+    /// `app` and `dialogs` must outlive the window.
+    ImageOCRWindow(tk::App& app, const tk::Widget& parent, tk::Dialogs& dialogs,
+                   ImageOCRWindowOptions options);
+    /// Destroys the window if it still exists; a running job is abandoned.
+    ~ImageOCRWindow();
+    ImageOCRWindow(const ImageOCRWindow&) = delete;
+    ImageOCRWindow& operator=(const ImageOCRWindow&) = delete;
+
+    /// True until the window has closed itself or was destroyed.
+    bool exists() const;
+    /// Raises the window above the others.
+    void lift() const;
+    const tk::Widget& toplevel() const { return top_; }
+
+    // The actions behind the buttons (public so tests can reach them as clicks do).
+    void open();
+    void show_languages();
+    void ocr(bool automatic = false);
+    void convert_image_to_text();
+    void save_review();
+    void load_review();
+    void export_document();
+    void close();
+    void delete_region();
+    void undo();
+    /// Writes the editor into the selected region; false when nothing is
+    /// selected, a job runs or the values were refused (a box said why).
+    bool apply(bool refresh_after = true);
+
+    // What tests read.
+    const Review& review() const { return review_; }
+    bool busy() const { return jobs_.busy(); }
+    std::string status() const { return vars_->status.get(); }
+    /// The editor's current contents.
+    EditorFields editor() const;
+    const tk::Widget& canvas() const { return canvas_; }
+    const tk::Widget& listbox() const { return listbox_; }
+    const tk::Widget& text_field() const { return text_; }
+    /// The Tk variables of the window, by their role.
+    struct Vars {
+        tk::StringVar languages, mode, zoom;
+        tk::BoolVar preview;
+        tk::StringVar status;
+        tk::BoolVar bold, italic;
+        tk::StringVar font, size, x, y, w, h;
+        tk::BoolVar write_text;
+    };
+    const Vars& vars() const { return *vars_; }
+    /// How many times the scaled source picture was made (kept between redraws).
+    unsigned long scaled_renders() const { return scaled_renders_; }
+
+  private:
+    // Construction.
+    void configure_styles();
+    void build();
+    void build_commands(const tk::Widget& outer);
+    void build_tools(const tk::Widget& outer);
+    void build_view(const tk::Widget& split);
+    void build_editor(const tk::Widget& split);
+    void build_bottom(const tk::Widget& outer);
+    void take_grab();
+    void route_parent_close();
+    void restore_parent_close();
+    std::string command(std::function<void()> action);
+
+    // Jobs.
+    bool available();
+    template <class Result>
+    void start_job(std::function<Result()> work, std::function<void(Result)> done) {
+        if (!available()) return;
+        jobs_.start<Result>(std::move(work), std::move(done));
+    }
+    void poll();
+    std::string languages_text() const;
+
+    // Region list and editor.
+    void refresh();
+    void pick_list();
+    bool select(std::size_t index, bool reload = true);
+    void load_editor(const OCRRegion& region);
+    bool has_unsaved_changes() const;
+    void show_list_selection();
+
+    // Canvas.
+    void redraw();
+    double factor() const;
+    ImagePoint point(const tk::Event& event) const;
+    void press(const tk::Event& event);
+    void drag(const tk::Event& event);
+    void release(const tk::Event& event);
+    void draw_preview(double s, long long width, long long height);
+    void split_text(double x);
+    void preserve(const Box& box);
+
+    void end_window();
+    bool message(tk::BoxKind kind, const std::string& title, const std::string& text);
+    void set_status(const std::string& text) { vars_->status.set(text); }
+
+    tk::App& app_;
+    tk::Widget parent_;
+    tk::Dialogs& dialogs_;
+    ImageOCRWindowOptions options_;
+    tk::Widget top_;
+    Review review_;
+    JobRunner jobs_;
+    bool closed_ = false;
+    std::optional<ImagePoint> drag_;
+    std::unique_ptr<Vars> vars_;
+    tk::Widget canvas_, listbox_, text_;
+    std::optional<tk::Photo> photo_;
+    unsigned long photo_generation_ = 0;
+    ScaledSize photo_size_;
+    unsigned long scaled_renders_ = 0;
+    std::vector<tk::Photo> preview_photos_;
+    std::string fonts_prefix_;
+    std::optional<std::string> parent_close_;
+    std::vector<std::string> commands_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace tkv::imageocr

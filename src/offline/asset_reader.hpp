@@ -1,0 +1,44 @@
+#pragma once
+// Reads the bytes of a resource the page refers to while the browser is open:
+// first through the browser context's request interface (the profile's cookies),
+// then, when that fails, with a fetch inside the page (the page's credentials,
+// blob: objects). Both are bounded in time and size.
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "support/browser/page.hpp"
+
+namespace tkv::offline {
+
+/// The time limit of one request and of one in-page fetch.
+inline constexpr std::chrono::milliseconds kAssetReadLimit{30000};
+/// The largest resource kept (the page script uses the same bound).
+inline constexpr std::size_t kMaxAssetBytes = 100u * 1024u * 1024u;
+
+/// Bytes as read (possibly empty) and the MIME type as reported (possibly with parameters).
+struct AssetBytes {
+    std::string bytes;
+    std::string mime_type;
+};
+
+/// Whether file: images may be read: only when the captured page is itself a local
+/// file, so that a web page cannot copy the user's files into an archive.
+struct ImageReadPolicy {
+    bool allow_local_files = false;
+};
+/// The policy for a page at `page_url`.
+ImageReadPolicy image_read_policy(std::string_view page_url);
+
+/// Reads an image source: inline data:, a local file: (policy permitting, never on
+/// another host), a blob: object (in-page fetch only) or an http/https address.
+/// Throws std::invalid_argument, FileError or std::runtime_error with the message
+/// the image store records; a failed in-page evaluation propagates as it is.
+AssetBytes read_image_asset_bytes(const browser::Page& page, std::string_view source_url,
+                                  const ImageReadPolicy& policy);
+/// Reads an http/https resource that style text refers to; other schemes throw
+/// std::invalid_argument "unsupported remote asset URL: ..." without a request.
+AssetBytes read_remote_asset_bytes(const browser::Page& page, std::string_view source_url);
+
+}  // namespace tkv::offline

@@ -1,0 +1,36 @@
+#pragma once
+// The offline copy's page scripts. Each text is a function expression that
+// Page::evaluate calls with at most one argument. Built once, never changed.
+#include <string>
+#include <string_view>
+
+namespace tkv::offline {
+
+/// Asynchronous; argument: the address. Fetches it inside the page with the page's
+/// credentials (30 s and 100 MiB at most) and returns {ok, mime_type, data_base64}
+/// or {ok: false, reason}.
+std::string_view fetch_image_as_data_js();
+/// No argument; the companion-file references of a local page (tag, attribute,
+/// raw_url, resolved_url), in the order of the seven selector rows.
+std::string_view collect_local_resource_links_js();
+/// No argument; stylesheet_links, inline_styles and style_attributes (each entry
+/// with its index) and base_url, the document's base address.
+std::string_view collect_remote_style_resources_js();
+/// No argument; the live-page signal (body_text_length, body_text_preview,
+/// message_count, article_count, title, url).
+std::string_view page_content_signal_js();
+
+/// Joins the offline document script: a line break, "(payload) => {", a line
+/// break, the math capture, the middle piece, the style sheet as an ASCII-only
+/// JSON string, and the tail piece.
+std::string assemble_offline_html_document_js(std::string_view math_capture, std::string_view middle,
+                                              std::string_view math_css, std::string_view tail);
+/// The offline document script with the program's math capture and style sheet;
+/// one argument, the mapping payload; returns the document text.
+const std::string& offline_html_document_js();
+
+/// `text` as a double-quoted JSON string in which every non-ASCII character is a
+/// \u escape (surrogate pairs beyond the basic plane); invalid UTF-8 becomes U+FFFD.
+std::string ascii_json_string(std::string_view text);
+
+}  // namespace tkv::offline

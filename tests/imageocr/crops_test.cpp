@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "imageocr/boxed_formulas.hpp"
+#include "imageocr/crops.hpp"
+
+namespace tkv::imageocr {
+namespace {
+
+OCRRegion line(std::initializer_list<std::pair<const char*, Box>> words) {
+    std::vector<OCRWord> list;
+    for (const auto& [t, b] : words) list.push_back(OCRWord(t, b, 95));
+    OCRRegion r = OCRRegion::make(RegionKind::text, box_union(word_boxes(list)));
+    r.set_text(join_word_texts(list));
+    r.set_words(list);
+    r.set("size", 12);
+    return r;
+}
+
+OCRRegion rule(Box b, bool vertical) {
+    OCRRegion r = OCRRegion::make(RegionKind::rule, b);
+    r.set("vertical", vertical);
+    r.set("color", "000000");
+    return r;
+}
+
+std::string describe(const std::vector<OCRRegion>& regions) {
+    std::string out;
+    for (const auto& r : regions) {
+        out += r.fields["kind"].get<std::string>() + ":" + box_to_json(r.box()).dump();
+        if (r.is(RegionKind::text)) out += "'" + r.text() + "'";
+        if (r.is(RegionKind::image)) out += "(" + r.auto_reason() + ")";
+        out += " ";
+    }
+    return out;
+}
+
+TEST(ApplyCrops, AbsorbsWholeWordsAndSplitsTheLineAroundThem) {
+    const auto result =
+        apply_crops({line({{"a", {0, 12, 8, 20}}, {"bc", {15, 12, 30, 20}}, {"de", {40, 12, 60, 20}}})},
+                    {{Box{10, 10, 20, 20}, "Mathematical symbol"}}, 100, 50);
+    EXPECT_EQ(describe(result),
+              "image:[10.0,10.0,30.0,20.0](Mathematical symbol) text:[0.0,12.0,8.0,20.0]'a' "
+              "text:[40.0,12.0,60.0,20.0]'de' ");
+    EXPECT_EQ(result[1].size(), 12);  // other fields travel with the rebuilt piece
+}
+
+TEST(ApplyCrops, TouchingWordsStayAndNearCropsMergeOnlyWithNoWordBetween) {
+    const auto touching =
+        apply_crops({line({{"ab", {0, 12, 10, 20}}})}, {{Box{10, 10, 20, 20}, "r"}}, 100, 50);
+    EXPECT_EQ(describe(touching), "image:[10,10,20,20](r) text:[0.0,12.0,10.0,20.0]'ab' ");
+    EXPECT_EQ(describe(apply_crops({}, {{Box{10.4, -3, 20.2, 12}, "r"}}, 100, 50)), "image:[10,0,21,12](r) ");
+    EXPECT_EQ(describe(apply_crops({}, {{Box{10, 10, 20, 20}, "a"}, {Box{22, 10, 30, 20}, "b"}}, 100, 50)),
+              "image:[10,10,30,20](a; b) ");
+    EXPECT_EQ(describe(apply_crops({}, {{Box{10, 10, 20, 20}, "a"}, {Box{23, 10, 30, 20}, "b"}}, 100, 50)),
+              "image:[10,10,20,20](a) image:[23,10,30,20](b) ");
+    const auto kept_apart = apply_crops({line({{"i", {20, 12, 22, 18}}})},
+                                        {{Box{10, 10, 20, 20}, "a"}, {Box{22, 10, 30, 20}, "b"}}, 100, 50);
+    EXPECT_EQ(describe(kept_apart),
+              "image:[10,10,20,20](a) image:[22,10,30,20](b) text:[20.0,12.0,22.0,18.0]'i' ");
+}
+
+TEST(ApplyCrops, MergedReasonsFollowTheMergeOrder) {
+    const auto merged = apply_crops(
+        {}, {{Box{0, 0, 10, 10}, "r0"}, {Box{5, 0, 15, 10}, "r1"}, {Box{8, 0, 20, 10}, "r2"}}, 100, 50);
+    EXPECT_EQ(describe(merged), "image:[0,0,20,10](r0; r2; r1) ");
+}
+
+TEST(ApplyCrops, RulesAreCutAlongTheirLengthAndImageRegionsBecomeCrops) {
+    OCRRegion picture = OCRRegion::make(RegionKind::image, Box{70, 40, 80, 45});
+    picture.set("font", "Cambria");
+    const auto result =
+        apply_crops({rule(Box{0, 30, 100, 32, true}, false), rule(Box{50, 0, 52, 50, true}, true),
+                     rule(Box{42, 27, 58, 29, true}, false), picture},
+                    {{Box{40, 25, 60, 40}, "c"}}, 100, 50);
+    EXPECT_EQ(
+        describe(result),
+        "rule:[50,0,52,25] image:[40,25,60,40](c) rule:[0,30,40,32] rule:[60,30,100,32] rule:[50,40,52,50] "
+        "image:[70,40,80,45](Preserved image) ");
+    EXPECT_FALSE(result.back().fields.contains("font"));
+}
+
+TEST(ApplyCrops, WithoutCropsTextIsRebuiltFromItsWords) {
+    OCRRegion empty = OCRRegion::make(RegionKind::text, Box{0, 0, 5, 5});
+    OCRRegion stale = line({{"two", {30, 0, 40, 10}}, {"words", {10, 0, 25, 10}}});
+    stale.set_text("edited");
+    const auto result = apply_crops({stale, empty, rule(Box{0, 40, 90, 41, true}, false)}, {}, 100, 50);
+    EXPECT_EQ(describe(result), "text:[10.0,0.0,40.0,10.0]'two words' rule:[0,40,90,41] ");
+}
+
+std::vector<OCRRegion> frame(double top_gap, double side_start, const char* first, const char* second) {
+    return {rule(Box{100, 100, 300, 102, true}, false),
+            rule(Box{100, 100 + top_gap, 300, 102 + top_gap, true}, false),
+            rule(Box{100, side_start, 102, 100 + top_gap + 2, true}, true),
+            line({{first, {110, 105, 150, 115}}}),
+            line({{second, {110, 100 + top_gap - 14, 150, 100 + top_gap - 4}}})};
+}
+
+TEST(BoxedFormulas, NeedsTwoMatchingRulesALeftSideAndFormulaText) {
+    EXPECT_EQ(boxed_formulas(frame(40, 100, "a", "b=c")).size(), 1u);
+    EXPECT_EQ(boxed_formulas(frame(40, 100, "a", "b\u2212c")).size(), 1u);
+    EXPECT_TRUE(boxed_formulas(frame(40, 100, "a", "b-c")).empty());
+    EXPECT_TRUE(boxed_formulas(frame(15, 100, "a", "b=c")).empty());
+    EXPECT_EQ(boxed_formulas(frame(16, 100, "a", "b=c")).size(), 1u);
+    EXPECT_EQ(boxed_formulas(frame(40, 105, "a", "b=c")).size(), 1u);  // starts 3 below the top rule's edge
+    EXPECT_TRUE(boxed_formulas(frame(40, 106, "a", "b=c")).empty());
+    auto single = frame(40, 100, "a=b", "c");
+    single.pop_back();
+    EXPECT_TRUE(boxed_formulas(single).empty());
+}
+
+}  // namespace
+}  // namespace tkv::imageocr

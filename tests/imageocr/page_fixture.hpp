@@ -1,0 +1,51 @@
+#pragma once
+// Test pages drawn at test time with ImageMagick and the Liberation fonts, so the
+// words, their fonts and their places are known.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tkv::imageocr::testing {
+
+/// The file of a font family and style as fontconfig names it ("Liberation Sans:style=Bold").
+std::string font_file(const std::string& fontconfig_pattern);
+
+/// A fresh folder under the system's temporary folder, removed with its content.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+/// Draws a page: `width` × `height` of `background`, then the ImageMagick drawing
+/// arguments in order (e.g. "-font", file, "-pointsize", "28", "-annotate", "+100+150", "text").
+/// Throws when convert fails.
+void draw_page(const std::filesystem::path& output, int width, int height, const std::string& background,
+               const std::vector<std::string>& drawing);
+
+/// Runs a program and returns its standard output; throws with its error text when it fails.
+std::string run_tool(const std::vector<std::string>& argv, int timeout_seconds = 120);
+
+/// One word of pdftotext -bbox output, in points from the top left of its page.
+struct PdfWord {
+    std::string text;
+    int page = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+/// The words of a PDF, page by page.
+std::vector<PdfWord> pdf_words(const std::filesystem::path& pdf);
+
+/// The document converted to PDF by LibreOffice, in the same folder.
+std::filesystem::path docx_to_pdf(const std::filesystem::path& docx);
+
+/// The validator's verdict: empty when the document is valid, else its report.
+std::string ooxml_errors(const std::filesystem::path& docx);
+
+}  // namespace tkv::imageocr::testing

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "offline/asset_names.hpp"
+#include "offline/offline_scripts.hpp"
+
+namespace tkv::offline {
+namespace {
+
+struct ExtensionCase {
+    const char* url;
+    const char* mime;
+    const char* image;     // image_extension
+    const char* category;  // remote_asset_category
+    const char* remote;    // remote_asset_extension for that category
+};
+
+TEST(AssetNames, ExtensionsAndCategoriesFollowMimeTypeThenSuffix) {
+    const ExtensionCase cases[] = {
+        {"https://h/p/Photo.JPEG", "application/octet-stream", ".jpg", "images", ".jpg"},
+        {"https://h/p/a.gif", "image/png; charset=x", ".png", "images", ".png"},
+        {"https://h/p/photo", "image/tiff", ".tiff", "images", ".tiff"},
+        {"https://h/p/photo", "", ".img", "files", ".bin"},
+        {"https://h/f/font.woff2", "application/x-custom-font", ".img", "fonts", ".woff2"},
+        {"https://h/f/font", "application/x-custom-font", ".img", "fonts", ".font"},
+        {"https://h/f/x", "application/vnd.ms-fontobject", ".img", "fonts", ".eot"},
+        {"https://h/d/data.json", "text/html", ".html", "files", ".json"},
+        {"https://h/d/data.abcdefghijk", "text/css", ".css", "files", ".css"},
+        {"https://h/d/data.tar-gz", "", ".img", "files", ".bin"},
+        {"https://h/d/x.png;v=1?q=a.gif#frag.bmp", "", ".png", "images", ".png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(image_extension(c.url, c.mime), c.image);
+        EXPECT_EQ(remote_asset_category(c.url, c.mime), c.category);
+        EXPECT_EQ(remote_asset_extension(c.url, c.mime, c.category), c.remote);
+    }
+}
+
+TEST(AssetNames, StemsAreDecodedCleanedAndBounded) {
+    EXPECT_EQ(safe_remote_stem("https://h/f/Body%20Text.woff2", "font"), "Body_Text");
+    EXPECT_EQ(safe_remote_stem("https://h/site.min.css", "stylesheet"), "site.min");
+    EXPECT_EQ(safe_remote_stem("https://h/", "font"), "font");
+    EXPECT_EQ(safe_remote_stem("https://h/" + std::string(50, 'a'), "file"), std::string(36, 'a'));
+    EXPECT_EQ(safe_remote_stem("https://h/%2F%2F.css", "file"), "_");
+    EXPECT_EQ(safe_remote_stem("https://h/%20.css", "file"), "archive");
+}
+
+TEST(AssetNames, SchemesAndFileAddresses) {
+    EXPECT_TRUE(is_remote_http_url("HTTPS://h/x"));
+    for (const char* other : {"ftp://h/x", "data:image/png,1", "blob:https://h/1", "file:///x", ""})
+        EXPECT_FALSE(is_remote_http_url(other)) << other;
+
+    EXPECT_FALSE(file_url_to_local_path("https://h/x"));
+    EXPECT_EQ(file_url_to_local_path("file:///C:/Users/a%20b.png")->string(), "C:/Users/a b.png");
+    EXPECT_EQ(file_url_to_local_path("file://localhost/tmp/x.png")->string(), "/tmp/x.png");
+    EXPECT_EQ(file_url_to_local_path("file://server/share/x.png")->string(), "//server/share/x.png");
+    EXPECT_EQ(file_url_to_local_path("file:///tmp/%C3%A9%FF.png")->string(), "/tmp/\xC3\xA9\xEF\xBF\xBD.png");
+    EXPECT_EQ(file_url_host("file://server/share/x.png"), "server");
+    EXPECT_EQ(file_url_host("file://LocalHost/x.png"), "");
+}
+
+TEST(AssetNames, CompanionHrefsEncodeEachComponent) {
+    EXPECT_EQ(local_archive_href("page_files/my style.css"), "assets/local_source/page_files/my%20style.css");
+    EXPECT_EQ(local_archive_href("a\\b#c/ü.css"), "assets/local_source/a/b%23c/%C3%BC.css");
+}
+
+TEST(OfflineScripts, StyleSheetIsSplicedAsAsciiJson) {
+    EXPECT_EQ(ascii_json_string("a\"\\\n\xC3\xA9\xF0\x9F\x98\x80"), R"("a\"\\\n\u00e9\ud83d\ude00")");
+    const std::string script = assemble_offline_html_document_js("M;", "mid = ", "x\xC3\xA9", ";tail");
+    EXPECT_EQ(script, "\n(payload) => {\nM;mid = \"x\\u00e9\";tail");
+    const auto& full = offline_html_document_js();
+    EXPECT_NE(full.find("function tkvPreserveMath"), std::string::npos);
+    EXPECT_NE(full.find("mathStyle.textContent = \n\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tkv::offline

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "offline/readable_html.hpp"
+
+namespace tkv::offline {
+namespace {
+
+std::string body_of(const std::string& document) {
+    const auto start = document.find("</header>\n") + 10;
+    const auto end = document.find("\n<p class=\"footer\">");
+    return document.substr(start, end - start);
+}
+
+ReadableDocumentInput input_with(Json blocks, const ImageAssets* assets = nullptr) {
+    ReadableDocumentInput input;
+    input.title = "T";
+    input.source_url = "https://site.test/a";
+    input.final_url = "https://site.test/a";
+    input.base_url = "https://site.test/dir/page";
+    input.created_at = "2026-12-29T07:00:00";
+    input.rich_content = {{"mode", "chat"}, {"blocks", std::move(blocks)}};
+    input.image_assets = assets;
+    return input;
+}
+
+TEST(ReadableHtml, WithoutUsableBlocksTheBodyIsTheNotice) {
+    for (const Json& blocks :
+         {Json::array(), Json::array({Json{{"html", "  "}, {"text_fallback", ""}}, 7})}) {
+        const auto document = build_readable_html_from_rich_content(input_with(blocks));
+        EXPECT_EQ(body_of(document), "<p>No readable structured content was detected.</p>");
+    }
+    ReadableDocumentInput untitled = input_with(Json::array());
+    untitled.title.clear();
+    const auto document = build_readable_html_from_rich_content(untitled);
+    EXPECT_NE(document.find("<title>Kestrune Web Archive</title>"), std::string::npos);
+    EXPECT_NE(document.find("<h1>Kestrune Web Archive</h1>"), std::string::npos);
+    EXPECT_TRUE(
+        document.starts_with("<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"));
+    EXPECT_TRUE(document.ends_with("</main>\n</body>\n</html>"));
+    EXPECT_NE(document.find("Content-Security-Policy\" content=\"script-src 'none'\""), std::string::npos);
+    EXPECT_NE(document.find(".tkv-image-missing { color: var(--muted); font-style: italic; }\n"),
+              std::string::npos);
+}
+
+TEST(ReadableHtml, HeadingsClassWordsAndEscapedFallbackText) {
+    const Json blocks = Json::array({
+        Json{{"role", " User "}, {"html", "<p>q</p>"}},
+        Json{{"role", "assistant"}, {"html", "<p>a</p>"}},
+        Json{{"role", ""},
+             {"block_type", "document"},
+             {"html", " "},
+             {"text_fallback", "line <b> & 1\nline 2"}},
+        Json{{"role", "tool"}, {"html", "<p>t</p>"}},
+    });
+    const auto body = body_of(build_readable_html_from_rich_content(input_with(blocks)));
+    EXPECT_EQ(
+        body,
+        "<section class=\"message user\">\n<h2>Question</h2>\n<div "
+        "class=\"message-body\">\n<p>q</p>\n</div>\n"
+        "</section>\n"
+        "<section class=\"message assistant\">\n<h2>Response</h2>\n<div class=\"message-body\">\n<p>a</p>\n"
+        "</div>\n</section>\n"
+        "<section class=\"message document\">\n<h2>Archived Content</h2>\n<div class=\"message-body\">\n"
+        "<p>line &lt;b&gt; &amp; 1<br>line 2</p>\n</div>\n</section>\n"
+        "<section class=\"message content\">\n<h2>Content</h2>\n<div class=\"message-body\">\n<p>t</p>\n"
+        "</div>\n</section>");
+}
+
+TEST(ReadableHtml, ImageMarkersBecomeStoredFiguresOrPlaceholders) {
+    ImageAssets assets;
+    assets.image_mapping = {{"img/a.png", "assets/images/image_0001_aaaaaaaaaa.png"}};
+    const Json block = {
+        {"html",
+         "<p><span data-tkv-docx-image-key=\"k1\" data-tkv-docx-image-alt=\" Chart \"></span>"
+         "<span data-tkv-docx-image-key=\"k2\" data-tkv-docx-image-alt=\"  \"></span>"
+         "<span data-tkv-docx-image-key=\"k3\"></span></p>"},
+        {"images",
+         Json::array({Json{{"image_key", "k1"}, {"resolved_src", "https://x/none.png"}, {"src", "img/a.png"}},
+                      Json{{"image_key", " k2 "}, {"resolved_src", "img/a.png"}}})}};
+    const auto html = localize_rich_html_fragment_for_archive(block["html"], block, &assets);
+    EXPECT_EQ(
+        html,
+        "<p><figure class=\"tkv-content-image\"><img src=\"assets/images/image_0001_aaaaaaaaaa.png\" "
+        "alt=\" Chart \" loading=\"lazy\"><figcaption>Chart</figcaption></figure>"
+        "<figure class=\"tkv-content-image\"><img src=\"assets/images/image_0001_aaaaaaaaaa.png\" alt=\"  \" "
+        "loading=\"lazy\"></figure>"
+        "<span class=\"tkv-image-missing\">[Image available in Archive.pdf]</span></p>");
+}
+
+TEST(ReadableHtml, HostileBlockHtmlRunsNothingAndUnstoredLinksBecomeAbsolute) {
+    const Json block = {
+        {"html",
+         "<p onclick=\"steal()\">x<img src=\"pic.png\" onerror=\"steal()\" srcset=\"a.png 1x, /b.png 2x\">"
+         "<a href=\" JaVa&#x09;script:steal()\">j</a><a href=\"../doc.html#s\">rel</a><a "
+         "href=\"#top\">top</a>"
+         "<a href=\"assets/images/x.png\">kept</a></p>"
+         "<script>steal()</script><iframe srcdoc=\"&lt;script&gt;steal()&lt;/script&gt;\"></iframe>"
+         "<meta http-equiv=\"refresh\" content=\"0;url=https://evil.test\"><base href=\"https://evil.test/\">"
+         "<svg><a xlink:href=\"javascript:steal()\"><text>s</text></a></svg>"
+         "<object data=\"data:text/html,&lt;script&gt;steal()&lt;/script&gt;\"></object>"}};
+    const auto html =
+        localize_rich_html_fragment_for_archive(block["html"], block, nullptr, "https://site.test/dir/page");
+    for (const char* gone : {"steal", "script", "srcdoc", "refresh", "<base", "onclick", "onerror"})
+        EXPECT_EQ(html.find(gone), std::string::npos) << gone << " in " << html;
+    EXPECT_NE(html.find("src=\"https://site.test/dir/pic.png\""), std::string::npos) << html;
+    EXPECT_NE(html.find("srcset=\"https://site.test/dir/a.png 1x, https://site.test/b.png 2x\""),
+              std::string::npos);
+    EXPECT_NE(html.find("href=\"https://site.test/doc.html#s\""), std::string::npos);
+    EXPECT_NE(html.find("href=\"#top\""), std::string::npos);
+    EXPECT_NE(html.find("href=\"assets/images/x.png\""), std::string::npos);
+}
+
+TEST(ReadableHtml, ImageLookupNeedsAMatchingKeyAndAMappedSource) {
+    ImageAssets assets;
+    assets.image_mapping = {{"https://x/a.png", "assets/images/a.png"}};
+    const Json block = {{"images", Json::array({1, Json{{"image_key", "k"}, {"src", "https://x/a.png"}}})}};
+    EXPECT_EQ(block_image_href(block, " k ", &assets), "assets/images/a.png");
+    EXPECT_EQ(block_image_href(block, "other", &assets), "");
+    EXPECT_EQ(block_image_href(block, "", &assets), "");
+    EXPECT_EQ(block_image_href(Json::array(), "k", &assets), "");
+    EXPECT_EQ(block_image_href(block, "k", nullptr), "");
+}
+
+}  // namespace
+}  // namespace tkv::offline

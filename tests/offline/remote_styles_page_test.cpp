@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "offline/remote_styles.hpp"
+#include "offline_fixture.hpp"
+#include "support/base/files.hpp"
+#include "support/base/hash.hpp"
+
+namespace tkv::offline::testing {
+namespace {
+
+std::string stored_name(const std::string& stem, const std::string& bytes, const std::string& ext) {
+    return stem + "_" + sha256_hex(bytes).substr(0, 10) + ext;
+}
+
+std::string css_name(const std::string& stem, const std::string& url) {
+    return stem + "_" + sha256_hex(url).substr(0, 10) + ".css";
+}
+
+const std::string kFont = "wOF2-font-bytes";
+
+// A site under /s/b/ whose page carries a base element pointing there.
+void serve_styled_site(tkv::testing::LoopbackServer& server) {
+    server.page("/s/b/css/main.css",
+                "@import url(\"nested.css\") screen;\n"
+                "@font-face { font-family: Mirrored; src: url(fonts/F%20One.woff2) format('woff2'); }\n"
+                "body { background: url(../img/bg.png); color: rgb(1, 2, 3); font-family: Mirrored; }\n"
+                ".x { background: url(data:image/png;base64,AAAA); } .y { fill: url(#grad); }\n"
+                ".z { background-image: url('../css/dot.png'); } .v { background: url(var(--a)); }\n",
+                "text/css");
+    server.page("/s/b/css/nested.css",
+                "@import 'main.css';\n.n { background: url(\"../img/bg-copy.png\"); }\n", "text/css");
+    server.page("/s/b/css/extra.css", ".e { cursor: url(cur.cur), auto; }", "text/css");
+    server.page("/s/b/css/fonts/F%20One.woff2", kFont, "font/woff2");
+    server.page("/s/b/img/bg.png", png_bytes(), "image/png");
+    server.page("/s/b/img/bg-copy.png", png_bytes(), "image/png");
+    server.page("/s/b/css/dot.png", gif_bytes(), "image/gif");
+    server.page("/s/b/css/cur.cur", "cursor-bytes", "application/octet-stream");
+}
+
+const char* kStyledPage = R"html(<!doctype html><html><head><base href="/s/b/">
+<link rel="stylesheet" href="css/main.css" integrity="sha384-abc" crossorigin="anonymous">
+<link rel="stylesheet" href="css/main.css">
+<link rel="stylesheet" href="css/gone.css">
+<style>@import"css/extra.css";</style>
+<style>.plain { color: red; }</style>
+</head><body><div style="background-image: url('img/bg.png')">styled</div><p>text</p></body></html>)html";
+
+TEST_F(OfflinePageTest, StylesAreMirroredOnceWithImportsFontsAndImages) {
+    serve_styled_site(*server_);
+    const auto page = open("/s/page.html", kStyledPage);
+    const RemoteResourceInfo info = mirror_remote_page_style_assets(page, archive_, log());
+
+    const std::string main_url = server_->url("/s/b/css/main.css");
+    const std::string main = css_name("main", main_url);
+    const std::string nested = css_name("nested", server_->url("/s/b/css/nested.css"));
+    const std::string extra = css_name("extra", server_->url("/s/b/css/extra.css"));
+    const std::string font = stored_name("F_One", kFont, ".woff2");
+    // The nested sheet is stored first (imports come before url()), so its copy names the file.
+    const std::string bg = stored_name("bg-copy", png_bytes(), ".png");
+    const std::string dot = stored_name("dot", gif_bytes(), ".gif");
+    const std::string cursor = stored_name("cur", "cursor-bytes", ".cur");
+
+    EXPECT_EQ(info.source_type, "web_url");
+    EXPECT_EQ(info.status, "warning");  // the missing sheet
+    ASSERT_EQ(info.warnings.size(), 1u);
+    EXPECT_TRUE(info.warnings[0].starts_with("Could not mirror linked stylesheet " +
+                                             server_->url("/s/b/css/gone.css") +
+                                             ": asset could not be downloaded; request=HTTP 404"));
+    EXPECT_EQ(info.saved_remote_stylesheets, 3);
+    EXPECT_EQ(info.saved_remote_images, 2);
+    EXPECT_EQ(info.saved_remote_fonts, 1);
+    EXPECT_EQ(info.saved_remote_files_count, 1);
+    EXPECT_EQ(info.localized_remote_stylesheet_links, 2);
+    EXPECT_EQ(info.resource_mapping.value("css/main.css", ""), "assets/css/" + main);
+    EXPECT_EQ(info.resource_mapping.value(main_url, ""), "assets/css/" + main);
+
+    EXPECT_EQ(files_below(archive_ / "assets"),
+              (std::vector<std::string>{"css/" + extra, "css/" + main, "css/" + nested, "files/" + cursor,
+                                        "fonts/" + font, "images/" + bg, "images/" + dot}));
+    const std::string main_text = read_file(archive_ / "assets/css" / main);
+    EXPECT_NE(main_text.find("@import url(\"../css/" + nested + "\") screen;"), std::string::npos)
+        << main_text;
+    EXPECT_NE(main_text.find("src: url(\"../fonts/" + font + "\") format('woff2')"), std::string::npos);
+    EXPECT_NE(main_text.find("url(\"../images/" + bg + "\")"), std::string::npos);
+    EXPECT_NE(main_text.find("url(\"../images/" + dot + "\")"), std::string::npos);
+    for (const char* kept : {"url(data:image/png;base64,AAAA)", "url(#grad)", "url(var(--a))"})
+        EXPECT_NE(main_text.find(kept), std::string::npos) << kept;
+    // The import cycle ends at the stored file, and equal bytes share one image.
+    const std::string nested_text = read_file(archive_ / "assets/css" / nested);
+    EXPECT_EQ(nested_text,
+              "@import url(\"../css/" + main + "\");\n.n { background: url(\"../images/" + bg + "\"); }\n");
+
+    EXPECT_EQ(info.inline_style_mapping.size(), 1u);
+    EXPECT_EQ(info.inline_style_mapping.value("0", ""), "@import url(\"assets/css/" + extra + "\");");
+    EXPECT_EQ(info.style_attribute_mapping.value("0", ""),
+              "background-image: url(\"assets/images/" + bg + "\")");
+    EXPECT_EQ(info.localized_remote_inline_styles, 1);
+    EXPECT_EQ(info.localized_remote_style_attributes, 1);
+    EXPECT_EQ(info.remote_saved_files.size(), 7u);
+    EXPECT_TRUE(std::is_sorted(info.remote_saved_files.begin(), info.remote_saved_files.end()));
+    EXPECT_NE(
+        printed().find("\n[INFO] Web URL offline style resources:\n       status=warning\n"
+                       "       stylesheets saved=3\n       CSS images saved=2\n       web fonts saved=1\n"
+                       "       other CSS resources saved=1\n       stylesheet links localized=2\n"
+                       "       inline styles localized=1\n       style attributes localized=1\n"
+                       "       warnings=1"),
+        std::string::npos)
+        << printed();
+}
+
+TEST_F(OfflinePageTest, ImportChainsStopAtTheDepthLimit) {
+    // chain0.css is linked (depth 0) and imports chain1 ... chain9; chain9 is one too deep.
+    for (int i = 0; i <= 9; ++i) {
+        const std::string next = i < 9 ? "@import url(chain" + std::to_string(i + 1) + ".css);\n" : "";
+        server_->page("/deep/chain" + std::to_string(i) + ".css",
+                      next + ".c" + std::to_string(i) + " { color: red; }", "text/css");
+    }
+    const auto page = open("/deep/page.html", "<link rel=stylesheet href=chain0.css><p>deep</p>");
+    const RemoteResourceInfo info = mirror_remote_page_style_assets(page, archive_, log());
+    EXPECT_EQ(info.saved_remote_stylesheets, 9);
+    EXPECT_EQ(info.saved_remote_files_count, 1);  // the refused sheet, stored as a plain file
+    ASSERT_EQ(info.warnings.size(), 1u);
+    EXPECT_EQ(info.warnings[0], "Could not mirror CSS import " + server_->url("/deep/chain9.css") +
+                                    ": maximum nested stylesheet depth exceeded");
+}
+
+TEST_F(OfflinePageTest, PagesThatAreNotOnTheWebMirrorNothing) {
+    const auto page = open_url("about:blank");
+    const RemoteResourceInfo info = mirror_remote_page_style_assets(page, archive_, log());
+    EXPECT_EQ(info.status, "not_applicable");
+    EXPECT_EQ(info.source_type, "local_or_non_http");
+    EXPECT_TRUE(lines_.empty());
+    EXPECT_FALSE(std::filesystem::exists(archive_ / "assets"));
+}
+
+}  // namespace
+}  // namespace tkv::offline::testing
