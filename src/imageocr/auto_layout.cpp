@@ -15,6 +15,7 @@
 #include "imageocr/typography.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/numbers.hpp"
+#include "support/base/parallel.hpp"
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 #include "support/image/geometry.hpp"
@@ -230,16 +231,18 @@ std::vector<OCRRegion> classify_regions(const image::Image& image, const std::ve
     }
     result = apply_crops(result, residual, W, H);
 
+    // Each text region is styled on its own (the word renderings dominate the
+    // classification), so the regions are spread over the cores, each worker with
+    // its own faces; the results keep their order.
+    const auto restyled = parallel_map(result, [&](const OCRRegion& region) -> std::optional<OCRRegion> {
+        if (!region.is(RegionKind::text)) return region;
+        if (region.words().empty()) return std::nullopt;
+        TypographyFonts fonts;
+        return styled_region(image, region, fonts);
+    });
     std::vector<OCRRegion> styled;
-    TypographyFonts fonts;
-    for (const auto& region : result) {
-        if (!region.is(RegionKind::text)) {
-            styled.push_back(region);
-            continue;
-        }
-        if (region.words().empty()) continue;
-        styled.push_back(styled_region(image, region, fonts));
-    }
+    for (const auto& region : restyled)
+        if (region) styled.push_back(*region);
     if (!styled.empty()) validate_regions(image, styled);
     sort_by_top_left(styled);
     return styled;

@@ -94,14 +94,19 @@ void write_text(docx::Paragraph& paragraph, const OCRRegion& region, const Place
     docx::Run run = paragraph.add_run(content);
     auto format = run.format();
     format.set_font(region.font());
-    format.set_size(std::max(1.0, size * at.scale));
+    // The run size is stored in whole half-points, the fraction dropped; the width
+    // is fitted for the size actually written, or a small text falls up to 6 % short.
+    const double half_points = std::max(2.0, std::floor(std::max(1.0, size * at.scale) * 2));
+    const double written_size = half_points / 2 / at.scale;
+    format.set_size_half_points(static_cast<int>(half_points));
     format.set_bold(region.bold());
     format.set_italic(region.italic());
     format.set_color("000000");
     double measured = 0;
     for (const auto& line : lines)
-        measured = std::max(measured,
-                            measure_font(line, size, region.font(), region.bold(), region.italic()).advance);
+        measured =
+            std::max(measured,
+                     measure_font(line, written_size, region.font(), region.bold(), region.italic()).advance);
     const double ratio = 100 * std::max(1.0, at.clipped.x1 - at.clipped.x0 - 1) / std::max(1.0, measured);
     const int percent = static_cast<int>(std::clamp(std::floor(ratio), static_cast<double>(kMinScalePercent),
                                                     static_cast<double>(kMaxScalePercent)));

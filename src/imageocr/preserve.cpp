@@ -59,8 +59,9 @@ void split_text_region(const OCRRegion& region, const Box& b, const image::Image
         }
         if (!current.empty()) runs.push_back(std::move(current));
         current.clear();
-        const Box sides[] = {Box{wb.x0, wb.y0, std::min(wb.x1, b.x0), wb.y1},
-                             Box{std::max(wb.x0, b.x1), wb.y0, wb.x1, wb.y1}};
+        const bool whole = wb.whole && b.whole;
+        const Box sides[] = {Box{wb.x0, wb.y0, std::min(wb.x1, b.x0), wb.y1, whole},
+                             Box{std::max(wb.x0, b.x1), wb.y0, wb.x1, wb.y1, whole}};
         for (const Box& remnant : sides) {
             if (remnant.width() < 1) continue;
             OCRRegion fragment = region;

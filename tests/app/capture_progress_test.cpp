@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,15 @@ TEST_F(ArchiveFixture, UnreadableSideFilesCountAsEmpty) {
     const ResumeState state = load_capture_progress(names.session_dir);
     EXPECT_EQ(state.original_image_sources, Json::array());
     EXPECT_EQ(state.rich_docx_content, Json::object());
+}
+
+TEST_F(ArchiveFixture, AScrollPositionBeyondWholeNumbersResumesAtTheEnd) {
+    write_capture_progress(names.capture_progress_path(), progress_with(1), Json::array(), rich_with(0));
+    Json record = read_json_file(names.capture_progress_path());
+    record["scroll_top"] = 1e300;
+    write_file_atomic(names.capture_progress_path(), dump_json(record));
+    EXPECT_EQ(load_capture_progress(names.session_dir).progress.scroll_top,
+              std::numeric_limits<long long>::max());
 }
 
 TEST_F(ArchiveFixture, RecordsThatReachOutsideTheArchiveOrAreDamagedAreRefused) {

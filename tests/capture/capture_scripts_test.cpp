@@ -132,5 +132,21 @@ TEST_F(ScrollScripts, ContentClipLeavesOutAFixedBarThatStillCovers) {
     EXPECT_FALSE(content::get_capture_clip_box(page, CropMode::Full).has_value());
 }
 
+TEST_F(ScrollScripts, ComposerIsAnOverlayNeverAFormInTheText) {
+    const std::string form = "<form style='height:150px'><textarea></textarea></form>";
+    const auto in_text =
+        open("/comment",
+             "<!doctype html><body style='margin:0'><div style='height:1200px'></div>" + form + "</body>");
+    in_text.evaluate("() => window.scrollTo(0, 400)");
+    EXPECT_FALSE(content::get_chat_composer_top(in_text).has_value());
+    const auto overlay = open("/composer",
+                              "<!doctype html><body style='margin:0;height:3000px'>"
+                              "<form style='position:fixed;left:0;right:0;bottom:0;height:150px'>"
+                              "<textarea></textarea></form></body>");
+    const auto composer = content::get_chat_composer_top(overlay);
+    ASSERT_TRUE(composer.has_value());
+    EXPECT_EQ(composer->top, 850);
+}
+
 }  // namespace
 }  // namespace tkv::testing

@@ -133,6 +133,21 @@ TEST(MergeRichContent, NeverGivesTwoImagesOfABlockTheSameKey) {
     EXPECT_NE(joined.html().find(marker("0.4", "block_image_4")), std::string::npos) << joined.html();
 }
 
+TEST(MergeRichContent, MovesMarkersOfABlockThatHadNoImageCountYet) {
+    // The count is added while the block's images are being read: the record must
+    // not be read through a reference that the new key invalidated.
+    Json first = block("m", marker("0.1", "block_image_1"), Json::array({image("a", "block_image_1")}));
+    first.erase("meaningful_image_count");
+    MergedRichContent merged;
+    merged.merge(screen({first}));
+    merged.merge(
+        screen({block("m", marker("0.2", "block_image_1"), Json::array({image("b", "block_image_1")}))}));
+    const auto joined = merged.record().blocks()[0];
+    ASSERT_EQ(joined.images().size(), 2u);
+    EXPECT_EQ(joined.value["meaningful_image_count"], 2);
+    EXPECT_EQ(joined.html(), marker("0.1", "block_image_1") + marker("0.2", "block_image_2"));
+}
+
 TEST(MergeRichContent, NeverAddsAnImageWithoutSourceOrAKnownOne) {
     MergedRichContent merged;
     merged.merge(screen({block("m", "", Json::array({image("a", "block_image_1")}))}));

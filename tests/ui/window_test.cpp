@@ -314,8 +314,8 @@ TEST_F(WindowTest, FailedRunShowsTheErrorAndMissingResultsSaySo) {
     EXPECT_NE(w.log_text().find("ERROR: The page could not be opened: {quoted} [x]"), std::string::npos);
     w.open_pdf();
     EXPECT_EQ(dialogs_.boxes.back().title, "No PDF");
-    w.open_image_ocr();
-    EXPECT_EQ(dialogs_.boxes.back().kind, tk::BoxKind::info);
+    w.open_image_ocr();  // no run is active: the image window opens
+    EXPECT_NE(w.image_ocr_window(), nullptr);
 }
 
 TEST_F(WindowTest, SaveSettingsWritesTheFormAndRefusesBadNumbers) {

@@ -200,6 +200,71 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
               !sel.needs_content());
 }
 
+// A chat: each message becomes a section of Archive.md, in order, and a message's
+// own Markdown-looking text cannot break the contents or open a fence.
+TEST(ArchiveRunChat, MessagesBecomeLinkedSections) {
+    testing::LoopbackServer server;
+    server.page("/chat", R"(<!doctype html><html><head><meta charset="utf-8"><title>Chat</title></head><body>
+<main>
+<div data-message-author-role="user" data-message-id="m1"><p>Question 1: what is [x](#2-assistant-response)?</p></div>
+<div data-message-author-role="assistant" data-message-id="m2"><p>Answer 2 starts.</p><pre><code>```
+    indented line 2
+&lt;/pre&gt;&lt;script&gt;alert(2)&lt;/script&gt;</code></pre></div>
+<div data-message-author-role="user" data-message-id="m3"><p>Question 3 ends.</p></div>
+</main></body></html>)");
+    testing::StageTempFolder temp;
+    capture::CaptureOptions o;
+    o.url = server.url("/chat");
+    o.output_root = temp.path() / "out";
+    o.profile_dir = temp.path() / "profile";
+    o.output_options = OutputOptions{false, false, false, true, false};
+    o.output_mode = "customer";
+    std::vector<std::string> lines;
+    const auto result = capture::run_capture(o, Log::to_vector(lines));
+    const std::string md = read_text(result.session_dir / "Archive.md");
+    EXPECT_NE(md.find("## Table of Contents\n\n"
+                      "1. [1. User message](#1-user-message) \u2014 `chat_message / user`\n"
+                      "2. [2. Assistant response](#2-assistant-response) \u2014 `chat_message / assistant`\n"
+                      "3. [3. User message](#3-user-message) \u2014 `chat_message / user`\n\n"),
+              std::string::npos)
+        << md;
+    const auto q1 = md.find("Question 1"), a2 = md.find("Answer 2"), q3 = md.find("Question 3");
+    EXPECT_LT(q1, a2);
+    EXPECT_LT(a2, q3);
+    EXPECT_NE(q3, std::string::npos);
+    EXPECT_NE(md.find("    indented line 2"), std::string::npos);
+    EXPECT_NE(md.find("&lt;/pre>&lt;script>alert(2)&lt;/script>"), std::string::npos);
+    expect_markdown_links_resolve(md);
+}
+
+// Typeset formulas need the capture's browser for their Word pictures: the stage
+// hands it on, so the rich document is written, and Archive.md keeps the TeX.
+TEST(ArchiveRunMath, TypesetFormulasReachWordAndMarkdown) {
+    testing::LoopbackServer server;
+    server.folder("/katex/", fs::path(TKV_SOURCE_DIR) / "node_modules" / "katex" / "dist");
+    server.page("/math", R"(<!doctype html><html><head><meta charset="utf-8"><title>Math</title>
+<link rel="stylesheet" href="/katex/katex.min.css"><script src="/katex/katex.min.js"></script></head><body>
+<h1>Formulas 1</h1><p>Inline <span id="a"></span> text 2.</p><div id="b"></div><p>After 3.</p>
+<script>katex.render("\\frac{a^2}{\\sqrt{b}}", document.getElementById("a"));
+katex.render("\\sum_{i=1}^{n} i", document.getElementById("b"), {displayMode: true});</script></body></html>)");
+    testing::StageTempFolder temp;
+    capture::CaptureOptions o;
+    o.url = server.url("/math");
+    o.output_root = temp.path() / "out";
+    o.profile_dir = temp.path() / "profile";
+    o.output_options = OutputOptions{false, true, false, true, false};
+    o.output_mode = "customer";
+    std::vector<std::string> lines;
+    const auto result = capture::run_capture(o, Log::to_vector(lines));
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(),
+                          "[INFO] Customer DOCX created using rich DOM formatting.") != lines.end());
+    for (const auto& line : lines) EXPECT_FALSE(line.starts_with("[WARN] Rich DOCX export failed")) << line;
+    EXPECT_GT(file_size_bytes(result.session_dir / "Archive.docx"), 0u);
+    const std::string md = read_text(result.session_dir / "Archive.md");
+    EXPECT_NE(md.find("Inline \\frac{a^2}{\\sqrt{b}} text 2."), std::string::npos) << md;
+    EXPECT_NE(md.find("\\sum_{i=1}^{n} i"), std::string::npos);
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Selections, ArchiveRun, ::testing::Values(
     RunCase{"EverythingAdvanced", {true, true, true, true, true}, "advanced"},

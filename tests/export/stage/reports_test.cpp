@@ -11,6 +11,7 @@
 #include "export/stage/output_file_lists.hpp"
 #include "export/stage/report_sections.hpp"
 #include "export/stage/report_values.hpp"
+#include "export/stage/stage_records.hpp"
 #include "export/stage/temp_folder.hpp"
 #include "support/base/text.hpp"
 
@@ -237,6 +238,49 @@ TEST(Reports, ClosingBlockListsPathsAndWarnings) {
     EXPECT_EQ(lines[7], "  OFFLINE HTML:     " + (temp.path() / "Archived_Content.html").string());
     EXPECT_EQ(lines[8], "  ORIGINAL IMAGES:  0 saved / 0 skipped");
     EXPECT_EQ(lines[9], "  OCR TEXT:         " + (temp.path() / "Archive_OCR.txt").string() + " (skipped)");
+}
+
+TEST(StageRecords, SettingsRecordAndSkippedShapes) {
+    RichContent scroll = RichContent::empty();
+    scroll.set("capture_direction", "up");
+    scroll.set("stop_reason", "capture_limit");
+    const OutputOptions options{true, false, false, true, false};
+    const Json limited = archive_settings_record(options,
+                                                 {{"max_pages", 40},
+                                                  {"requested_scroll_strategy", "auto"},
+                                                  {"effective_scroll_strategy", "chat_container"}},
+                                                 3, scroll);
+    EXPECT_EQ(one_line_json(limited),
+              "{\"output_options\": {\"pdf\": true, \"docx\": false, \"html\": false, \"markdown\": true, "
+              "\"ocr\": false}, "
+              "\"capture_limit\": 40, \"capture_scope\": \"current_position\", \"screen_captures\": 3, "
+              "\"capture_direction\": \"up\", \"stop_reason\": \"capture_limit\", "
+              "\"requested_scroll_strategy\": \"auto\", \"effective_scroll_strategy\": \"chat_container\"}");
+    const Json entire = archive_settings_record(options, Json::object(), 1, RichContent::empty());
+    EXPECT_EQ(entire["capture_limit"], 0);
+    EXPECT_EQ(entire["capture_scope"], "entire_content");
+    EXPECT_EQ(entire["capture_direction"], "down");
+    EXPECT_EQ(entire["stop_reason"], "full_document");
+    EXPECT_TRUE(entire["requested_scroll_strategy"].is_null());
+
+    // Images stored for the Word document: the skipped offline record carries their counts.
+    Json images = skipped_image_assets();
+    EXPECT_EQ(images.size(), 9u);
+    images["status"] = "created";
+    images["assets_images_dir"] = "/a/assets/images";
+    images["saved_original_images"] = 2;
+    images["saved_files"] = {"image_0001_aaaaaaaaaa.png", "image_0002_bbbbbbbbbb.png"};
+    const Json offline = skipped_offline_html_info(images);
+    EXPECT_EQ(offline.size(), 11u);
+    EXPECT_EQ(offline["status"], "skipped");
+    EXPECT_EQ(offline["reason"], "HTML output not selected.");
+    EXPECT_TRUE(offline["output_path"].is_null());
+    EXPECT_EQ(offline["saved_original_images"], 2);
+    EXPECT_EQ(offline["saved_files"].size(), 2u);
+    const Json ocr = skipped_ocr_info("/a/Archive_OCR.txt");
+    EXPECT_EQ(ocr.size(), 10u);
+    EXPECT_EQ(ocr["engine"], "tesseract/tkv-tsv-reader");
+    EXPECT_EQ(ocr["languages_requested"], "eng+ces");
 }
 
 }  // namespace

@@ -1,10 +1,511 @@
-// The review window under Xvfb, opened from the main window.
+// The review window on real Tk widgets under Xvfb, opened from the main window,
+// driven with real pointer events (xdotool) and real Tesseract. Message boxes and
+// file choosers are scripted.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <thread>
 
 #include "imageocr/window/image_ocr_window.hpp"
+#include "support/base/files.hpp"
+#include "support/base/json.hpp"
+#include "support/platform/process.hpp"
+#include "ui/main_window.hpp"
 
 namespace tkv::imageocr {
 namespace {
-TEST(ImageOCRWindow, Placeholder) {}
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Shown {
+    tk::BoxKind kind;
+    std::string title, text;
+};
+
+// Records every box and answers questions from a queue (Yes when empty).
+class ScriptedDialogs : public tk::Dialogs {
+  public:
+    bool message(tk::BoxKind kind, const std::string& title, const std::string& text,
+                 const tk::Widget&) override {
+        boxes.push_back({kind, title, text});
+        if (answers.empty()) return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::string open_file(const std::string&, const std::vector<tk::FileType>& types,
+                          const tk::Widget&) override {
+        open_types = types;
+        return next(open_paths);
+    }
+    std::string choose_folder(const std::string&, const tk::Widget&) override { return ""; }
+    static std::string next(std::deque<std::string>& queue) {
+        if (queue.empty()) return "";
+        std::string path = queue.front();
+        queue.pop_front();
+        return path;
+    }
+    std::vector<Shown> boxes;
+    std::deque<bool> answers;
+    std::deque<std::string> open_paths, save_paths;
+    std::vector<tk::FileType> open_types;
+    std::vector<tk::SaveFileRequest> save_requests;
+};
+
+void run(const std::vector<std::string>& argv) {
+    const auto result = platform::run_process(argv);
+    ASSERT_EQ(result.exit_code, 0) << argv.front() << ": " << result.err;
+}
+
+class ReviewWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("tkv_review_window_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "out");
+        services_.settings_path = folder_ / "settings" / "tkv_settings.json";
+        services_.open_path = [](const fs::path&) {};
+        services_.save_file = [this](const tk::SaveFileRequest& request, const tk::Widget&) {
+            dialogs_.save_requests.push_back(request);
+            return ScriptedDialogs::next(dialogs_.save_paths);
+        };
+        app_ = std::make_unique<tk::App>();
+        main_ = std::make_unique<ui::TKVGuiApp>(*app_, dialogs_, services_);
+        main_->vars().output_dir.set(path_to_utf8(folder_ / "out"));
+        // The whole main window on the screen, so that its buttons can be clicked.
+        app_->call({"wm", "geometry", ".", "+0+0"});
+        pump(200ms);
+    }
+    void TearDown() override {
+        main_.reset();
+        app_.reset();
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    // A page of printed text with a heading, two lines and a framed formula.
+    fs::path make_page(const std::string& name, const std::string& heading = "Revenue Summary") {
+        const fs::path path = folder_ / name;
+        run({"convert",
+             "-size",
+             "1000x520",
+             "xc:white",
+             "-fill",
+             "black",
+             "-font",
+             "DejaVu-Sans",
+             "-pointsize",
+             "40",
+             "-annotate",
+             "+40+70",
+             heading,
+             "-pointsize",
+             "28",
+             "-annotate",
+             "+40+150",
+             "Sales grew steadily across every region",
+             "-annotate",
+             "+40+210",
+             "while costs remained under control.",
+             "-pointsize",
+             "34",
+             "-annotate",
+             "+120+330",
+             "E = m c2 + x / y",
+             "-stroke",
+             "black",
+             "-strokewidth",
+             "3",
+             "-draw",
+             "line 40,420 960,420",
+             path_to_utf8(path)});
+        return path;
+    }
+
+    void pump(std::chrono::milliseconds time) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+            app_->update();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    bool pump_until(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            app_->update();
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+    // The button, check button or radio button with this text under `top`.
+    tk::Widget control(const tk::Widget& top, const std::string& text) {
+        for (const auto& child : top.children()) {
+            const std::string type = child.widget_class();
+            if ((type == "TButton" || type == "TCheckbutton" || type == "TRadiobutton") &&
+                child.cget("-text") == text)
+                return child;
+            if (auto found = control(child, text); found.valid()) return found;
+        }
+        return {};
+    }
+
+    // A real click: the pointer moves over the widget's point (x, y) and button 1 goes down and up.
+    void click_at(const tk::Widget& widget, int x, int y) {
+        app_->update();
+        run({"xdotool", "mousemove", std::to_string(widget.winfo_int("rootx") + x),
+             std::to_string(widget.winfo_int("rooty") + y), "click", "1"});
+        pump(150ms);
+    }
+    void click(const tk::Widget& widget) {
+        ASSERT_TRUE(widget.valid());
+        click_at(widget, widget.winfo_int("width") / 2, widget.winfo_int("height") / 2);
+    }
+    void click(const std::string& text) { click(control(window().toplevel(), text)); }
+
+    // Canvas widget coordinates of an image point at the current zoom (view not scrolled).
+    std::pair<int, int> on_canvas(double x, double y) {
+        const double s = std::stod(window().vars().zoom.get()) / 100;
+        const double origin_x = std::stod(window().canvas().call_text({"canvasx", 0}));
+        const double origin_y = std::stod(window().canvas().call_text({"canvasy", 0}));
+        return {static_cast<int>(x * s - origin_x), static_cast<int>(y * s - origin_y)};
+    }
+    void click_image(double x, double y) {
+        const auto [cx, cy] = on_canvas(x, y);
+        click_at(window().canvas(), cx, cy);
+    }
+    void drag_image(double x0, double y0, double x1, double y1) {
+        app_->update();
+        const tk::Widget& canvas = window().canvas();
+        const int rx = canvas.winfo_int("rootx"), ry = canvas.winfo_int("rooty");
+        const auto [ax, ay] = on_canvas(x0, y0);
+        const auto [bx, by] = on_canvas(x1, y1);
+        run({"xdotool", "mousemove", std::to_string(rx + ax), std::to_string(ry + ay), "mousedown", "1"});
+        pump(50ms);
+        for (int step = 1; step <= 4; ++step) {
+            run({"xdotool", "mousemove", std::to_string(rx + ax + (bx - ax) * step / 4),
+                 std::to_string(ry + ay + (by - ay) * step / 4)});
+            pump(30ms);
+        }
+        run({"xdotool", "mouseup", "1"});
+        pump(150ms);
+    }
+    void choose_tool(const std::string& tool) {
+        click(tool);
+        ASSERT_EQ(window().vars().mode.get(), tool);
+    }
+
+    ImageOCRWindow& open_window() {
+        const tk::Widget& button = main_->widgets().image_button;
+        main_->widgets().form_canvas.call({"yview", "moveto", 1.0});  // the button sits at the form's end
+        click(button);
+        if (!pump_until([&] { return main_->image_ocr_window() && main_->image_ocr_window()->exists(); }))
+            throw std::runtime_error("the review window did not open");
+        pump(300ms);
+        return window();
+    }
+    ImageOCRWindow& window() { return *main_->image_ocr_window(); }
+    void open_image(const fs::path& path) {
+        dialogs_.open_paths.push_back(path_to_utf8(path));
+        click("Open image...");
+        ASSERT_TRUE(pump_until([&] { return !window().busy() && window().review().image_path() == path; }));
+    }
+    void finish_job(std::chrono::seconds limit = 120s) {
+        ASSERT_TRUE(pump_until([&] { return !window().busy(); }, limit));
+        pump(150ms);
+    }
+    const Shown* last_box(const std::string& title) {
+        for (auto it = dialogs_.boxes.rbegin(); it != dialogs_.boxes.rend(); ++it)
+            if (it->title == title) return &*it;
+        return nullptr;
+    }
+    std::optional<std::size_t> region_with(const std::string& word) {
+        const auto& regions = window().review().regions();
+        for (std::size_t i = 0; i < regions.size(); ++i)
+            if (regions[i].is(RegionKind::text) && regions[i].text().find(word) != std::string::npos)
+                return i;
+        return std::nullopt;
+    }
+    void screenshot_if_asked(const std::string& name) {
+        const char* folder = std::getenv("TKV_WINDOW_SCREENSHOTS");
+        if (!folder) return;
+        pump(300ms);
+        run({"import", "-window", window().toplevel().winfo("id"), (fs::path(folder) / name).string()});
+    }
+
+    fs::path folder_;
+    ui::Services services_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<tk::App> app_;
+    std::unique_ptr<ui::TKVGuiApp> main_;
+};
+
+TEST_F(ReviewWindow, OpensEmptyOverTheMainWindowAndOnlyOnce) {
+    ImageOCRWindow& w = open_window();
+    const std::string top = w.toplevel().path();
+    EXPECT_EQ(app_->call_text({"wm", "title", top}), "Kestrune TKV - Image / screenshot to editable DOCX");
+    EXPECT_EQ(app_->call_text({"wm", "transient", top}), ".");
+    EXPECT_EQ(app_->call_text({"grab", "current"}), top);
+    EXPECT_EQ(w.vars().mode.get(), "Select");
+    EXPECT_EQ(w.vars().zoom.get(), "75%");
+    EXPECT_EQ(w.vars().languages.get(), "eng+ces");
+    EXPECT_EQ(w.vars().size.get(), "15");
+    EXPECT_EQ(w.status(), "Open an image. Run OCR, mark equations, then review text before saving DOCX.");
+    EXPECT_EQ(w.listbox().call_text({"size"}), "0");
+    main_->open_image_ocr();
+    EXPECT_EQ(&window(), &w);
+    // Without an image the recognition buttons do nothing and say nothing.
+    click("Run OCR");
+    click("Load review...");
+    ASSERT_NE(last_box("Load review"), nullptr);
+    EXPECT_EQ(last_box("Load review")->text, "Open the original image first, then load its review file.");
+    EXPECT_EQ(dialogs_.boxes.size(), 1u);
+    // An untouched window closes without a question; the main window then opens a new one.
+    app_->call({"wm", "protocol", top, "WM_DELETE_WINDOW"});
+    w.close();
+    EXPECT_FALSE(w.exists());
+    EXPECT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(app_->call_text({"grab", "current"}), "");
+}
+
+TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
+    const fs::path page = make_page("page.png");
+    ImageOCRWindow& w = open_window();
+    open_image(page);
+    EXPECT_EQ(w.status(), "page.png - 1000 x 520. Run OCR to create editable text.");
+    EXPECT_EQ(dialogs_.open_types,
+              (std::vector<tk::FileType>{{"Images", "*.png *.jpg *.jpeg *.webp *.bmp *.tif *.tiff"}}));
+
+    click("Auto");
+    EXPECT_TRUE(w.busy());
+    w.ocr(false);  // a second start while the first runs
+    EXPECT_EQ(w.status(), "Please wait for the current operation to finish.");
+    finish_job();
+    ASSERT_FALSE(w.review().regions().empty());
+    EXPECT_EQ(w.status().rfind("Auto: ", 0), 0u) << w.status();
+    EXPECT_EQ(w.review().undo_depth(), 1u);
+    const auto sales = region_with("Sales");
+    ASSERT_TRUE(sales) << w.status();
+    EXPECT_EQ(w.listbox().call_text({"size"}), std::to_string(w.review().regions().size()));
+
+    // Select on the canvas, type, apply.
+    Box box = w.review().regions()[*sales].box();
+    click_image((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
+    ASSERT_EQ(w.review().selected(), sales);
+    EXPECT_EQ(w.editor().text, w.review().regions()[*sales].text());
+    screenshot_if_asked("auto-selected.png");
+    w.text_field().call({"delete", "1.0", "end"});
+    w.text_field().call({"insert", "1.0", "Sales grew steadily across all regions"});
+    click("Apply changes");
+    EXPECT_EQ(w.review().regions()[*sales].text(), "Sales grew steadily across all regions");
+    EXPECT_FALSE(w.review().regions()[*sales].has_words());
+    EXPECT_EQ(w.review().regions()[*sales].fields["confidence"], 100);
+
+    // Split the edited line at its middle: it is cut at a space of the typed text.
+    const std::size_t before_split = w.review().regions().size();
+    choose_tool("Split text");
+    box = w.review().regions()[*sales].box();
+    click_image((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
+    ASSERT_EQ(w.review().regions().size(), before_split + 1);
+    EXPECT_EQ(w.status(), "Text split. You can now apply bold, italic or a different font to each part.");
+    EXPECT_EQ(w.review().selected(), *sales + 1);
+    EXPECT_EQ(w.review().regions()[*sales].text() + " " + w.review().regions()[*sales + 1].text(),
+              "Sales grew steadily across all regions");
+
+    // Drag a picture over the formula line (the press commits the editor first).
+    click("Apply changes");
+    const Json before_preserve = regions_to_json(w.review().regions());
+    choose_tool("Preserve image");
+    drag_image(100, 280, 620, 350);
+    finish_job();
+    EXPECT_EQ(w.status().rfind("Image region preserved.", 0), 0u) << w.status();
+    ASSERT_TRUE(w.review().selected());
+    const OCRRegion& picture = w.review().selected_region();
+    EXPECT_TRUE(picture.is(RegionKind::image));
+    EXPECT_LE(picture.box().x0, 100);
+    EXPECT_GE(picture.box().x1, 620);
+
+    click("Undo");
+    EXPECT_EQ(regions_to_json(w.review().regions()), before_preserve);
+    EXPECT_FALSE(w.review().selected());
+
+    // Save the review, change it, load it back.
+    const fs::path review_path = folder_ / "page.tkv-ocr.json";
+    dialogs_.save_paths.push_back(path_to_utf8(review_path));
+    click("Save review...");
+    ASSERT_TRUE(fs::exists(review_path));
+    EXPECT_EQ(dialogs_.save_requests.back().initial_file, "page.tkv-ocr.json");
+    EXPECT_EQ(w.status(), "Review saved. Keep the original image with this review file.");
+    EXPECT_FALSE(w.review().dirty());
+    choose_tool("Select");
+    click_image(box.x0 + 2, (box.y0 + box.y1) / 2);
+    click("Delete region");
+    EXPECT_EQ(w.review().regions().size(), before_split);
+    dialogs_.open_paths.push_back(path_to_utf8(review_path));
+    click("Load review...");
+    EXPECT_EQ(regions_to_json(w.review().regions()), before_preserve);
+    EXPECT_TRUE(w.review().dirty());
+
+    // Export with the text file; the result lands in the main window.
+    click("Also save recognized text (.txt)");
+    ASSERT_TRUE(w.vars().write_text.get());
+    const fs::path docx = folder_ / "out" / "page_OCR.docx";
+    dialogs_.save_paths.push_back(path_to_utf8(docx));
+    const std::size_t boxes_before = dialogs_.boxes.size();
+    click("Save DOCX...");
+    EXPECT_EQ(dialogs_.save_requests.back().initial_file, "page_OCR.docx");
+    EXPECT_EQ(dialogs_.save_requests.back().initial_dir, path_to_utf8(folder_ / "out"));
+    ASSERT_TRUE(pump_until([&] { return !main_->image_ocr_window()->exists(); }, 120s));
+    ASSERT_EQ(dialogs_.boxes.size(), boxes_before + 1);
+    EXPECT_EQ(dialogs_.boxes.back().title, "Image conversion complete");
+    EXPECT_EQ(dialogs_.boxes.back().text.rfind("DOCX saved: " + path_to_utf8(docx) + "\nPages: 1\n", 0), 0u);
+    ASSERT_TRUE(fs::exists(docx));
+    const fs::path text_file = folder_ / "out" / "page_OCR.txt";
+    ASSERT_TRUE(fs::exists(text_file));
+    EXPECT_NE(read_file(text_file).find("Sales grew"), std::string::npos);
+    EXPECT_EQ(main_->last_run().docx_path, path_to_utf8(docx));
+    EXPECT_EQ(main_->last_run().ocr_path, path_to_utf8(text_file));
+    EXPECT_EQ(main_->last_run().output_folder, path_to_utf8(folder_ / "out"));
+    EXPECT_EQ(main_->widgets().open_docx_button.state(), "normal");
+    EXPECT_EQ(main_->widgets().open_ocr_button.state(), "normal");
+    EXPECT_EQ(main_->widgets().open_pdf_button.state(), "disabled");
+    EXPECT_EQ(main_->status(), "Image converted to editable DOCX.");
+    EXPECT_NE(main_->log_text().find("Image OCR: "), std::string::npos);
+    EXPECT_NE(main_->log_text().find(" preserved image regions. DOCX: " + path_to_utf8(docx)),
+              std::string::npos);
+    EXPECT_EQ(app_->call_text({"grab", "current"}), "");
+}
+
+TEST_F(ReviewWindow, AFailedJobKeepsTheReview) {
+    ImageOCRWindow& w = open_window();
+    open_image(make_page("page.png"));
+    choose_tool("Add text");
+    drag_image(40, 20, 400, 90);
+    ASSERT_EQ(w.review().regions().size(), 1u);
+    EXPECT_EQ(w.review().selected(), 0u);
+    const Json regions = regions_to_json(w.review().regions());
+    w.vars().languages.set("klingon");
+    click("Run OCR");  // asks before replacing, then fails
+    finish_job();
+    EXPECT_EQ(w.status(), "Operation failed; your current review has been retained.");
+    ASSERT_NE(last_box("Image conversion"), nullptr);
+    EXPECT_EQ(last_box("Image conversion")->text.rfind("Choose installed OCR languages. Available: ", 0), 0u);
+    EXPECT_EQ(regions_to_json(w.review().regions()), regions);
+    EXPECT_EQ(w.review().undo_depth(), 1u);
+    // A failed export keeps the window open with the review as it was.
+    w.vars().languages.set("eng");
+    w.text_field().call({"insert", "1.0", "typed"});
+    dialogs_.save_paths.push_back(path_to_utf8(folder_ / "missing-parent" / "x" / "page_OCR.docx"));
+    fs::create_directories(folder_ / "missing-parent");
+    fs::permissions(folder_ / "missing-parent", fs::perms::owner_read | fs::perms::owner_exec);
+    click("Save DOCX...");
+    finish_job();
+    fs::permissions(folder_ / "missing-parent", fs::perms::owner_all);
+    if (::geteuid() != 0) {  // root writes anywhere
+        EXPECT_TRUE(w.exists());
+        EXPECT_EQ(w.status(), "Operation failed; your current review has been retained.");
+    }
+}
+
+TEST_F(ReviewWindow, AReviewForOtherPixelsIsRefused) {
+    ImageOCRWindow& w = open_window();
+    open_image(make_page("a.png"));
+    choose_tool("Add text");
+    drag_image(40, 20, 400, 90);
+    const fs::path review_path = folder_ / "a.tkv-ocr.json";
+    dialogs_.save_paths.push_back(path_to_utf8(review_path));
+    click("Save review...");
+    ASSERT_TRUE(fs::exists(review_path));
+    dialogs_.answers.push_back(true);  // nothing unsaved: no question expected, the answer stays queued
+    open_image(make_page("b.png", "Annual Report"));
+    EXPECT_EQ(dialogs_.answers.size(), 1u);
+    dialogs_.open_paths.push_back(path_to_utf8(review_path));
+    click("Load review...");
+    ASSERT_NE(last_box("Load review"), nullptr);
+    EXPECT_EQ(last_box("Load review")->text,
+              "This review belongs to a different image or an unsupported review version.");
+    EXPECT_TRUE(w.review().regions().empty());
+    EXPECT_EQ(w.review().undo_depth(), 0u);
+    // The same pixels under another name load.
+    fs::copy_file(folder_ / "a.png", folder_ / "copy.png");
+    open_image(folder_ / "copy.png");
+    dialogs_.open_paths.push_back(path_to_utf8(review_path));
+    click("Load review...");
+    EXPECT_EQ(w.review().regions().size(), 1u);
+}
+
+TEST_F(ReviewWindow, SelectingRedrawsOutlinesOnTheKeptScaledImage) {
+    ImageOCRWindow& w = open_window();
+    open_image(make_page("page.png"));
+    choose_tool("Add text");
+    drag_image(40, 20, 400, 90);
+    drag_image(40, 120, 400, 180);
+    choose_tool("Select");
+    const unsigned long renders = w.scaled_renders();
+    click_image(60, 40);
+    click_image(60, 150);
+    click_image(60, 40);
+    EXPECT_EQ(w.review().selected(), 0u);
+    EXPECT_EQ(w.scaled_renders(), renders);
+    w.vars().zoom.set("50%");
+    click("Layout preview");  // the preview draws crops and text, not the scaled picture
+    EXPECT_TRUE(w.vars().preview.get());
+    EXPECT_EQ(w.scaled_renders(), renders);
+    click("Layout preview");
+    EXPECT_FALSE(w.vars().preview.get());
+    EXPECT_EQ(w.scaled_renders(), renders + 1);
+    EXPECT_EQ(w.canvas().call_text({"cget", "-scrollregion"}), "0 0 500 260");
+}
+
+TEST_F(ReviewWindow, SelectingOnAThirtyMegapixelImageIsImmediate) {
+    ImageOCRWindow& w = open_window();
+    const fs::path big = folder_ / "big.png";
+    run({"convert", "-size", "6000x5000", "xc:white", "-fill", "black", "-draw", "rectangle 100,100 900,300",
+         path_to_utf8(big)});
+    open_image(big);
+    w.vars().zoom.set("25%");
+    choose_tool("Add text");
+    drag_image(100, 100, 900, 300);
+    drag_image(100, 400, 900, 600);
+    choose_tool("Select");
+    const unsigned long renders = w.scaled_renders();
+    const auto start = std::chrono::steady_clock::now();
+    app_->call({"event", "generate", w.canvas().path(), "<ButtonPress-1>", "-x", on_canvas(500, 200).first,
+                "-y", on_canvas(500, 200).second});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(w.review().selected(), 0u);
+    EXPECT_EQ(w.scaled_renders(), renders);
+    EXPECT_LT(took, 500ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+TEST_F(ReviewWindow, UnsavedWorkIsAskedAboutAlsoFromTheMainWindowsCloseButton) {
+    ImageOCRWindow& w = open_window();
+    open_image(make_page("page.png"));
+    choose_tool("Add text");
+    drag_image(40, 20, 400, 90);
+    dialogs_.save_paths.push_back(path_to_utf8(folder_ / "saved.tkv-ocr.json"));
+    click("Save review...");
+    ASSERT_FALSE(w.review().dirty());
+    // Typed but not applied counts as unsaved.
+    w.text_field().call({"insert", "1.0", "draft"});
+    dialogs_.answers.push_back(false);
+    app_->call({"uplevel", "#0", app_->call_text({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
+    ASSERT_NE(last_box("Close review"), nullptr);
+    EXPECT_EQ(last_box("Close review")->text, "Close without saving the current review?");
+    EXPECT_TRUE(w.exists());
+    EXPECT_TRUE(app_->root_exists());
+    dialogs_.answers.push_back(true);
+    w.close();
+    EXPECT_FALSE(w.exists());
+    EXPECT_EQ(app_->call_text({"wm", "protocol", ".", "WM_DELETE_WINDOW"}), "");
+}
+
 }  // namespace
 }  // namespace tkv::imageocr

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -46,6 +47,16 @@ TEST(Json, TypedLookupsFallBackOnWrongTypes) {
     EXPECT_EQ(json_bool(value, "b", false), false);
     EXPECT_EQ(json_string(value, "s"), "x");
     EXPECT_EQ(json_int(value, "i"), 3);
+}
+
+TEST(Json, WholeNumberLookupsTruncateAndSaturateOutsideTheRange) {
+    const Json value = parse_json(
+        R"({"f": -2.9, "big": 1e300, "small": -1e300, "u": 18446744073709551615, "edge": 9223372036854775807})");
+    EXPECT_EQ(json_int(value, "f"), -2);
+    EXPECT_EQ(json_int(value, "big"), std::numeric_limits<long long>::max());
+    EXPECT_EQ(json_int(value, "small"), std::numeric_limits<long long>::min());
+    EXPECT_EQ(json_int(value, "u"), std::numeric_limits<long long>::max());
+    EXPECT_EQ(json_int(value, "edge"), std::numeric_limits<long long>::max());
 }
 
 TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {

@@ -91,6 +91,30 @@ TEST(BrowserSession, EvaluatesScriptsAndReportsFailuresByKind) {
     EXPECT_EQ(fs::status(profile.path / "p").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+TEST(BrowserSession, DownloadsCarryTheProfileCookiesAndBoundTheirSize) {
+    testing::LoopbackServer server;
+    std::string seen_cookie;
+    server.route("/asset", [&](const testing::HttpRequest& request) {
+        seen_cookie = request.cookie("token");
+        testing::HttpResponse r;
+        r.content_type = "image/png";
+        r.body = std::string(5000, 'x');
+        return r;
+    });
+    TempProfile profile;
+    BrowserSession session(on(profile.path / "p"));
+    session.add_cookies(Json::array({{{"name", "token"}, {"value", "abc"}, {"url", server.url("/")}}}));
+    EXPECT_EQ(session.cookies({server.url("/")}).size(), 1U);
+    const Download whole = session.download(server.url("/asset"), 10s, 1 << 20);
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.content_type, "image/png");
+    EXPECT_EQ(whole.body.size(), 5000U);
+    EXPECT_EQ(seen_cookie, "abc");
+    const Download capped = session.download(server.url("/asset"), 10s, 100);
+    EXPECT_TRUE(capped.too_large);
+    EXPECT_TRUE(capped.body.empty());
+}
+
 TEST(BrowserSession, InterruptAbandonsAWaitingCallAtOnce) {
     TempProfile profile;
     BrowserSession session(on(profile.path / "p"));
