@@ -8,7 +8,6 @@
 #include "app/run_state.hpp"
 #include "capture/cancel_check.hpp"
 #include "capture/capture_context.hpp"
-#include "capture/export_stage_call.hpp"
 #include "capture/full_document_capture.hpp"
 #include "capture/page_opening.hpp"
 #include "capture/page_preparation.hpp"
@@ -17,6 +16,7 @@
 #include "capture/visual_pdf.hpp"
 #include "content/capture_content.hpp"
 #include "content/scroll_calls.hpp"
+#include "export/stage/export_stage.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/time.hpp"
@@ -141,7 +141,7 @@ class ArchiveRun {
         try {
             record(app::RunStatus::ExportsStarted);
             cancel_.raise_if_cancelled();
-            call_export_stage(export_call(page), log_);
+            stage_outcome_ = stage::save_text_html_manifest(export_request(page), log_);
             cancel_.raise_if_cancelled();
         } catch (const app::ArchiveCancelled&) {
             record_cancel();
@@ -259,8 +259,8 @@ class ArchiveRun {
         return facts;
     }
 
-    ExportStageCall export_call(const browser::Page& page) const {
-        ExportStageCall call;
+    stage::ExportStageRequest export_request(const browser::Page& page) const {
+        stage::ExportStageRequest call;
         call.page = &page;
         call.session = session_;
         call.session_dir = names_.session_dir;
@@ -315,6 +315,9 @@ class ArchiveRun {
         r.stop_reason = outcome_.stop_reason;
         r.capture_limit = options_.max_pages;
         r.resume_mode = plan_.resume.has_value();
+        if (!stage_outcome_.offline_html_content_path.empty())
+            r.offline_html_content_path = fs::absolute(stage_outcome_.offline_html_content_path);
+        r.original_images_saved = stage_outcome_.original_images_saved;
         return r;
     }
 
@@ -370,6 +373,7 @@ class ArchiveRun {
     std::optional<content::CaptureContent> content_;
     CaptureOutcome outcome_;
     CaptureSettings settings_;
+    stage::ExportStageOutcome stage_outcome_;
     const browser::BrowserSession* session_ = nullptr;  // valid while with_browser runs
 };
 }  // namespace

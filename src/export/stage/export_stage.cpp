@@ -53,7 +53,7 @@ class ExportStage {
     ExportStage(const ExportStageRequest& request, const Log& log)
         : r_(request), page_(*request.page), log_(log) {}
 
-    void run() {
+    ExportStageOutcome run() {
         prepare();
         paths_ = stage_paths(r_.session_dir, r_.base_name, r_.visual_pdf_path);
         paths_.effective_settings = r_.effective_settings_path;
@@ -85,6 +85,11 @@ class ExportStage {
         print_archive_output_check(
             verify_archive_outputs(facts_.output_files, r_.image_paths, r_.session_dir), log_);
         print_closing_block(facts_, log_);
+        ExportStageOutcome outcome;
+        if (produced_.offline_html_content)
+            outcome.offline_html_content_path = *produced_.offline_html_content;
+        outcome.original_images_saved = static_cast<int>(json_int(offline_info_, "saved_original_images"));
+        return outcome;
     }
 
   private:
@@ -346,9 +351,9 @@ class ExportStage {
 
 }  // namespace
 
-void save_text_html_manifest(const ExportStageRequest& request, const Log& log) {
+ExportStageOutcome save_text_html_manifest(const ExportStageRequest& request, const Log& log) {
     if (!request.page) throw std::invalid_argument("The export stage needs the live page.");
-    ExportStage(request, log).run();
+    return ExportStage(request, log).run();
 }
 
 }  // namespace tkv::stage

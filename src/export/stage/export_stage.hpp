@@ -37,6 +37,12 @@ struct ExportStageRequest {
     Json original_image_sources = Json::array();
 };
 
+/// What the run reports of the stage's work besides the files themselves.
+struct ExportStageOutcome {
+    std::filesystem::path offline_html_content_path;  // empty when no offline copy was written
+    int original_images_saved = 0;                    // images stored under assets/images
+};
+
 /// Writes the archive settings, the raw page, the images and offline copy, the OCR
 /// text, the inventory and blocks, the chapters, Archive.md, Archive.docx, the basic
 /// documents (advanced mode), the analysis, Archive.html, the summary, capture log
@@ -44,6 +50,6 @@ struct ExportStageRequest {
 /// Only the rich Word document has a fallback (the structured one), and not for an
 /// equation-rendering failure; any other failure ends the stage with the files
 /// written so far. Throws UserError when no output format is selected.
-void save_text_html_manifest(const ExportStageRequest& request, const Log& log);
+ExportStageOutcome save_text_html_manifest(const ExportStageRequest& request, const Log& log);
 
 }  // namespace tkv::stage
