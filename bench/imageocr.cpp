@@ -56,24 +56,29 @@ double tesseract_alone(const image::Image& page) {
 int run_image_docx(const std::vector<std::string>& args) {
     if (args.size() != 2) return 2;
     imageocr::ImageDocxResult result;
-    std::size_t regions = 0;
     image::Image page;
-    const double whole = seconds_of([&] {
-        page = imageocr::open_image(args[0]);
-        auto proposal = imageocr::recognize_auto(page, "eng");
+    std::vector<imageocr::OCRRegion> proposal;
+    // The automatic layout is recognize_auto: the recognition and then the classification.
+    const double opening = seconds_of([&] { page = imageocr::open_image(args[0]); });
+    const double reading = seconds_of([&] { proposal = imageocr::recognize_image(page, "eng"); });
+    const double classifying = seconds_of([&] { proposal = imageocr::classify_regions(page, proposal); });
+    const double exporting = seconds_of([&] {
         for (auto& region : proposal) {
             if (!region.is(imageocr::RegionKind::text)) continue;
             region.set("confidence", 100);
             region.set("needs_review", false);
         }
-        regions = proposal.size();
         result = imageocr::export_docx(page, proposal, args[1]);
     });
+    const double whole = opening + reading + classifying + exporting;
     const double alone = tesseract_alone(page);
     std::printf(
         "{\"regions\": %zu, \"pages\": %d, \"text_regions\": %d, \"image_regions\": %d, \"seconds\": %.3f, "
+        "\"open_seconds\": %.3f, \"recognize_seconds\": %.3f, \"classify_seconds\": %.3f, "
+        "\"export_seconds\": %.3f, "
         "\"tesseract_seconds\": %.3f, \"ratio\": %.3f}\n",
-        regions, result.pages, result.text_regions, result.image_regions, whole, alone, whole / alone);
+        proposal.size(), result.pages, result.text_regions, result.image_regions, whole, opening, reading,
+        classifying, exporting, alone, whole / alone);
     return 0;
 }
 

@@ -90,7 +90,7 @@ std::vector<OCRRegion> preserve_region(const std::vector<OCRRegion>& regions, co
     std::vector<OCRRegion> out;
     for (const auto& region : regions) {
         const Box rb = region.box();
-        if (!region.kind()) throw UserError("Unknown region type.");
+        if (!region.fields.contains("kind")) throw UserError("Unknown region type.");
         if (!overlaps(rb, b)) {
             out.push_back(region);
             continue;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "imageocr/fonts.hpp"
@@ -130,10 +131,18 @@ OCRRegion text_region(const std::vector<OCRWord>& words, const image::FontFace* 
     return region;
 }
 
+// A file of the run's own folder, read once and removed with it: no flush to disk.
+void write_scratch_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw FileError("The image for OCR could not be written to " + path_to_utf8(path) + ".");
+}
+
 std::string run_recognition(const image::Image& working, const std::vector<std::string>& codes, int psm) {
     const TemporaryFolder folder;
     const fs::path source = folder.path() / "source.png";
-    write_file_atomic(source, image::encode_png(working, 1));
+    write_scratch_file(source, image::encode_png(working, 1));
     return tesseract::run_tesseract({source.string(), "stdout", "-l", text::join(codes, "+"), "--psm",
                                      std::to_string(psm), "-c", "tessedit_create_tsv=1"});
 }

@@ -29,6 +29,9 @@ image::Image open_image(const std::filesystem::path& path) {
     } catch (const image::ImageTooLarge&) {
         throw UserError(kTooLarge);
     }
+    // Only transparency needs compositing; an opaque picture is merely given three bands.
+    if (!image::has_alpha(decoded.bands()))
+        return decoded.bands() == image::Bands::rgb ? decoded : image::to_rgb(decoded);
     return image::to_rgb(image::flatten(image::to_rgba(decoded), kWhite));
 }
 

@@ -110,3 +110,37 @@ TEST(BoxedFormulas, NeedsTwoMatchingRulesALeftSideAndFormulaText) {
 
 }  // namespace
 }  // namespace tkv::imageocr
+
+#include "imageocr/auto_layout.hpp"
+#include "imageocr/fonts.hpp"
+
+namespace tkv::imageocr {
+namespace {
+
+TEST(ClassifyRegions, DoubtfulTextBecomesPicturesWithTheirReasons) {
+    const image::Image blank(1000, 300, image::Bands::rgb, 255);
+    OCRRegion wordless = OCRRegion::make(RegionKind::text, Box{100, 20, 300, 40});
+    wordless.set_text("guessed");
+    OCRRegion equation =
+        line({{"E", {450, 100, 470, 120}}, {"=", {480, 100, 490, 120}}, {"mc2", {500, 100, 540, 120}}});
+    OCRRegion prose = line({{"value", {100, 200, 160, 220}},
+                            {"7", {170, 200, 180, 220}},
+                            {"threshold", {190, 200, 300, 220}},
+                            {"alpha", {310, 200, 360, 220}},
+                            {"unsure", {370, 200, 440, 220}}});
+    auto words = prose.words();
+    words[1].fields["confidence"] = 60;
+    words[4].fields["confidence"] = 77.9;
+    prose.set_words(words);
+    const auto result = classify_regions(blank, {wordless, equation, prose});
+    EXPECT_EQ(describe(result),
+              "image:[100,20,300,40](Uncertain OCR) image:[450,100,540,120](Display equation) "
+              "text:[100.0,200.0,160.0,220.0]'value' image:[170,200,180,220](Preserved relation-like symbol) "
+              "text:[190.0,200.0,360.0,220.0]'threshold alpha' image:[370,200,440,220](Uncertain OCR) ");
+    EXPECT_EQ(result[2].font(), "Arial");  // a blank page holds no ink to judge the style by
+    // The size makes Arial's ink of the word as tall as the word's box.
+    EXPECT_DOUBLE_EQ(result[2].size(), 20 * 100 / measure_font("value", 100).ink_height);
+}
+
+}  // namespace
+}  // namespace tkv::imageocr

@@ -67,7 +67,10 @@ double check_placement(const fs::path& folder, const image::Image& image,
             if (!best || distance < best_distance) best = i, best_distance = distance;
         }
         if (!best) {
-            ADD_FAILURE() << "not printed: " << e.text << " on page " << e.page;
+            std::string near;
+            for (const auto& w : printed)
+                if (w.page == e.page && std::abs((w.y0 + w.y1) / 2 - e.y_centre) < 6) near += w.text + " ";
+            ADD_FAILURE() << "not printed: " << e.text << " on page " << e.page << "; on its line: " << near;
             continue;
         }
         used[*best] = true;

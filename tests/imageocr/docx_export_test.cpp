@@ -21,7 +21,7 @@ OCRRegion region(const char* json) {
 }
 
 std::string part(const fs::path& docx, const std::string& name) {
-    return run_tool({"unzip", "-p", docx.string(), name});
+    return testing::zip_member(docx, name);
 }
 
 std::size_t count(const std::string& text, const std::string& needle) {
@@ -105,6 +105,27 @@ TEST(ExportDocx, ATallImageTakesSeveralPagesEachWithItsPieceOfARule) {
     EXPECT_EQ(count(body, R"(w:y="340")"), 4u)
         << body;  // the text's top lies within 0.18 × size of the page start
     EXPECT_NE(part(target, "docProps/core.xml").find("<dc:title>report.final</dc:title>"), std::string::npos);
+}
+
+TEST(ExportDocx, LinesOfATextShareItsBoxAndTheWidestSpansIt) {
+    ScratchFolder folder;
+    const fs::path target = folder / "lines.docx";
+    export_docx(
+        grey_page(198, 100),
+        {region(R"({"kind":"text","box":[10,10,110,50],"text":"short\nthe much longer line","size":12})")},
+        target);
+    EXPECT_EQ(testing::ooxml_errors(target), "");
+    const std::string body = part(target, "word/document.xml");
+    const double scale = 72 / 25.4;  // one millimetre a pixel
+    EXPECT_NE(body.find("w:line=\"" + std::to_string(std::lround(40 * scale * 1.3 / 2 * 20)) +
+                        "\" w:lineRule=\"exact\""),
+              std::string::npos)
+        << body;
+    const double written = std::floor(12 * scale * 2) / 2 / scale;
+    const double widest = measure_font("the much longer line", written).advance;
+    const int percent = static_cast<int>(std::floor(100 * 99 / widest));
+    EXPECT_NE(body.find("<w:w w:val=\"" + std::to_string(percent) + "\"/>"), std::string::npos) << percent;
+    EXPECT_NE(body.find("<w:t>short</w:t><w:br/><w:t>the much longer line</w:t>"), std::string::npos);
 }
 
 TEST(ExportDocx, BlankTextIsCountedButNotWritten) {

@@ -1,6 +1,7 @@
 #include "page_fixture.hpp"
 
 #include <stdlib.h>
+#include <zip.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -33,6 +34,8 @@ ScratchFolder::ScratchFolder() {
 }
 
 ScratchFolder::~ScratchFolder() {
+    // TKV_KEEP_TEST_FILES keeps the pages and documents for looking at them side by side.
+    if (std::getenv("TKV_KEEP_TEST_FILES")) return;
     std::error_code ec;
     fs::remove_all(path_, ec);
 }
@@ -81,6 +84,25 @@ fs::path docx_to_pdf(const fs::path& docx) {
     pdf.replace_extension(".pdf");
     if (!fs::exists(pdf)) throw std::runtime_error("LibreOffice wrote no PDF for " + docx.string());
     return pdf;
+}
+
+std::string zip_member(const fs::path& package, const std::string& name) {
+    int error = 0;
+    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!archive) throw std::runtime_error("not a ZIP package: " + package.string());
+    zip_stat_t stat;
+    zip_file_t* file =
+        zip_stat(archive, name.c_str(), 0, &stat) == 0 ? zip_fopen(archive, name.c_str(), 0) : nullptr;
+    if (!file) {
+        zip_close(archive);
+        throw std::runtime_error("no member " + name + " in " + package.string());
+    }
+    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+    zip_fclose(file);
+    zip_close(archive);
+    if (read != static_cast<zip_int64_t>(stat.size)) throw std::runtime_error("short member " + name);
+    return bytes;
 }
 
 std::string ooxml_errors(const fs::path& docx) {

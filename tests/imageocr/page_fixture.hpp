@@ -45,6 +45,9 @@ std::vector<PdfWord> pdf_words(const std::filesystem::path& pdf);
 /// The document converted to PDF by LibreOffice, in the same folder.
 std::filesystem::path docx_to_pdf(const std::filesystem::path& docx);
 
+/// One member of a ZIP package (a part of a Word document). Throws when it is missing.
+std::string zip_member(const std::filesystem::path& package, const std::string& name);
+
 /// The validator's verdict: empty when the document is valid, else its report.
 std::string ooxml_errors(const std::filesystem::path& docx);
 

@@ -146,6 +146,7 @@ std::string engine_error(const image::Image& image) {
 TEST(RecognizeImage, MissingFailingAndSilentTesseractGiveTheirMessages) {
     const image::Image blank(60, 40, image::Bands::rgb, 255);
     ScratchFolder folder;
+    const ScopedEnv temporary("TMPDIR", folder.path().string());  // where each run puts its folder
     {
         ScopedEnv path("PATH", folder.path().string());
         ScopedEnv command("TESSERACT_CMD", "");
@@ -173,8 +174,8 @@ TEST(RecognizeImage, MissingFailingAndSilentTesseractGiveTheirMessages) {
             "No OCR text languages were found. Install at least the English language data for Tesseract.");
     }
     // No folder of a run outlives it, whatever the outcome.
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with("tkv-image-ocr-")) << entry.path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename(), "fake-tesseract");
 }
 
 TEST(RecognizeImage, AHangingTesseractIsKilledAtItsTimeLimit) {

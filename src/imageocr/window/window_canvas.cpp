@@ -5,6 +5,7 @@
 #include "imageocr/preserve.hpp"
 #include "imageocr/window/image_ocr_window.hpp"
 #include "imageocr/window/region_row.hpp"
+#include "support/base/numbers.hpp"
 #include "support/image/geometry.hpp"
 
 namespace tkv::imageocr {
@@ -25,9 +26,10 @@ double ImageOCRWindow::factor() const {
 }
 
 ImagePoint ImageOCRWindow::point(const tk::Event& event) const {
-    const double cx = std::stod(canvas_.call_text({"canvasx", event.x}));
-    const double cy = std::stod(canvas_.call_text({"canvasy", event.y}));
-    return image_point(cx, cy, factor(), review_.image().width(), review_.image().height());
+    const auto cx = numbers::parse_double(canvas_.call_text({"canvasx", event.x}));
+    const auto cy = numbers::parse_double(canvas_.call_text({"canvasy", event.y}));
+    return image_point(cx.value_or(0), cy.value_or(0), factor(), review_.image().width(),
+                       review_.image().height());
 }
 
 void ImageOCRWindow::redraw() {

@@ -22,6 +22,9 @@
 #ifndef TKV_NODE_FROM_PROGRAM
 #error "TKV_NODE_FROM_PROGRAM must name the installed Node relative to the program's folder"
 #endif
+#ifndef TKV_CHECKOUT_NODE_PATH
+#error "TKV_CHECKOUT_NODE_PATH must name the Node that scripts/setup may fetch for the checkout"
+#endif
 
 namespace tkv::browser {
 namespace fs = std::filesystem;
@@ -70,6 +73,8 @@ fs::path find_node(const fs::path& setting) {
     if (const fs::path shipped = beside_program(TKV_NODE_FROM_PROGRAM); !shipped.empty()) {
         if (auto found = platform::find_program(shipped.string())) return *found;
     }
+    // Where the system's Node is too old, scripts/setup fetched one for the checkout.
+    if (auto found = platform::find_program(TKV_CHECKOUT_NODE_PATH)) return *found;
     if (auto found = platform::find_program("node")) return *found;
     throw UserError("Node.js was not found. Install Node.js 20 or newer to capture web pages.");
 }

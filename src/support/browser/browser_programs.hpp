@@ -9,7 +9,8 @@ namespace tkv::browser {
 /// first of chromium, chromium-browser, google-chrome on PATH. Throws UserError.
 std::filesystem::path find_chromium(const std::filesystem::path& setting);
 /// Node.js: `setting`, else $TKV_NODE, else the one installed with this program
-/// (<prefix>/share/kestrune-web-archive/node/bin/node), else node on PATH. Throws UserError.
+/// (<prefix>/share/kestrune-web-archive/node/bin/node), else the checkout's own that
+/// scripts/setup fetches where the system's is too old, else node on PATH. Throws UserError.
 std::filesystem::path find_node(const std::filesystem::path& setting);
 /// The bridge script: $TKV_BRIDGE_SCRIPT, else the one installed beside this program
 /// (<prefix>/share/kestrune-web-archive/bridge), else the one of the source tree it

@@ -46,7 +46,7 @@ std::vector<Taps> taps_for(int in_size, int out_size) {
 }
 
 std::uint8_t clamp_level(double v) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
 }
 }  // namespace
 
@@ -62,7 +62,8 @@ Image resize_grey_bicubic(const Image& grey, int width, int height) {
             double sum = 0;
             for (std::size_t k = 0; k < t.weights.size(); ++k)
                 sum += t.weights[k] * grey.at(std::clamp(t.first + static_cast<int>(k), 0, iw - 1), y, 0);
-            middle[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = sum;
+            middle[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = sum;
         }
     Image out(width, height, Bands::grey, 0);
     for (int y = 0; y < height; ++y) {
@@ -71,8 +72,8 @@ Image resize_grey_bicubic(const Image& grey, int width, int height) {
             double sum = 0;
             for (std::size_t k = 0; k < t.weights.size(); ++k) {
                 const int yy = std::clamp(t.first + static_cast<int>(k), 0, ih - 1);
-                sum += t.weights[k] *
-                       middle[static_cast<std::size_t>(yy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+                sum += t.weights[k] * middle[static_cast<std::size_t>(yy) * static_cast<std::size_t>(width) +
+                                             static_cast<std::size_t>(x)];
             }
             out.at(x, y) = clamp_level(sum);
         }

@@ -45,9 +45,10 @@ struct FontFace::Impl {
             const FT_UInt index = FT_Get_Char_Index(face, cp);
             if (previous && index && FT_HAS_KERNING(face)) {
                 FT_Vector kern{};
-                if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kern) == 0) pen += kern.x;
+                if (FT_Get_Kerning(face, previous, index, FT_KERNING_UNFITTED, &kern) == 0) pen += kern.x;
             }
-            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
+            // Unhinted outlines: the shapes and extents scale with the size, as a layout sees them.
+            if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0) continue;
             if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
             const FT_GlyphSlot slot = face->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
@@ -72,7 +73,8 @@ struct FontFace::Impl {
                     glyphs->push_back(std::move(placed));
                 }
             }
-            pen += slot->advance.x;
+            // The unhinted advance, as word processors lay a line out, so a measured line fits its box.
+            pen += slot->linearHoriAdvance >> 10;
             previous = index;
         }
         extent.advance = static_cast<double>(pen) / kSubpixels;

@@ -247,6 +247,29 @@ class ReviewWindow : public ::testing::Test {
     std::unique_ptr<ui::TKVGuiApp> main_;
 };
 
+TEST_F(ReviewWindow, TheRealSaveChooserProposesTheNameAndTypes) {
+    tk::SaveFileRequest request;
+    request.title = "Save reviewed image as DOCX";
+    request.default_extension = ".docx";
+    request.initial_file = "scan_OCR.docx";
+    request.initial_dir = path_to_utf8(folder_ / "out");
+    request.types = {{"Word document", "*.docx"}};
+    std::string proposed, title;
+    app_->after(400ms, [&] {
+        const std::string dialog = ".__tk_filedialog";
+        try {
+            title = app_->call_text({"wm", "title", dialog});
+            proposed = app_->call_text({"set", "::tk::dialog::file::__tk_filedialog(selectFile)"});
+        } catch (const tk::TclError& error) {
+            ADD_FAILURE() << error.what();
+        }
+        app_->call({"set", "::tk::Priv(selectFilePath)", ""});  // Cancel
+    });
+    EXPECT_EQ(tk::save_file_dialog(*app_, request, tk::root_widget(*app_)), "");
+    EXPECT_EQ(title, "Save reviewed image as DOCX");
+    EXPECT_EQ(proposed, "scan_OCR.docx");
+}
+
 TEST_F(ReviewWindow, OpensEmptyOverTheMainWindowAndOnlyOnce) {
     ImageOCRWindow& w = open_window();
     const std::string top = w.toplevel().path();
@@ -301,6 +324,9 @@ TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
     ASSERT_EQ(w.review().selected(), sales);
     EXPECT_EQ(w.editor().text, w.review().regions()[*sales].text());
     screenshot_if_asked("auto-selected.png");
+    click("Layout preview");
+    screenshot_if_asked("layout-preview.png");
+    click("Layout preview");
     w.text_field().call({"delete", "1.0", "end"});
     w.text_field().call({"insert", "1.0", "Sales grew steadily across all regions"});
     click("Apply changes");
@@ -357,8 +383,17 @@ TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
     click("Also save recognized text (.txt)");
     ASSERT_TRUE(w.vars().write_text.get());
     const fs::path docx = folder_ / "out" / "page_OCR.docx";
+    const fs::path text_file = folder_ / "out" / "page_OCR.txt";
+    write_file_atomic(text_file, "an earlier text");
     dialogs_.save_paths.push_back(path_to_utf8(docx));
-    const std::size_t boxes_before = dialogs_.boxes.size();
+    dialogs_.answers.push_back(false);  // keep the earlier text: nothing is written
+    click("Save DOCX...");
+    ASSERT_NE(last_box("Replace text file"), nullptr);
+    EXPECT_EQ(last_box("Replace text file")->text, "The accompanying TXT already exists. Replace it?");
+    EXPECT_FALSE(w.busy());
+    EXPECT_FALSE(fs::exists(docx));
+    dialogs_.save_paths.push_back(path_to_utf8(docx));
+    const std::size_t boxes_before = dialogs_.boxes.size() + 1;  // the question again, answered Yes
     click("Save DOCX...");
     EXPECT_EQ(dialogs_.save_requests.back().initial_file, "page_OCR.docx");
     EXPECT_EQ(dialogs_.save_requests.back().initial_dir, path_to_utf8(folder_ / "out"));
@@ -367,7 +402,6 @@ TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
     EXPECT_EQ(dialogs_.boxes.back().title, "Image conversion complete");
     EXPECT_EQ(dialogs_.boxes.back().text.rfind("DOCX saved: " + path_to_utf8(docx) + "\nPages: 1\n", 0), 0u);
     ASSERT_TRUE(fs::exists(docx));
-    const fs::path text_file = folder_ / "out" / "page_OCR.txt";
     ASSERT_TRUE(fs::exists(text_file));
     EXPECT_NE(read_file(text_file).find("Sales grew"), std::string::npos);
     EXPECT_EQ(main_->last_run().docx_path, path_to_utf8(docx));
@@ -402,16 +436,51 @@ TEST_F(ReviewWindow, AFailedJobKeepsTheReview) {
     // A failed export keeps the window open with the review as it was.
     w.vars().languages.set("eng");
     w.text_field().call({"insert", "1.0", "typed"});
-    dialogs_.save_paths.push_back(path_to_utf8(folder_ / "missing-parent" / "x" / "page_OCR.docx"));
-    fs::create_directories(folder_ / "missing-parent");
-    fs::permissions(folder_ / "missing-parent", fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path taken = folder_ / "out" / "taken.docx";
+    fs::create_directories(taken);  // a folder stands where the document should go
+    dialogs_.save_paths.push_back(path_to_utf8(taken));
     click("Save DOCX...");
+    EXPECT_EQ(w.review().regions()[0].text(), "typed");  // the editor was applied first
     finish_job();
-    fs::permissions(folder_ / "missing-parent", fs::perms::owner_all);
-    if (::geteuid() != 0) {  // root writes anywhere
-        EXPECT_TRUE(w.exists());
-        EXPECT_EQ(w.status(), "Operation failed; your current review has been retained.");
-    }
+    EXPECT_TRUE(w.exists());
+    EXPECT_EQ(w.status(), "Operation failed; your current review has been retained.");
+    EXPECT_EQ(w.review().regions().size(), 1u);
+    EXPECT_EQ(main_->last_run().docx_path, "");
+}
+
+TEST_F(ReviewWindow, APreservedPictureTurnsBackIntoTextAndUndoRestoresIt) {
+    ImageOCRWindow& w = open_window();
+    open_image(make_page("page.png"));
+    click("Run OCR");
+    finish_job();
+    EXPECT_EQ(w.status().find(" text regions found."), 1u) << w.status();
+    ASSERT_TRUE(region_with("costs"));
+    choose_tool("Preserve image");
+    drag_image(30, 180, 560, 220);
+    finish_job();
+    ASSERT_TRUE(w.review().selected());
+    EXPECT_TRUE(w.review().selected_region().is(RegionKind::image));
+    EXPECT_FALSE(region_with("costs"));
+    const std::size_t with_picture = w.review().regions().size();
+    click("Convert selected image to text");
+    finish_job();
+    EXPECT_EQ(w.status(),
+              "Image converted to editable text. Review the recognition; Undo restores the image.");
+    EXPECT_TRUE(region_with("costs"));
+    click("Undo");
+    EXPECT_EQ(w.review().regions().size(), with_picture);
+    EXPECT_FALSE(region_with("costs"));
+    // The recognised languages replace what was typed.
+    w.vars().languages.set("deu");
+    click("Installed languages");
+    finish_job();
+    EXPECT_EQ(w.vars().languages.get(), "eng+ces");
+    ASSERT_NE(last_box("Installed OCR languages"), nullptr);
+    const std::string shown = last_box("Installed OCR languages")->text;
+    EXPECT_EQ(shown.rfind("Installed: ", 0), 0u);
+    EXPECT_NE(
+        shown.find("\n\nSelected: eng+ces\nFor Czech text, install the ces language data if it is missing."),
+        std::string::npos);
 }
 
 TEST_F(ReviewWindow, AReviewForOtherPixelsIsRefused) {
@@ -483,6 +552,38 @@ TEST_F(ReviewWindow, SelectingOnAThirtyMegapixelImageIsImmediate) {
     EXPECT_EQ(w.review().selected(), 0u);
     EXPECT_EQ(w.scaled_renders(), renders);
     EXPECT_LT(took, 500ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+TEST_F(ReviewWindow, ARefusedPickKeepsTheHighlightOnTheSelectedRegion) {
+    ImageOCRWindow& w = open_window();
+    open_image(make_page("page.png"));
+    choose_tool("Add text");
+    drag_image(40, 20, 400, 90);
+    w.text_field().call({"insert", "1.0", "alpha"});
+    drag_image(40, 120, 400, 180);  // the press applies "alpha" to the first region
+    ASSERT_EQ(w.review().regions().size(), 2u);
+    EXPECT_EQ(w.review().regions()[0].text(), "alpha");
+    EXPECT_EQ(w.review().selected(), 1u);
+    // The field's own undo does not bring back the first region's text.
+    try {
+        w.text_field().call({"edit", "undo"});
+    } catch (const tk::TclError&) {
+        // nothing to undo
+    }
+    EXPECT_EQ(w.editor().text, "");
+    // A pick that the editor refuses leaves the selection and its highlight where they were.
+    w.vars().x.set("left");
+    const auto row = tk::list_items(w.listbox().call({"bbox", 0}));
+    ASSERT_EQ(row.size(), 4u);
+    click_at(w.listbox(), std::stoi(row[0].text()) + 5, std::stoi(row[1].text()) + 2);
+    ASSERT_NE(last_box("Invalid region"), nullptr);
+    EXPECT_EQ(last_box("Invalid region")->text, "could not convert string to float: 'left'");
+    EXPECT_EQ(w.review().selected(), 1u);
+    EXPECT_EQ(w.listbox().call_text({"curselection"}), "1");
+    w.vars().x.set("40");
+    click("Delete region");
+    ASSERT_EQ(w.review().regions().size(), 1u);
+    EXPECT_EQ(w.review().regions()[0].text(), "alpha");
 }
 
 TEST_F(ReviewWindow, UnsavedWorkIsAskedAboutAlsoFromTheMainWindowsCloseButton) {
