@@ -4,6 +4,7 @@
 
 #include "app/archive_cancelled.hpp"
 #include "app/archive_names.hpp"
+#include "app/capture_progress.hpp"
 #include "app/release_notes.hpp"
 #include "app/run_state.hpp"
 #include "capture/cancel_check.hpp"
@@ -42,10 +43,23 @@ constexpr RootFile kRootFiles[] = {
     {&OutputOptions::ocr, "Archive_OCR.txt"},
 };
 
+// Whether a resume of `session_dir` would find a record to continue from: a run
+// that ends before its first screen leaves a folder that cannot be resumed.
+bool holds_resume_record(const std::string& session_dir) {
+    if (session_dir.empty()) return false;
+    try {
+        app::load_capture_progress(path_from_utf8(session_dir));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // Turns a browser failure into the sentence a window shows.
 [[noreturn]] void rethrow_as_sentence(const std::string& session_dir) {
-    const std::string resumable =
-        session_dir.empty() ? "" : " What was captured is kept in " + session_dir + " and can be resumed.";
+    const std::string resumable = holds_resume_record(session_dir) ? " What was captured is kept in " +
+                                                                         session_dir + " and can be resumed."
+                                                                   : "";
     try {
         throw;
     } catch (const browser::BrowserClosed&) {
@@ -192,6 +206,9 @@ class ArchiveRun {
             settings_ = saved.capture_settings;
             log_.info("The saved capture had finished; rebuilding the archive from " +
                       std::to_string(outcome_.image_paths.size()) + " screenshots.");
+            // The exports read the live page and judge where the capture ended: put
+            // the page back where the finished capture left it.
+            content::scroll_to_saved_position(page, saved.scroll_top);
             record(app::RunStatus::CaptureStarted);
         } else {
             const Preparation prep = prepare_page_for_capture(page, plan_, cancel_, log_);
@@ -287,7 +304,13 @@ class ArchiveRun {
         // A finished archive has no use for the partial PDF of an earlier failed attempt.
         fs::remove(names_.session_dir / kPartialPdfName, ec);
         record(app::RunStatus::Success);
-        if (plan_.mode == OutputMode::Customer) fs::remove_all(names_.technical_dir(), ec);
+        if (plan_.mode == OutputMode::Customer) {
+            // The resume records go first: a removal cut short must not leave a record
+            // whose side files are already gone, which a resume would take as empty.
+            fs::remove(names_.capture_progress_path(), ec);
+            fs::remove(names_.capture_snapshot_path(), ec);
+            fs::remove_all(names_.technical_dir(), ec);
+        }
         return result();
     }
 
@@ -334,7 +357,11 @@ class ArchiveRun {
             app::write_run_state(names_.run_state_path(), state_);
         } catch (...) {
         }
-        log_.info("Archive cancelled; the folder can be resumed: " + path_to_utf8(names_.session_dir));
+        if (holds_resume_record(path_to_utf8(names_.session_dir)))
+            log_.info("Archive cancelled; the folder can be resumed: " + path_to_utf8(names_.session_dir));
+        else
+            log_.info("Archive cancelled before any screen was saved; the folder cannot be resumed: " +
+                      path_to_utf8(names_.session_dir));
     }
 
     void record_error(const std::exception& error) {

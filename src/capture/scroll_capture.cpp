@@ -179,7 +179,12 @@ class ScrollCapture {
         save_screenshot(c_.page, shot);
         captured_.push_back(path);
         outcome_.new_pages += 1;
-        c_.content.collect_screen(c_.page, clip_, number);
+        try {
+            c_.content.collect_screen(c_.page, clip_, number);
+        } catch (const std::exception& error) {
+            rethrow_nested_interruption(error);
+            throw;
+        }
         c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) +
                     "/" + std::to_string(info.maxScrollTop) + " height=" + std::to_string(info.scrollHeight) +
                     " direction=" + std::string(to_text(outcome_.direction)));

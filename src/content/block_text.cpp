@@ -12,8 +12,10 @@ namespace {
 constexpr std::string_view kMathMarker = "data-tkv-math";
 
 bool ends_with_line(html::Node element) {
-    static constexpr std::string_view kLineElements[] = {"p",  "div", "li", "h1",  "h2", "h3",
-                                                         "h4", "h5",  "h6", "pre", "tr"};
+    // A definition list's term and description stand on lines of their own, as
+    // the page shows them; "<dt>term</dt><dd>text" must not read "termtext".
+    static constexpr std::string_view kLineElements[] = {"p",  "div", "li",  "h1", "h2", "h3", "h4",
+                                                         "h5", "h6",  "pre", "tr", "dt", "dd"};
     for (const auto name : kLineElements)
         if (element.is(name)) return true;
     return false;

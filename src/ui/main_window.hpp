@@ -149,6 +149,7 @@ class TKVGuiApp {
     std::string current_input_source_ = "web_url";
     std::string current_capture_source_url_;
     std::vector<ConversationSummary> conversation_rows_;
+    std::string conversation_rows_zip_;  // the expanded ZIP path the rows were read from
     std::vector<std::pair<tk::Widget, std::string>> locked_widgets_;
     std::unique_ptr<Vars> v_;
     tk::StringVar status_var_;

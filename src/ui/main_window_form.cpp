@@ -328,9 +328,9 @@ Widget spin(tk::App& app, const Widget& parent, const tk::IntVar& var, int from,
 Widget TKVGuiApp::row_entry(const Widget& parent, const std::string& text, const tk::StringVar& variable,
                             int row) {
     label(app_, parent, text)
-        .grid({"-row", row, "-column", 0, "-sticky", "w", "-pady", 4, "-padx", tk::string_obj("0 10")});
+        .grid({"-row", row, "-column", 0, "-sticky", "w", "-pady", 6, "-padx", tk::string_obj("0 10")});
     const Widget entry = make_widget(app_, "ttk::entry", parent, {"-textvariable", variable.name()});
-    entry.grid({"-row", row, "-column", 1, "-sticky", "ew", "-pady", 4});
+    entry.grid({"-row", row, "-column", 1, "-sticky", "ew", "-pady", 6});
     app_.call({"grid", "columnconfigure", parent.path(), 1, "-weight", 1});
     return entry;
 }

@@ -176,7 +176,9 @@ void TKVGuiApp::start_worker(CaptureSettingsSnapshot snapshot) {
     const bool zip = snapshot.input_source == "chatgpt_zip";
     auto run_web = services_.run_web_archive;
     auto run_zip = services_.run_zip_archive;
-    auto rows = conversation_rows_;
+    // Rows of another ZIP (a failed reload keeps them) would name the folder wrongly.
+    auto rows = conversation_rows_zip_ == snapshot.source_url ? conversation_rows_
+                                                              : std::vector<ConversationSummary>{};
     shared->worker_done = false;
     worker_ = std::thread(
         [this, shared, post_here, hooks, zip, run_web, run_zip, rows, snapshot = std::move(snapshot)] {

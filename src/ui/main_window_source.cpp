@@ -2,6 +2,7 @@
 // and the conversation list.
 #include <system_error>
 
+#include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 #include "ui/main_window.hpp"
@@ -140,6 +141,7 @@ void TKVGuiApp::browse_chatgpt_zip_file() {
     v_->input_source.set("chatgpt_zip");
     update_input_source_controls();
     conversation_rows_.clear();
+    conversation_rows_zip_.clear();
     try {
         w_.chatgpt_conversation_combo.configure({"-values", tk::list_obj({})});
     } catch (const std::exception&) {
@@ -192,6 +194,7 @@ void TKVGuiApp::load_chatgpt_conversations() {
         return;
     }
     conversation_rows_ = std::move(rows);
+    conversation_rows_zip_ = path_to_utf8(path);
     std::vector<tk::Obj> lines;
     std::vector<std::string> texts;
     for (const auto& row : conversation_rows_) {
@@ -207,7 +210,20 @@ void TKVGuiApp::load_chatgpt_conversations() {
 }
 
 std::optional<long long> TKVGuiApp::selected_conversation_index() {
-    if (conversation_rows_.empty()) load_chatgpt_conversations();
+    // The rows belong to the ZIP they were read from: a path typed since then
+    // gets its own list before any index is trusted.
+    const std::string zip = path_to_utf8(expand_user(path_from_utf8(text::trim(v_->chatgpt_zip.get()))));
+    if (conversation_rows_.empty() || conversation_rows_zip_ != zip) {
+        const std::string kept = text::trim(v_->chatgpt_conversation.get());
+        load_chatgpt_conversations();
+        // A kept choice that the new list does not hold was replaced by the first
+        // line; exporting that one would be a guess, so the user chooses.
+        if (!conversation_rows_.empty() && conversation_rows_zip_ == zip &&
+            text::trim(v_->chatgpt_conversation.get()) != kept)
+            throw UserError(
+                "The conversation list was loaded from the ZIP archive. Select a conversation, "
+                "then click Start Archive again.");
+    }
     return conversation_index_from_line(v_->chatgpt_conversation.get());
 }
 

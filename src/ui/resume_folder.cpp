@@ -29,7 +29,7 @@ std::vector<fs::path> records_newest_first(const fs::path& folder, std::string_v
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = path_to_utf8(entry.path().filename());
-        if (!ends_with(name, suffix) || name.size() == suffix.size()) continue;
+        if (!ends_with(name, suffix)) continue;
         std::error_code time_error;
         const auto time = fs::last_write_time(entry.path(), time_error);
         found.emplace_back(time, entry.path());

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/archive_cancelled.hpp"
+#include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/base/text.hpp"
@@ -16,12 +17,17 @@
 #endif
 #if defined(TKV_UI_HAVE_OCR)
 #include "export/ocr/ocr_archive.hpp"
+#include "export/ocr/ocr_images.hpp"
 #endif
 
 namespace tkv::ui {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxFolderNameBytes = 255;
+constexpr std::size_t kCollisionSuffixBytes = 4;  // "_" and up to three digits
+constexpr int kMaxFolderAttempts = 999;
 
 std::string local_stamp() {
     const std::time_t now = std::time(nullptr);
@@ -53,6 +59,31 @@ std::string zip_run_folder_name(const std::string& archive_title, const std::str
                                                     : "conversation_" + digits;
     return "chatgpt_zip_" + stamp + "_" + safe_output_name(name);
 }
+
+fs::path create_run_folder(const fs::path& parent, const std::string& name) {
+    const std::string base = text::fit_bytes(name, kMaxFolderNameBytes - kCollisionSuffixBytes);
+    create_folders(parent);
+    for (int attempt = 1;; ++attempt) {
+        const fs::path folder =
+            parent / path_from_utf8(attempt == 1 ? base : base + "_" + std::to_string(attempt));
+        std::error_code error;
+        // create_directory is false for a folder that exists: the name is taken.
+        if (fs::create_directory(folder, error)) return folder;
+        if (error)
+            throw FileError("Could not create the folder " + path_to_utf8(folder) + ": " + error.message());
+        if (attempt >= kMaxFolderAttempts)
+            throw FileError("Could not find a free folder name for " + path_to_utf8(parent / base) + ".");
+    }
+}
+
+#if defined(TKV_UI_HAVE_OCR)
+std::vector<fs::path> ocr_image_files(const fs::path& images) {
+    std::vector<fs::path> files;
+    for (auto& path : ocr::collect_image_paths({images}, {}))
+        if (!text::ends_with_ci(path_to_utf8(path.filename()), ".docx.png")) files.push_back(std::move(path));
+    return files;
+}
+#endif
 
 std::string list_title_for(const std::vector<ConversationSummary>& rows, long long index) {
     for (const auto& row : rows)
@@ -89,10 +120,8 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     const fs::path zip_path = expand_user(path_from_utf8(s.chatgpt_zip));
     const long long index = s.conversation_index.value_or(0);
     const std::string list_title = list_title_for(rows, index);
-    const fs::path folder =
-        path_from_utf8(s.output_dir) /
-        path_from_utf8(zip_run_folder_name(s.archive_title, list_title, index, local_stamp()));
-    create_folders(folder);
+    const fs::path folder = create_run_folder(
+        path_from_utf8(s.output_dir), zip_run_folder_name(s.archive_title, list_title, index, local_stamp()));
     const std::string folder_text = path_to_utf8(folder);
     check_cancel(hooks, folder_text);
     hooks.log("Starting ChatGPT export ZIP import.");
@@ -115,7 +144,7 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
 #if defined(TKV_UI_HAVE_OCR)
             ocr::OcrArchiveRequest request;
             request.output_path = folder / "Archive_OCR.txt";
-            request.image_roots = {folder / "assets" / "images"};
+            request.explicit_files = ocr_image_files(folder / "assets" / "images");
             request.title = !s.archive_title.empty() ? s.archive_title
                             : !list_title.empty()    ? list_title
                                                      : "ChatGPT export conversation";

@@ -14,6 +14,17 @@ namespace tkv::ui {
 std::string zip_run_folder_name(const std::string& archive_title, const std::string& list_title,
                                 long long index, const std::string& stamp);
 
+/// Creates a new folder `name` in `parent` (and the missing parents): "_2", "_3", ...
+/// is added when the name is taken, so a run never shares another run's folder.
+/// The name is first cut to fit a file-system name with room for that suffix.
+std::filesystem::path create_run_folder(const std::filesystem::path& parent, const std::string& name);
+
+/// The pictures below `images` that OCR reads: every image except the PNG copies
+/// made for the Word document (".docx.png"), which would repeat their original.
+#if defined(TKV_UI_HAVE_OCR)
+std::vector<std::filesystem::path> ocr_image_files(const std::filesystem::path& images);
+#endif
+
 /// The list title of the conversation with this index, "" when none matches.
 std::string list_title_for(const std::vector<ConversationSummary>& rows, long long index);
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/archive_cancelled.hpp"
+#include "app/capture_progress.hpp"
 #include "capture/capture_test_support.hpp"
 #include "capture/fixture_pages.hpp"
 #include "capture/row_colours.hpp"
@@ -324,6 +325,42 @@ TEST(Capture, CrashedBrowserEndsWithASentenceAndAPartialPdfThatResumes) {
     EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(session)), 300), std::vector<int>{});
     EXPECT_FALSE(fs::exists(session / "Archive_PARTIAL.pdf"));  // the finished archive replaces it
     EXPECT_TRUE(fs::exists(result.visual_pdf_path));
+}
+
+TEST(Capture, ResumeOfAFinishedCaptureJudgesItWhereItEnded) {
+    LoopbackServer server;
+    add_article_page(server, 150);
+    TempFolder temp;
+    const auto first = run_capture(pdf_only_options(server.url("/article"), temp.path()), Log());
+    auto again = pdf_only_options("", temp.path());
+    again.resume_session_dir = first.session_dir;
+    std::vector<std::string> lines;
+    run_capture(again, Log::to_vector(lines));
+    EXPECT_TRUE(has_line(lines, "rebuilding the archive from"));
+    // The page reopens at its top; the judgement is of where the capture had ended.
+    EXPECT_FALSE(has_line(lines, "px before the end of the page"));
+}
+
+TEST(Capture, CrashBeforeTheFirstScreenDoesNotClaimAResumableFolder) {
+    LoopbackServer server;
+    add_article_page(server, 100);
+    TempFolder temp;
+    auto options = pdf_only_options(server.url("/article"), temp.path());
+    LogLines log;
+    log.on_line = [&](const std::string& line) {
+        if (line.find("Archive folder: ") != std::string::npos)
+            for (int pid : browser_pids(options.profile_dir)) ::kill(pid, SIGKILL);
+    };
+    try {
+        run_capture(options, log.sink());
+        FAIL() << "no error";
+    } catch (const EngineError& error) {
+        const std::string sentence = error.what();
+        EXPECT_NE(sentence.find("closed or crashed"), std::string::npos) << sentence;
+        EXPECT_EQ(sentence.find("can be resumed"), std::string::npos) << sentence;
+    }
+    const fs::path session = fs::directory_iterator(options.output_root)->path();
+    EXPECT_THROW(app::load_capture_progress(session), UserError);
 }
 
 TEST(Capture, FailuresEndWithOneSentence) {

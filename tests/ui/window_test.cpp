@@ -178,6 +178,45 @@ TEST_F(WindowTest, RefusedStartsShowOneBoxAndChangeNothing) {
     EXPECT_EQ(w.log_text(), log_before);
 }
 
+TEST_F(WindowTest, ZipStartNeverExportsFromAListOfAnotherZip) {
+    const fs::path a = folder_ / "a.zip", b = folder_ / "b.zip";
+    write_file_atomic(a, "x");
+    write_file_atomic(b, "x");
+    services_.list_conversations = [&](const fs::path& zip) {
+        if (zip == a)
+            return std::vector<ConversationSummary>{{0, "Alpha", "", "", 1}, {1, "Beta", "", "", 2}};
+        return std::vector<ConversationSummary>{{0, "Other", "", "", 3}, {1, "Beta", "", "", 2}};
+    };
+    std::vector<CaptureSettingsSnapshot> runs;
+    services_.run_zip_archive = [&](const CaptureSettingsSnapshot& s, const std::vector<ConversationSummary>&,
+                                    const RunHooks&) {
+        runs.push_back(s);
+        return LastRun{};
+    };
+    auto& w = open();
+    const auto& v = w.vars();
+    v.input_source.set("chatgpt_zip");
+    v.chatgpt_zip.set(path_to_utf8(a));
+    w.load_chatgpt_conversations();
+    EXPECT_NE(v.chatgpt_conversation.get().find("Alpha"), std::string::npos);
+    v.chatgpt_zip.set(path_to_utf8(b));  // typed, the list is not reloaded
+    dialogs_.boxes.clear();
+    w.start_archive();
+    ASSERT_EQ(dialogs_.boxes.size(), 1u);
+    EXPECT_EQ(dialogs_.boxes[0].title, "No conversation selected");
+    EXPECT_FALSE(w.is_running());
+    ASSERT_EQ(w.conversation_rows().size(), 2u);
+    EXPECT_EQ(w.conversation_rows()[0].title, "Other");  // the list now belongs to b.zip
+    // The user picks from the new list; the next Start exports that choice.
+    v.chatgpt_conversation.set("#001 | unknown date | 2 messages | Beta");
+    dialogs_.boxes.clear();
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return !w.is_running() && !runs.empty(); }));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].conversation_index, 1);
+    EXPECT_EQ(runs[0].source_url, path_to_utf8(b));
+}
+
 TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
     std::atomic<bool> release = false;
     services_.run_web_archive = [&](const CaptureSettingsSnapshot& snapshot, const RunHooks& hooks) {

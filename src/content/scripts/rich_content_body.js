@@ -156,7 +156,7 @@ function textFallbackOf(copy) {
     if (next) cell.appendChild(document.createTextNode("\t"));
   });
   text.querySelectorAll("br").forEach((br) => br.appendChild(document.createTextNode("\n")));
-  text.querySelectorAll("p, div, li, h1, h2, h3, h4, h5, h6, pre, tr").forEach((el) => {
+  text.querySelectorAll("p, div, li, h1, h2, h3, h4, h5, h6, pre, tr, dt, dd").forEach((el) => {
     el.appendChild(document.createTextNode("\n"));
   });
   return (text.textContent || "").trim();

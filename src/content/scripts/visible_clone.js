@@ -12,6 +12,14 @@ const bounds = captureClip
       bottom: (Number(captureClip.y) || 0) + (Number(captureClip.height) || 0),
     }
   : null;
+// The capture scrolls only vertically, so what a page lays out beyond the
+// viewport's left or right edge (a wide table, say) appears on no screen: a clip
+// that reaches a side of the viewport takes in everything past that side.
+if (bounds) {
+  const viewportRight = document.documentElement.clientWidth || window.innerWidth;
+  if (bounds.left <= 0) bounds.left = -Infinity;
+  if (bounds.right >= viewportRight) bounds.right = Infinity;
+}
 // Deeper pages end in an error that the caller reports, before the browser's own
 // copying, style or layout code is asked to follow them (it crashes the tab).
 const VISIBLE_CLONE_MAX_DEPTH = 1000;

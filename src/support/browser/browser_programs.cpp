@@ -108,7 +108,12 @@ bool profile_in_use(const fs::path& profile_dir) {
     if (target.substr(0, dash) != host) return true;  // held from another machine
     const auto pid = numbers::parse_int(target.substr(dash + 1));
     if (!pid || *pid <= 0) return false;
-    return ::kill(static_cast<pid_t>(*pid), 0) == 0 || errno == EPERM;
+    if (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno != EPERM) return false;
+    // Process numbers are reused soon on a busy machine: a live process holds the
+    // lock only when it is a browser too (Chromium itself judges a lock so).
+    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(*pid) + "/exe", ec);
+    if (ec) return true;  // another user's process, or one that cannot be told
+    return exe.filename().string().find("chrom") != std::string::npos;
 }
 
 }  // namespace tkv::browser

@@ -18,7 +18,8 @@ std::filesystem::path find_node(const std::filesystem::path& setting);
 std::filesystem::path find_bridge_script();
 
 /// True when another running Chromium holds the profile's lock. A stale lock
-/// left by a killed browser does not count.
+/// left by a killed browser does not count, nor one whose process number now
+/// belongs to a program that is no browser.
 bool profile_in_use(const std::filesystem::path& profile_dir);
 
 }  // namespace tkv::browser

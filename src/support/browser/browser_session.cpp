@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -17,6 +18,29 @@ using std::chrono::milliseconds;
 
 namespace {
 constexpr milliseconds kShortCall{10000};
+// A browser whose owner was killed a moment ago may still hold the profile while
+// it notices and exits; a profile held longer than this is in use.
+constexpr milliseconds kProfileReleaseWait{5000};
+
+// Waits up to kProfileReleaseWait for the profile's lock to go; false when it stayed.
+bool wait_for_profile_release(const fs::path& profile) {
+    const auto deadline = std::chrono::steady_clock::now() + kProfileReleaseWait;
+    while (profile_in_use(profile)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(100));
+    }
+    return true;
+}
+
+bool is_profile_lock_failure(const std::string& message) {
+    return message.find("ProcessSingleton") != std::string::npos ||
+           message.find("profile appears to be in use") != std::string::npos;
+}
+
+[[noreturn]] void refuse_profile_in_use(const fs::path& profile) {
+    throw UserError("The browser profile " + path_to_utf8(profile) +
+                    " is in use by another Chromium window. Close that window and start again.");
+}
 
 // The profile holds logins: only its owner may read it.
 void create_private_folder(const fs::path& folder) {
@@ -40,28 +64,25 @@ BrowserSession::BrowserSession(const LaunchOptions& options) {
     if (options.profile_dir.empty()) throw UserError("No browser profile folder was given.");
     const fs::path profile = fs::absolute(options.profile_dir);
     create_private_folder(profile);
-    if (profile_in_use(profile)) {
-        throw UserError("The browser profile " + path_to_utf8(profile) +
-                        " is in use by another Chromium window. Close that window and start again.");
-    }
-    connection_ = std::make_shared<BridgeConnection>(BridgeProgram{node, script, bridge_environment()});
-    try {
-        connection_->call("launch",
-                          {{"userDataDir", path_to_utf8(profile)},
-                           {"executablePath", path_to_utf8(chromium)},
-                           {"headless", options.headless},
-                           {"viewportWidth", options.viewport_width},
-                           {"viewportHeight", options.viewport_height}},
-                          options.launch_limit);
-    } catch (const std::exception& error) {
-        connection_->close(milliseconds(3000));
-        const std::string message = error.what();
-        if (message.find("ProcessSingleton") != std::string::npos ||
-            message.find("profile appears to be in use") != std::string::npos) {
-            throw UserError("The browser profile " + path_to_utf8(profile) +
-                            " is in use by another Chromium window. Close that window and start again.");
+    if (!wait_for_profile_release(profile)) refuse_profile_in_use(profile);
+    const Json launch = {{"userDataDir", path_to_utf8(profile)},
+                         {"executablePath", path_to_utf8(chromium)},
+                         {"headless", options.headless},
+                         {"viewportWidth", options.viewport_width},
+                         {"viewportHeight", options.viewport_height}};
+    // A second try only when the lock that refused the first has gone since.
+    for (int attempt = 1;; ++attempt) {
+        connection_ = std::make_shared<BridgeConnection>(BridgeProgram{node, script, bridge_environment()});
+        try {
+            connection_->call("launch", launch, options.launch_limit);
+            return;
+        } catch (const std::exception& error) {
+            connection_->close(milliseconds(3000));
+            const std::string message = error.what();
+            if (!is_profile_lock_failure(message))
+                throw EngineError("Chromium could not be started: " + message);
+            if (attempt > 1 || !wait_for_profile_release(profile)) refuse_profile_in_use(profile);
         }
-        throw EngineError("Chromium could not be started: " + message);
     }
 }
 

@@ -8,11 +8,20 @@
 #include "support/base/text.hpp"
 
 namespace tkv::image::detail {
+namespace {
+
+// Starting the library adds VIPSHOME to the environment. Changing the environment
+// while another thread reads it (to start a program) can read freed memory, so the
+// library starts while the program loads, before any thread of ours exists.
+const bool vips_started_at_load = VIPS_INIT("tkv") == 0;
+
+}  // namespace
 
 void ensure_vips() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (VIPS_INIT("tkv") != 0) throw EngineError("The imaging library could not be started.");
+        if (!vips_started_at_load && VIPS_INIT("tkv") != 0)
+            throw EngineError("The imaging library could not be started.");
         // Decoded pixels are held by our own images; the library's operation cache
         // would only keep copies alive.
         vips_cache_set_max(0);

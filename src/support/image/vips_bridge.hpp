@@ -8,7 +8,8 @@
 
 namespace tkv::image::detail {
 
-/// Starts the imaging library once per process; safe from any thread.
+/// Starts the imaging library once per process (it starts while the program loads,
+/// so that it never changes the environment beside other threads); safe from any thread.
 void ensure_vips();
 /// A library image over a copy of the pixels (the copy lives as long as the result).
 vips::VImage to_vips(const Image& image);

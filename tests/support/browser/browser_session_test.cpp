@@ -147,6 +147,31 @@ TEST(BrowserSession, ClosedBrowserFailsCallsAndFreesTheProfile) {
     EXPECT_TRUE(again.alive());
 }
 
+TEST(ProfileLock, OnlyALiveBrowserOnThisHostHoldsTheProfile) {
+    TempProfile profile;
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const pid_t dead = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    struct Case {
+        std::string target;
+        bool held;
+    };
+    // This test program is alive but no browser: its number was reused.
+    for (const Case& c : {Case{std::string(host) + "-" + std::to_string(dead), false},
+                          Case{std::string(host) + "-" + std::to_string(::getpid()), false},
+                          Case{"another-host.example-1", true}}) {
+        const fs::path lock = profile.path / "SingletonLock";
+        fs::remove(lock);
+        fs::create_symlink(c.target, lock);
+        EXPECT_EQ(profile_in_use(profile.path), c.held) << c.target;
+    }
+}
+
 TEST(BrowserSession, KilledOwnerTakesNodeAndChromiumWithIt) {
     TempProfile profile;
     const fs::path dir = profile.path / "p";
