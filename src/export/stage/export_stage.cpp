@@ -185,7 +185,13 @@ class ExportStage {
     }
 
     void write_content_blocks() {
-        if (rich_.mode() == "chat" || rich_.capture_scope() == CaptureScope::Viewport) {
+        // A full-document capture collected the whole page's rich content once; the
+        // page script's own block finder sees only headings and articles on many
+        // sites, which would leave the Markdown and chapters without the body text.
+        const bool whole_page_collected =
+            rich_.capture_scope() == CaptureScope::Full && !rich_.blocks().empty();
+        if (rich_.mode() == "chat" || rich_.capture_scope() == CaptureScope::Viewport ||
+            whole_page_collected) {
             const browser::PageInfo info = page_.info();
             blocks_ = content::build_content_blocks_from_rich_content(rich_, info.title, info.url);
             log_.info("Structured content built from progressive chat capture: blocks=" +

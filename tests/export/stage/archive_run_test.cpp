@@ -141,16 +141,11 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
     if (sel.markdown) {
         const std::string md = read_text(dir / "Archive.md");
         EXPECT_TRUE(md.starts_with("# Notes &lt;one> & two\n")) << md.substr(0, 80);
-        if (full_document) {
-            // The final page's own blocks: its two headings, one of which tries to redirect its link.
-            EXPECT_NE(md.find("2. [2. Section 4\\](#evil)](#2-section-4-evil) \u2014 `heading`\n"),
-                      std::string::npos);
-        } else {
-            // The screens' text, kept whole as one document block.
-            EXPECT_NE(md.find("Paragraph 6 ends the page."), std::string::npos);
-            EXPECT_NE(md.find("&lt;img src=x onerror=alert(1)> paragraph 3"), std::string::npos);
-            EXPECT_NE(md.find("        return 5\n\\```"), std::string::npos);  // code keeps its indentation
-        }
+        // The captured text, kept whole: a full-document capture's single collection
+        // and a scroll capture's screens alike, never the headings alone.
+        EXPECT_NE(md.find("Paragraph 6 ends the page."), std::string::npos);
+        EXPECT_NE(md.find("&lt;img src=x onerror=alert(1)> paragraph 3"), std::string::npos);
+        EXPECT_NE(md.find("        return 5\n\\```"), std::string::npos);  // code keeps its indentation
         expect_markdown_links_resolve(md);
     }
     if (sel.html) {
