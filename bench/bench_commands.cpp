@@ -28,6 +28,7 @@ const std::vector<Command>& commands() {
         ocr_ratio_bench_command(),
         content_merge_bench_command(),
         image_docx_bench_command(),
+        rich_content_script_bench_command(),
     };
     return table;
 }

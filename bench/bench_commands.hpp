@@ -33,6 +33,10 @@ Command content_merge_bench_command();
 /// image, with the time of its Tesseract runs alone and the ratio (bench/imageocr.cpp).
 Command image_docx_bench_command();
 
+/// `rich-content-script`: prints the page script that collects a screen's rich content,
+/// for bench/collect_profile.js (bench/page_scripts.cpp).
+Command rich_content_script_bench_command();
+
 /// Every command the driver knows, in the order its usage lists them.
 const std::vector<Command>& commands();
 

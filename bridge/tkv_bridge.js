@@ -236,7 +236,8 @@ async function handle(line) {
     let kind = error instanceof BridgeError ? error.kind : 'error';
     if (error && error.name === 'TimeoutError') kind = 'timeout';
     const message = String((error && error.message) || error);
-    if (kind === 'error' && (browserGone || /has been closed|Target closed|browser has disconnected/i.test(message))) kind = 'closed';
+    // A crashed tab is as gone as a closed one: the program ends with the same sentence.
+    if (kind === 'error' && (browserGone || /has been closed|Target closed|browser has disconnected|crashed/i.test(message))) kind = 'closed';
     send({ id: request.id, ok: false, kind, error: message.split('\n')[0] });
   }
 }

@@ -61,6 +61,9 @@ class ScrollCapture {
         if (up()) std::reverse(captured_.begin(), captured_.end());
         next_number_ = c_.plan.resume->next_page_number();
         resume_top_ = c_.plan.resume->progress.scroll_top;
+        // A resume that takes no new screen must still record where the capture stands.
+        c_.progress.scroll_top = resume_top_;
+        c_.progress.last_scroll_info = c_.plan.resume->progress.last_scroll_info;
     }
 
     std::vector<fs::path> reading_order() const {
@@ -177,14 +180,16 @@ class ScrollCapture {
         shot.jpeg_quality = c_.plan.jpeg_quality;
         shot.clip = clip_;
         save_screenshot(c_.page, shot);
-        captured_.push_back(path);
-        outcome_.new_pages += 1;
         try {
             c_.content.collect_screen(c_.page, clip_, number);
         } catch (const std::exception& error) {
             rethrow_nested_interruption(error);
             throw;
         }
+        // Only a screen whose content was collected too joins the record; otherwise a
+        // resume takes this number again and collects its content then.
+        captured_.push_back(path);
+        outcome_.new_pages += 1;
         c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) +
                     "/" + std::to_string(info.maxScrollTop) + " height=" + std::to_string(info.scrollHeight) +
                     " direction=" + std::string(to_text(outcome_.direction)));

@@ -67,33 +67,6 @@ std::string message_heading(std::size_t number, const ChatGPTMessage& message) {
 
 }  // namespace
 
-std::string escape_html(std::string_view input) {
-    std::string out;
-    out.reserve(input.size());
-    for (char c : input) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#x27;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
 void write_markdown(const ChatGPTConversation& conv, const std::filesystem::path& output_dir) {
     std::vector<std::string> lines = {"# " + conv.title, ""};
     if (is_present(conv.create_time)) lines.push_back("- Created: " + format_dt(conv.create_time));
@@ -129,12 +102,14 @@ void write_markdown(const ChatGPTConversation& conv, const std::filesystem::path
 }
 
 void write_html(const ChatGPTConversation& conv, const std::filesystem::path& output_dir) {
-    const std::string title = escape_html(conv.title);
+    const std::string title = text::html_escape(conv.title);
     std::vector<std::string> meta;
-    if (is_present(conv.create_time)) meta.push_back("Created: " + escape_html(format_dt(conv.create_time)));
-    if (is_present(conv.update_time)) meta.push_back("Updated: " + escape_html(format_dt(conv.update_time)));
+    if (is_present(conv.create_time))
+        meta.push_back("Created: " + text::html_escape(format_dt(conv.create_time)));
+    if (is_present(conv.update_time))
+        meta.push_back("Updated: " + text::html_escape(format_dt(conv.update_time)));
     if (!conv.conversation_id.empty())
-        meta.push_back("Conversation ID: " + escape_html(conv.conversation_id));
+        meta.push_back("Conversation ID: " + text::html_escape(conv.conversation_id));
     meta.push_back("Messages exported: " + std::to_string(conv.messages.size()));
     std::vector<std::string> items = {
         "<!doctype html>",
@@ -154,32 +129,32 @@ void write_html(const ChatGPTConversation& conv, const std::filesystem::path& ou
     for (const ChatGPTMessage& message : conv.messages) {
         ++number;
         const std::string role_class =
-            escape_html(text::to_lower(message.role.empty() ? "message" : message.role));
+            text::html_escape(text::to_lower(message.role.empty() ? "message" : message.role));
         items.push_back("<article class='message " + role_class + "'>");
-        std::string role_line =
-            "<div class='role'>" + std::to_string(number) + ". " + escape_html(role_label(message.role));
+        std::string role_line = "<div class='role'>" + std::to_string(number) + ". " +
+                                text::html_escape(role_label(message.role));
         const std::string time = format_dt(message.create_time);
-        if (!time.empty()) role_line += "<span class='time'>" + escape_html(time) + "</span>";
+        if (!time.empty()) role_line += "<span class='time'>" + text::html_escape(time) + "</span>";
         items.push_back(role_line + "</div>");
         for (const std::string& part : message.text_parts)
-            items.push_back("<div class='text'>" + escape_html(text::trim(part)) + "</div>");
+            items.push_back("<div class='text'>" + text::html_escape(text::trim(part)) + "</div>");
         for (const ChatGPTAsset& image : message.images) {
             if (!image.output_rel_path.empty())
                 items.push_back("<div class='asset'><img src='" +
-                                escape_html(link_target(image.output_rel_path)) + "' alt='" +
-                                escape_html(image.display_name) + "'></div>");
+                                text::html_escape(link_target(image.output_rel_path)) + "' alt='" +
+                                text::html_escape(image.display_name) + "'></div>");
             else
                 items.push_back("<div class='attachment'>Image not included in export: " +
-                                escape_html(image.display_name) + "</div>");
+                                text::html_escape(image.display_name) + "</div>");
         }
         for (const ChatGPTAsset& file : message.attachments) {
             if (!file.output_rel_path.empty())
                 items.push_back("<div class='attachment'>Attachment: <a href='" +
-                                escape_html(link_target(file.output_rel_path)) + "'>" +
-                                escape_html(file.display_name) + "</a></div>");
+                                text::html_escape(link_target(file.output_rel_path)) + "'>" +
+                                text::html_escape(file.display_name) + "</a></div>");
             else
                 items.push_back("<div class='attachment'>Attachment not included in export: " +
-                                escape_html(file.display_name) + "</div>");
+                                text::html_escape(file.display_name) + "</div>");
         }
         items.emplace_back("</article>");
     }

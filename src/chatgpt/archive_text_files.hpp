@@ -13,7 +13,4 @@ void write_markdown(const ChatGPTConversation& conv, const std::filesystem::path
 /// and every text escaped. Throws FileError when it cannot be written.
 void write_html(const ChatGPTConversation& conv, const std::filesystem::path& output_dir);
 
-/// The HTML escape of the archive files: "&", "<", ">", '"' and "'" as entities.
-std::string escape_html(std::string_view text);
-
 }  // namespace tkv::chatgpt

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "chatgpt/archive_text_files.hpp"
 #include "chatgpt/conversation_export.hpp"
 #include "chatgpt/conversation_list.hpp"
 #include "chatgpt/conversation_stream.hpp"
@@ -26,11 +25,11 @@ std::string index_html(const std::vector<ConversationListRow>& rows) {
     for (const ConversationListRow& row : rows) {
         lines.emplace_back("<div class='row'>");
         lines.push_back("<div><span class='idx'>#" + std::to_string(row.index) + "</span> " +
-                        escape_html(row.title) + "</div>");
-        lines.push_back("<div class='meta'>Created: " + escape_html(row.create_time_text) +
-                        " | Updated: " + escape_html(row.update_time_text) +
+                        text::html_escape(row.title) + "</div>");
+        lines.push_back("<div class='meta'>Created: " + text::html_escape(row.create_time_text) +
+                        " | Updated: " + text::html_escape(row.update_time_text) +
                         " | Visible messages: " + std::to_string(row.message_count_visible) +
-                        " | ID: " + escape_html(row.id) + "</div>");
+                        " | ID: " + text::html_escape(row.id) + "</div>");
         lines.emplace_back("</div>");
     }
     lines.emplace_back("</body></html>");

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "chatgpt/archive_text_files.hpp"
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 
@@ -121,7 +120,7 @@ std::vector<std::string> split_long(std::string_view input, std::size_t limit, b
 }
 
 std::string paragraph_text(std::string_view input) {
-    return text::replace_all(escape_html(input), "\n", "<br/>");
+    return text::replace_all(text::html_escape(input), "\n", "<br/>");
 }
 
 std::vector<PdfTextBlock> pdf_text_blocks(std::string_view input) {

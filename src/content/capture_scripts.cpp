@@ -4,6 +4,7 @@
 
 namespace tkv::embedded {
 std::string_view find_scroll_element_script();
+std::string_view scroll_prologue_script();
 std::string_view get_scroll_info_script();
 std::string_view scroll_to_top_script();
 std::string_view scroll_up_script();
@@ -36,35 +37,50 @@ std::string_view find_scroll_element_js() {
     return embedded::find_scroll_element_script();
 }
 
-// Each template is filled on first use and never changes afterwards.
+namespace {
+
+// The shared opening with the finder set in. Its last line break is dropped: the
+// scripts hold "%s" on a line of its own, so the joined text keeps one break there.
+std::string_view scroll_prologue_js() {
+    static const std::string text = [] {
+        std::string filled =
+            fill_scroll_template(embedded::scroll_prologue_script(), find_scroll_element_js());
+        if (!filled.empty() && filled.back() == '\n') filled.pop_back();
+        return filled;
+    }();
+    return text;
+}
+
+}  // namespace
+
+// Each script is joined to the shared opening on first use and never changes afterwards.
 std::string_view get_scroll_info_js() {
     static const std::string text =
-        fill_scroll_template(embedded::get_scroll_info_script(), find_scroll_element_js());
+        fill_scroll_template(embedded::get_scroll_info_script(), scroll_prologue_js());
     return text;
 }
 std::string_view scroll_to_top_js() {
     static const std::string text =
-        fill_scroll_template(embedded::scroll_to_top_script(), find_scroll_element_js());
+        fill_scroll_template(embedded::scroll_to_top_script(), scroll_prologue_js());
     return text;
 }
 std::string_view scroll_up_js() {
-    static const std::string text =
-        fill_scroll_template(embedded::scroll_up_script(), find_scroll_element_js());
+    static const std::string text = fill_scroll_template(embedded::scroll_up_script(), scroll_prologue_js());
     return text;
 }
 std::string_view get_capture_clip_js() {
     static const std::string text =
-        fill_scroll_template(embedded::get_capture_clip_script(), find_scroll_element_js());
+        fill_scroll_template(embedded::get_capture_clip_script(), scroll_prologue_js());
     return text;
 }
 std::string_view scroll_down_by_px_js() {
     static const std::string text =
-        fill_scroll_template(embedded::scroll_down_by_px_script(), find_scroll_element_js());
+        fill_scroll_template(embedded::scroll_down_by_px_script(), scroll_prologue_js());
     return text;
 }
 std::string_view scroll_to_position_js() {
     static const std::string text =
-        fill_scroll_template(embedded::scroll_to_position_script(), find_scroll_element_js());
+        fill_scroll_template(embedded::scroll_to_position_script(), scroll_prologue_js());
     return text;
 }
 

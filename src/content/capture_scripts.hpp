@@ -1,8 +1,9 @@
 #pragma once
 // The capture engine's page scripts: the scroll-container finder, the six scroll
-// templates with the finder inserted, and the profile, clip, composer, floating-UI
-// and screen-readiness scripts. Each text is a function expression that
-// Page::evaluate calls with at most one argument. Built once, never changed.
+// scripts (each its own part joined to one shared opening that holds the finder),
+// and the profile, clip, composer, floating-UI and screen-readiness scripts. Each
+// text is a function expression that Page::evaluate calls with at most one argument.
+// Built once, never changed.
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,9 @@ namespace tkv::content {
 /// The finder: chooses the scroll container, stores it in window.__tkvScrollElement
 /// and returns its record.
 std::string_view find_scroll_element_js();
-/// The six templates, each holding the finder's text once in place of its "%s".
+/// The six scroll scripts. Each file holds only its own part, with "%s" where the
+/// shared opening (scripts/scroll_prologue.js, itself holding the finder's text once
+/// in place of its "%s") is set in.
 std::string_view get_scroll_info_js();
 std::string_view scroll_to_top_js();
 std::string_view scroll_up_js();
@@ -28,7 +31,7 @@ std::string_view wait_for_screen_ready_js();
 /// Resolves when document.fonts is ready.
 std::string_view wait_for_fonts_js();
 
-/// Replaces the single "%s" of `template_text` by `finder`. Throws std::logic_error
+/// Replaces the single "%s" of `template_text` by `finder` (any text). Throws std::logic_error
 /// when the template does not hold exactly one "%s" and no other percent sign.
 std::string fill_scroll_template(std::string_view template_text, std::string_view finder);
 

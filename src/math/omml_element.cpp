@@ -1,29 +1,15 @@
 #include "math/omml_element.hpp"
 
+#include "support/base/markup_escape.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::math {
 namespace {
 
+// Characters that XML 1.0 forbids are dropped before escaping.
 void escape_into(std::string& out, std::string_view raw, bool attribute) {
-    for (char c : text::xml_safe(raw)) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += attribute ? "&quot;" : "\"";
-                break;
-            default:
-                out += c;
-        }
-    }
+    text::append_escaped(out, text::xml_safe(raw),
+                         attribute ? text::EscapedQuotes::double_only : text::EscapedQuotes::none);
 }
 
 // Depth is bounded by the conversion that builds the tree.

@@ -341,6 +341,31 @@ TEST(Capture, ResumeOfAFinishedCaptureJudgesItWhereItEnded) {
     EXPECT_FALSE(has_line(lines, "px before the end of the page"));
 }
 
+TEST(Capture, ResumeAfterTheLastScreenKeepsItsPosition) {
+    LoopbackServer server;
+    add_article_page(server, 150);
+    TempFolder temp;
+    const auto first = run_capture(pdf_only_options(server.url("/article"), temp.path()), Log());
+    const long long end_top =
+        json_int(technical_record(first.session_dir, "_capture_snapshot.json"), "scroll_top");
+    ASSERT_GT(end_top, 0);
+    // As a kill after the last screen leaves it: the screens saved, the end not yet recorded.
+    for (const auto& entry : fs::directory_iterator(first.session_dir / "_technical")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("_capture_snapshot.json") != std::string::npos) fs::remove(entry.path());
+        if (name.find("_capture_progress.json") == std::string::npos) continue;
+        Json record = read_json_file(entry.path());
+        record["status"] = "page_captured";
+        record["stop_reason"] = nullptr;
+        write_json_file(entry.path(), record);
+    }
+    auto again = pdf_only_options("", temp.path());
+    again.resume_session_dir = first.session_dir;
+    const auto resumed = run_capture(again, Log());
+    EXPECT_EQ(resumed.pages, first.pages);  // nothing was left to shoot
+    EXPECT_EQ(json_int(technical_record(first.session_dir, "_capture_snapshot.json"), "scroll_top"), end_top);
+}
+
 TEST(Capture, CrashBeforeTheFirstScreenDoesNotClaimAResumableFolder) {
     LoopbackServer server;
     add_article_page(server, 100);

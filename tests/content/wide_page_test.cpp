@@ -15,11 +15,14 @@ namespace {
 class WidePage : public PageTest {};
 
 // Rows whose second cell starts inside the viewport and ends far right of it;
-// a definition list below it has no white space between its terms and texts.
+// a definition list below it has no white space between its terms and texts;
+// an off-canvas menu waits right of the viewport, clipped away by its wrapper.
 std::string wide_page() {
     std::string html =
         "<!doctype html><html><head><meta charset=\"utf-8\"><style>body{margin:0;font:16px/1.5 sans-serif}"
-        "td{white-space:nowrap}</style></head><body><div class=\"contents\"><table>";
+        "td{white-space:nowrap}</style></head><body><div class=\"contents\"><div style=\"position:relative;"
+        "overflow:hidden;height:40px\"><nav style=\"position:absolute;left:2400px;top:0;width:300px\">Drawer "
+        "menu entry</nav>Top bar</div><table>";
     for (int i = 1; i <= 60; ++i) {
         const auto n = std::to_string(i);
         html += "<tr><td style=\"width:640px\">Member " + n + "</td><td>Creates functor " + n +
@@ -49,6 +52,8 @@ TEST_F(WidePage, ScreensKeepWhatLiesBeyondTheRightEdgeOfTheViewport) {
             << "row " << n;
     }
     EXPECT_NE(text.find("varargs\nExtra positional arguments"), std::string::npos) << text;
+    EXPECT_NE(text.find("Top bar"), std::string::npos);
+    EXPECT_EQ(text.find("Drawer menu entry"), std::string::npos);
 }
 
 TEST_F(WidePage, AClipNarrowerThanTheViewportStillCropsItsSides) {

@@ -12,13 +12,16 @@ const bounds = captureClip
       bottom: (Number(captureClip.y) || 0) + (Number(captureClip.height) || 0),
     }
   : null;
-// The capture scrolls only vertically, so what a page lays out beyond the
+// The capture scrolls only vertically, so what the document lays out beyond the
 // viewport's left or right edge (a wide table, say) appears on no screen: a clip
-// that reaches a side of the viewport takes in everything past that side.
+// that reaches a side of the viewport takes in the document's whole width on that
+// side. Content clipped away by the page itself (an off-canvas menu under
+// overflow: hidden) adds nothing to that width and stays out.
 if (bounds) {
-  const viewportRight = document.documentElement.clientWidth || window.innerWidth;
-  if (bounds.left <= 0) bounds.left = -Infinity;
-  if (bounds.right >= viewportRight) bounds.right = Infinity;
+  const scroller = document.scrollingElement || document.documentElement;
+  const viewportRight = scroller.clientWidth || window.innerWidth;
+  if (bounds.left <= 0) bounds.left = Math.min(bounds.left, -window.scrollX);
+  if (bounds.right >= viewportRight) bounds.right = Math.max(bounds.right, scroller.scrollWidth - window.scrollX);
 }
 // Deeper pages end in an error that the caller reports, before the browser's own
 // copying, style or layout code is asked to follow them (it crashes the tab).

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/value_text.hpp"
 #include "support/base/json.hpp"
 
 namespace tkv::analysis {
@@ -16,7 +17,7 @@ inline constexpr long long kWordsPerMinute = 225;
 const Json* find_member(const Json& record, std::string_view key);
 
 /// The member, or a null value when it is missing.
-const Json& member_or_null(const Json& record, std::string_view key);
+using exporting::member_or_null;
 
 /// The value when it is an object, else an empty object.
 Json as_object(const Json& value);
@@ -42,13 +43,8 @@ long long reading_time_minutes(long long words, long long words_per_minute = kWo
 /// break (LF, CR, CR LF, VT, FF, FS, GS, RS, NEL, LS, PS) ending a line.
 long long non_blank_line_count(std::string_view text);
 
-/// The report spelling: text unchanged, integers in decimal, decimals in their
-/// shortest form with a decimal point (0.0), "True"/"False", "None" for null,
-/// objects and lists as one-line JSON.
-std::string value_text(const Json& value);
-
-/// One line of JSON: ", " between members, ": " after keys, non-ASCII kept.
-/// Throws DepthError past a nesting that the analysis records never reach.
-std::string one_line_json(const Json& value);
+/// The report spelling of a value and one-line JSON, as every report of the archive prints them.
+using exporting::one_line_json;
+using exporting::value_text;
 
 }  // namespace tkv::analysis

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "export/markdown_text.hpp"
+
 namespace tkv::analysis {
 
 /// Body text: every "<" that could open a tag, comment or declaration becomes
@@ -18,10 +20,8 @@ std::string markdown_safe_line(std::string_view text);
 /// neither end early, nest a link, nor open a code span that swallows its end.
 std::string markdown_link_label(std::string_view text);
 
-/// A code span holding `text`: one backtick more than its longest backtick run,
-/// padded with blanks when it begins or ends with one; line breaks become blanks;
-/// two backticks for an empty text.
-std::string markdown_code_span(std::string_view text);
+/// A code span holding `text` exactly, as every Markdown file of the archive writes it.
+using exporting::markdown_code_span;
 
 /// A fence of backticks longer than any backtick run in `content`, at least three,
 /// so `content` cannot close it.

@@ -9,9 +9,8 @@
 
 namespace tkv::analysis {
 
-/// Characters of a heading's preview that its title keeps, and of an anchor.
+/// Characters of a heading's preview that its title keeps.
 inline constexpr std::size_t kTitlePreviewChars = 120;
-inline constexpr std::size_t kAnchorChars = 80;
 
 /// clean_value: null, "", 0 and false give "", other values their text form. CR LF and CR
 /// become LF; runs of blanks and tabs inside a line become one blank while each

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "export/markdown_text.hpp"
+
 namespace tkv::stage {
 
 /// Text for the body of a Markdown file: every "<" that could open a tag,
@@ -22,9 +24,7 @@ std::string markdown_safe_line(std::string_view text);
 /// with a backslash so the label can neither end early nor nest another link.
 std::string markdown_link_label(std::string_view text);
 
-/// A code span holding `text` exactly: delimited by one backtick more than its
-/// longest run of backticks, padded with blanks when it begins or ends with a
-/// backtick; line breaks become blanks. An empty text gives two backticks.
-std::string markdown_code_span(std::string_view text);
+/// A code span holding `text` exactly, as every Markdown file of the archive writes it.
+using exporting::markdown_code_span;
 
 }  // namespace tkv::stage

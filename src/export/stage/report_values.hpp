@@ -2,6 +2,7 @@
 // Values as the archive's plain-text reports and Markdown lines print them.
 #include <string>
 
+#include "export/value_text.hpp"
 #include "support/base/json.hpp"
 
 namespace tkv::stage {
@@ -9,13 +10,17 @@ namespace tkv::stage {
 /// Text as it is, integers in decimal, "True"/"False", "None" for null, floats in
 /// their shortest form with at least one decimal (0.0, 0.12); lists and records as
 /// one-line JSON.
-std::string report_value(const Json& value);
+inline std::string report_value(const Json& value) {
+    return exporting::value_text(value);
+}
 
 /// One line: ", " between items, ": " after each key, non-ASCII kept. Throws
 /// DepthError past a nesting the archive's own records never reach.
-std::string one_line_json(const Json& value);
+using exporting::one_line_json;
 
 /// The member `key` of a record, or null when the record lacks it (or is no record).
-const Json& field(const Json& record, const char* key);
+inline const Json& field(const Json& record, const char* key) {
+    return exporting::member_or_null(record, key);
+}
 
 }  // namespace tkv::stage

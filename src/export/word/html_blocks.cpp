@@ -21,8 +21,10 @@ namespace {
 constexpr std::string_view kBlockTags[] = {"p",  "div", "section",    "article", "main", "h1",
                                            "h2", "h3",  "h4",         "h5",      "h6",   "ul",
                                            "ol", "pre", "blockquote", "table",   "hr"};
-constexpr std::string_view kSkippedTags[] = {"script", "style", "noscript", "svg", "button", "form"};
-constexpr std::string_view kContainerTags[] = {"div", "section", "article", "main"};
+constexpr std::string_view kSkippedTags[] = {"script", "style", "noscript", "svg", "button"};
+// A form arrives without its controls but with its text (some sites wrap the whole
+// page in one), so it is laid out like any other container.
+constexpr std::string_view kContainerTags[] = {"div", "section", "article", "main", "form"};
 
 constexpr std::string_view kRuleColor = "B7C9E2";
 constexpr std::string_view kCodeFill = "F3F4F6";

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "support/base/markup_escape.hpp"
+
 namespace tkv::text {
 namespace {
 
@@ -314,27 +316,7 @@ bool ends_with_ci(std::string_view text, std::string_view suffix) {
 std::string html_escape(std::string_view text, bool quote) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += quote ? "&quot;" : "\"";
-                break;
-            case '\'':
-                out += quote ? "&#x27;" : "'";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
+    append_escaped(out, text, quote ? EscapedQuotes::both : EscapedQuotes::none);
     return out;
 }
 

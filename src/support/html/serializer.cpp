@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/base/markup_escape.hpp"
 #include "support/base/text.hpp"
 #include "support/html/names.hpp"
 #include "support/html/node.hpp"
@@ -10,37 +11,11 @@
 namespace tkv::html {
 namespace {
 
-constexpr std::string_view kNbsp = "\xC2\xA0";
-
+// As browsers serialise: a no-break space becomes &nbsp;, a double quote is escaped
+// only inside an attribute value.
 void escape_into(std::string& out, std::string_view data, bool attribute) {
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        const char c = data[i];
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                if (attribute) {
-                    out += "&quot;";
-                } else {
-                    out += c;
-                }
-                break;
-            default:
-                if (data.substr(i, 2) == kNbsp) {
-                    out += "&nbsp;";
-                    ++i;
-                } else {
-                    out += c;
-                }
-        }
-    }
+    text::append_escaped(out, data, attribute ? text::EscapedQuotes::double_only : text::EscapedQuotes::none,
+                         true);
 }
 
 // Text of a raw-text element of HTML (not one of SVG or MathML) is written as is.

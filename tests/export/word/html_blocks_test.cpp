@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         FragmentCase{"top_level_text_and_inline_stay_apart", "one <b>two</b>", {"Normal:one ", "Normal:two"}},
         FragmentCase{"empty_paragraphs_go", "<p> </p><p><br></p><p><img src=\"x.png\"></p>", {}},
         FragmentCase{"headings_cap_at_three", "<h5>Five</h5><h2></h2>", {"Heading3:Five", "Heading2:"}},
-        FragmentCase{"skipped_elements", "<script>x()</script><form>y</form><svg><text>z</text></svg>", {}},
+        FragmentCase{
+            "skipped_elements", "<script>x()</script><button>b</button><svg><text>z</text></svg>", {}},
+        FragmentCase{"form_keeps_its_text",
+                     "<form><p>a</p><p>b</p></form><form>y</form>",
+                     {"Normal:a", "Normal:b", "Normal:y"}},
         FragmentCase{"marker_without_picture_keeps_paragraph",
                      "<span data-tkv-docx-image-key=\"k9\"></span>",
                      {"Normal:"}},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/base/markup_escape.hpp"
+
 namespace tkv::text {
 namespace {
 
@@ -63,6 +65,30 @@ TEST(Text, XmlSafeDropsForbiddenCharacters) {
                        "b\tc\n\uFFFE"),
               "ab\tc\n");
     EXPECT_EQ(html_escape("<a href=\"x\">&'"), "&lt;a href=&quot;x&quot;&gt;&amp;&#x27;");
+}
+
+TEST(Text, MarkupEscapeWritesOnlyTheQuotesItIsAskedFor) {
+    struct Case {
+        EscapedQuotes quotes;
+        bool nbsp;
+        std::string expected;
+    };
+    const std::string input = "<a \"b\" 'c'>&\xC2\xA0";
+    const Case cases[] = {
+        {EscapedQuotes::none, false, "&lt;a \"b\" 'c'&gt;&amp;\xC2\xA0"},
+        {EscapedQuotes::double_only, false, "&lt;a &quot;b&quot; 'c'&gt;&amp;\xC2\xA0"},
+        {EscapedQuotes::both, false, "&lt;a &quot;b&quot; &#x27;c&#x27;&gt;&amp;\xC2\xA0"},
+        {EscapedQuotes::none, true, "&lt;a \"b\" 'c'&gt;&amp;&nbsp;"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "kept";
+        append_escaped(out, input, c.quotes, c.nbsp);
+        EXPECT_EQ(out, "kept" + c.expected);
+    }
+    // A lone lead byte of U+00A0 is not a no-break space.
+    std::string lone;
+    append_escaped(lone, "\xC2", EscapedQuotes::none, true);
+    EXPECT_EQ(lone, "\xC2");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "support/base/errors.hpp"
 #include "support/browser/bridge_connection.hpp"
@@ -53,6 +54,22 @@ int processes_mentioning(const std::string& needle) {
         if (cmdline.find(needle) != std::string::npos) ++count;
     }
     return count;
+}
+
+// Renderer processes of the browser on `profile` (their title names the profile).
+std::vector<int> renderers_of(const std::string& profile) {
+    std::vector<int> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmdline.find("--type=renderer") != std::string::npos &&
+            cmdline.find("--top-chrome-webui") == std::string::npos &&
+            cmdline.find("--user-data-dir=" + profile) != std::string::npos)
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
 }
 
 bool wait_until_gone(const std::string& needle, std::chrono::milliseconds limit) {
@@ -145,6 +162,17 @@ TEST(BrowserSession, ClosedBrowserFailsCallsAndFreesTheProfile) {
     EXPECT_TRUE(wait_until_gone(dir.string(), 5s));
     BrowserSession again(on(dir));  // the profile opens again at once
     EXPECT_TRUE(again.alive());
+}
+
+TEST(BrowserSession, CrashedTabFailsItsCallsAsClosed) {
+    TempProfile profile;
+    const fs::path dir = profile.path / "p";
+    BrowserSession session(on(dir));
+    Page page = session.last_page();
+    EXPECT_EQ(page.evaluate("() => 1"), 1);
+    // Killing the tab's renderer is what a crash of the page looks like.
+    for (int pid : renderers_of(dir.string())) ::kill(pid, SIGKILL);
+    EXPECT_THROW(page.evaluate("() => 1", Json(), 10s), BrowserClosed);
 }
 
 TEST(ProfileLock, OnlyALiveBrowserOnThisHostHoldsTheProfile) {

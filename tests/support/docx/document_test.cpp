@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <pugixml.hpp>
 #include <regex>
 
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/base/text.hpp"
 #include "support/docx/docx_testing.hpp"
 
 namespace tkv::docx {
@@ -68,6 +70,10 @@ void build_all_constructs(Document& document, const DocxTempFolder& folder) {
     runs.add_run("O lowered").format().set_position_half_points(-4);
     runs.add_run(" wide").format().set_character_scale(150);
     runs.add_run(" tab\there\nbreak");
+    // East Asian text in the body font, bold and in a heading: it must find a font that has it.
+    Paragraph east_asian = document.add_paragraph("中文内容 日本語のテキスト 한국어 ");
+    east_asian.add_run("粗体太字").format().set_bold(true);
+    document.add_heading("标题 見出し", 1);
 
     const int first = document.new_list(ListKind::number);
     for (const char* item : {"alpha item", "beta item"})
@@ -153,11 +159,34 @@ TEST(DocxDocument, EveryConstructValidatesAndConverts) {
     EXPECT_EQ(testing::ooxml_errors(path, "Office2007"), std::vector<std::string>{});
     EXPECT_EQ(document.media_count(), 2u) << "identical picture bytes are stored once";
 
-    const std::string text = testing::pdf_text(testing::docx_to_pdf(path, folder.path() / "pdf"));
-    for (const char* expected :
-         {"Title text", "Heading 9", "bold", "1. alpha item", "2. beta item", "1. gamma item", "framed text",
-          "spans two", "spans rows", "nested", "raw paragraph", "page header", "page footer",
-          "landscape section", "after break"})
+    const fs::path pdf = testing::docx_to_pdf(path, folder.path() / "pdf");
+    // Layout mode pads with blanks by glyph widths, so runs of blanks say nothing here.
+    const std::string text = text::collapse_spaces(testing::pdf_text(pdf));
+    const std::vector<std::string> fonts = testing::pdf_fonts(pdf);
+    EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                            [](const std::string& name) { return name.find("CJK") != std::string::npos; }))
+        << "East Asian text was drawn without a font that has its glyphs: "
+        << ::testing::PrintToString(fonts);
+    for (const char* expected : {"Title text",
+                                 "中文内容",
+                                 "日本語のテキスト",
+                                 "한국어",
+                                 "粗体太字",
+                                 "标题 見出し",
+                                 "Heading 9",
+                                 "bold",
+                                 "1. alpha item",
+                                 "2. beta item",
+                                 "1. gamma item",
+                                 "framed text",
+                                 "spans two",
+                                 "spans rows",
+                                 "nested",
+                                 "raw paragraph",
+                                 "page header",
+                                 "page footer",
+                                 "landscape section",
+                                 "after break"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 

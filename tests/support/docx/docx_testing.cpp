@@ -111,4 +111,20 @@ std::string pdf_text(const fs::path& pdf) {
     return result.out;
 }
 
+std::vector<std::string> pdf_fonts(const fs::path& pdf) {
+    const auto result = platform::run_process({"pdffonts", pdf.string()});
+    if (result.exit_code != 0) throw std::runtime_error("pdffonts failed on " + pdf.string());
+    // Two heading lines, then one font per line whose first field is its name.
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (int line = 0; start < result.out.size(); ++line) {
+        std::size_t end = result.out.find('\n', start);
+        if (end == std::string::npos) end = result.out.size();
+        const std::string row = result.out.substr(start, end - start);
+        if (line >= 2 && !row.empty()) names.push_back(row.substr(0, row.find(' ')));
+        start = end + 1;
+    }
+    return names;
+}
+
 }  // namespace tkv::testing

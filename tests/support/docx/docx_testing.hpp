@@ -37,6 +37,8 @@ std::vector<std::string> docx_part_names(const std::string& package_bytes);
 std::filesystem::path docx_to_pdf(const std::filesystem::path& docx, const std::filesystem::path& out_folder);
 /// The text of the PDF (pdftotext, layout kept).
 std::string pdf_text(const std::filesystem::path& pdf);
+/// The names of the fonts that the PDF embeds (pdffonts), subset prefixes kept.
+std::vector<std::string> pdf_fonts(const std::filesystem::path& pdf);
 
 }  // namespace tkv::testing
 

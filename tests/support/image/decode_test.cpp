@@ -1,10 +1,14 @@
 #include "support/image/decode.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/base/files.hpp"
 #include "support/image/convert.hpp"
@@ -184,6 +188,20 @@ TEST(EncodeImage, PngRoundTripsExactlyAndJpegClosely) {
     EXPECT_EQ(jpeg.bands(), Bands::rgb);
     EXPECT_NEAR(jpeg.at(8, 8, 1), 120, 3);
     EXPECT_EQ(read_image_header_from_bytes(encode_jpeg(Image(16, 16, Bands::rgba, 120))).format, "jpeg");
+}
+
+TEST(OpenImage, AFirstDecodeOnAnotherThreadLeavesTheEnvironmentAlone) {
+    // Another thread may be reading the environment to start a program at that
+    // moment, so the imaging library must have made its changes before main.
+    std::vector<std::string> before;
+    for (char** entry = environ; *entry != nullptr; ++entry) before.emplace_back(*entry);
+    char** const array_before = environ;
+    std::thread([] { (void)decode_image(encode_png(Image(4, 4, Bands::rgb, 9))); }).join();
+    std::vector<std::string> after;
+    for (char** entry = environ; *entry != nullptr; ++entry) after.emplace_back(*entry);
+    EXPECT_EQ(environ, array_before);
+    // Compared as a whole so that a failure does not print the environment.
+    EXPECT_TRUE(after == before) << (after.size() - before.size()) << " entries were added";
 }
 
 }  // namespace

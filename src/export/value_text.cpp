@@ -1,22 +1,22 @@
-#include "export/stage/report_values.hpp"
+#include "export/value_text.hpp"
 
 #include "support/base/errors.hpp"
 #include "support/base/numbers.hpp"
 
-namespace tkv::stage {
+namespace tkv::exporting {
 namespace {
 
-// The reports only print records that the program built itself; anything deeper is not ours.
+// The records printed here are the program's own; deeper nesting is not ours.
 constexpr int kMaxOneLineDepth = 64;
 
 void append_one_line(std::string& out, const Json& value, int depth) {
     if (depth > kMaxOneLineDepth) throw DepthError("A report value is nested too deeply to be printed.");
     if (value.is_object()) {
         out += '{';
-        bool first = true;
+        const char* separator = "";
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first) out += ", ";
-            first = false;
+            out += separator;
+            separator = ", ";
             out += dump_json(Json(it.key()), -1);
             out += ": ";
             append_one_line(out, it.value(), depth + 1);
@@ -24,10 +24,10 @@ void append_one_line(std::string& out, const Json& value, int depth) {
         out += '}';
     } else if (value.is_array()) {
         out += '[';
-        bool first = true;
+        const char* separator = "";
         for (const Json& item : value) {
-            if (!first) out += ", ";
-            first = false;
+            out += separator;
+            separator = ", ";
             append_one_line(out, item, depth + 1);
         }
         out += ']';
@@ -40,7 +40,7 @@ void append_one_line(std::string& out, const Json& value, int depth) {
 
 }  // namespace
 
-std::string report_value(const Json& value) {
+std::string value_text(const Json& value) {
     if (value.is_null()) return "None";
     if (value.is_boolean()) return numbers::bool_text(value.get<bool>());
     if (value.is_number_float()) return numbers::float_text(value.get<double>());
@@ -55,11 +55,11 @@ std::string one_line_json(const Json& value) {
     return out;
 }
 
-const Json& field(const Json& record, const char* key) {
-    static const Json null_value;  // immutable: the shared "missing" answer
+const Json& member_or_null(const Json& record, std::string_view key) {
+    static const Json null_value;  // immutable: the shared answer for a missing key
     if (!record.is_object()) return null_value;
     const auto it = record.find(key);
     return it == record.end() ? null_value : *it;
 }
 
-}  // namespace tkv::stage
+}  // namespace tkv::exporting

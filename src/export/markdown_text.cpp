@@ -1,0 +1,146 @@
+#include "export/markdown_text.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "support/base/text.hpp"
+
+namespace tkv::exporting {
+namespace {
+
+bool opens_markup(char next) {
+    return (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') || next == '/' || next == '!' ||
+           next == '?';
+}
+
+// CommonMark: a fence is three or more backticks or tildes after at most three blanks.
+std::string guard_fence(std::string_view line) {
+    std::size_t blanks = 0;
+    while (blanks < line.size() && line[blanks] == ' ') ++blanks;
+    if (blanks > 3 || line.size() < blanks + 3) return std::string(line);
+    const char c = line[blanks];
+    if ((c != '`' && c != '~') || line[blanks + 1] != c || line[blanks + 2] != c) return std::string(line);
+    return std::string(line.substr(0, blanks)) + "\\" + std::string(line.substr(blanks));
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Blanks and tabs only; other white space is left to the final trim.
+std::string collapse_inner_blanks(std::string_view line) {
+    std::size_t indent = 0;
+    while (indent < line.size() && is_blank(line[indent])) ++indent;
+    std::string out(line.substr(0, indent));
+    bool in_run = false;
+    for (std::size_t i = indent; i < line.size(); ++i) {
+        if (is_blank(line[i])) {
+            if (!in_run) out += ' ';
+            in_run = true;
+        } else {
+            out += line[i];
+            in_run = false;
+        }
+    }
+    return out;
+}
+
+// a-z and 0-9; á through ž; and, where asked, the long s, which a case-blind match counts as s.
+bool is_anchor_char(char32_t cp, LongS long_s) {
+    if (cp == 0x17F) return long_s == LongS::kept;
+    return (cp >= U'a' && cp <= U'z') || (cp >= U'0' && cp <= U'9') || (cp >= 0xE1 && cp <= 0x17E);
+}
+
+}  // namespace
+
+std::string escape_markup_openers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<' && i + 1 < text.size() && opens_markup(text[i + 1]))
+            out += "&lt;";
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+std::string guard_fence_lines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        out += guard_fence(text.substr(start, end - start));
+        if (end == text.size()) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string line_breaks_to_blanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+    }
+    return out;
+}
+
+std::string backslash_before(std::string_view text, std::string_view specials) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (specials.find(c) != std::string_view::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::size_t longest_backtick_run(std::string_view text) {
+    std::size_t longest = 0, run = 0;
+    for (char c : text) {
+        run = c == '`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+std::string markdown_code_span(std::string_view text) {
+    const std::string content = line_breaks_to_blanks(text);
+    if (content.empty()) return "``";
+    const std::string fence(longest_backtick_run(content) + 1, '`');
+    const bool pad = content.front() == '`' || content.back() == '`';
+    return fence + (pad ? " " : "") + content + (pad ? " " : "") + fence;
+}
+
+std::string clean_block_text(std::string_view text) {
+    const std::string lf = text::replace_all(text::replace_all(text, "\r\n", "\n"), "\r", "\n");
+    std::vector<std::string> lines = text::split(lf, "\n");
+    for (std::string& line : lines) line = collapse_inner_blanks(line);
+    return text::trim(text::join(lines, "\n"));
+}
+
+std::string heading_anchor(std::string_view text, LongS long_s) {
+    const std::u32string lower = text::to_u32(text::to_lower(clean_block_text(text)));
+    std::u32string out;
+    bool in_run = false;
+    for (char32_t cp : lower) {
+        if (is_anchor_char(cp, long_s)) {
+            out += cp;
+            in_run = false;
+        } else if (!in_run) {
+            out += U'-';
+            in_run = true;
+        }
+    }
+    const auto first = out.find_first_not_of(U'-');
+    if (first == std::u32string::npos) return {};
+    const auto last = out.find_last_not_of(U'-');
+    return text::take(text::to_utf8(std::u32string_view(out).substr(first, last - first + 1)), kAnchorChars);
+}
+
+}  // namespace tkv::exporting

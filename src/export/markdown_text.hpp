@@ -1,0 +1,50 @@
+#pragma once
+// The Markdown rules that every Markdown file of the archive follows: page text
+// that stays text, code spans, cleaned block text and heading anchors. Each
+// writer builds its own safe-text rules from these pieces.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tkv::exporting {
+
+/// Every "<" followed by a letter, "/", "!" or "?" (so it could open a tag, a
+/// comment or a declaration) becomes "&lt;"; every other byte is kept.
+std::string escape_markup_openers(std::string_view text);
+
+/// Each line that would open or close a fence (three backticks or tildes after at
+/// most three blanks) gets a backslash before its first fence character. Lines,
+/// their order and their indentation are kept.
+std::string guard_fence_lines(std::string_view text);
+
+/// CR LF, LF and CR each become one blank.
+std::string line_breaks_to_blanks(std::string_view text);
+
+/// A backslash before every byte of `text` that `specials` holds.
+std::string backslash_before(std::string_view text, std::string_view specials);
+
+/// The longest run of backticks in `text`; 0 when it holds none.
+std::size_t longest_backtick_run(std::string_view text);
+
+/// A code span holding `text` exactly: delimited by one backtick more than its
+/// longest backtick run, padded with blanks when it begins or ends with a
+/// backtick; line breaks become blanks. An empty text gives two backticks.
+std::string markdown_code_span(std::string_view text);
+
+/// Block text for a Markdown file: CR LF and CR made "\n", every run of blanks and
+/// tabs inside a line made one blank (a line's indentation is kept, so code stays
+/// readable), trimmed at both ends.
+std::string clean_block_text(std::string_view text);
+
+/// Code points that a heading anchor keeps at the most.
+inline constexpr std::size_t kAnchorChars = 80;
+
+/// Whether an anchor keeps U+017F (long s) besides a-z, 0-9 and U+00E1..U+017E.
+enum class LongS { dashed, kept };
+
+/// clean_block_text of `text` lower-cased, every run of characters it does not keep made one
+/// "-", dashes trimmed at both ends, then cut to kAnchorChars code points (so it may
+/// end in "-"). Empty when nothing is kept.
+std::string heading_anchor(std::string_view text, LongS long_s);
+
+}  // namespace tkv::exporting
