@@ -15,6 +15,7 @@ namespace tkv::content {
 namespace {
 
 constexpr std::string_view kNodeKey = "data-tkv-node-key";
+constexpr std::string_view kNodeId = "data-tkv-node-id";
 constexpr std::string_view kTextStart = "data-tkv-text-start";
 constexpr std::string_view kTextEnd = "data-tkv-text-end";
 constexpr std::string_view kImageKey = "data-tkv-docx-image-key";
@@ -91,12 +92,23 @@ void join_spans(const Span& existing, const Span& child) {
     node.set_attr(kTextEnd, std::to_string(std::max(existing.end, child.end)));
 }
 
+// The page load part of a node id ("token:number"); empty for anything else.
+std::string_view load_token(std::string_view id) {
+    const auto colon = id.rfind(':');
+    return colon == std::string_view::npos ? std::string_view{} : id.substr(0, colon);
+}
+
+std::string node_id(html::Node node) {
+    return node.is_element() ? node.attr(kNodeId) : std::string{};
+}
+
 }  // namespace
 
 // What a merge keeps of one element of the joined tree once it has been joined
 // into: its keyed children and, in page order, those with a numeric path.
 struct MergedFragment::Level {
     std::unordered_map<std::string, html::Node> by_key;
+    std::unordered_map<std::string, html::Node> by_id;  // children that name their page node
     std::multimap<std::vector<long long>, html::Node> numbered;
     html::Node first_unnumbered;  // children without a numeric path follow all others
 };
@@ -118,15 +130,19 @@ MergedFragment::Level& MergedFragment::level_of(html::Node left) {
         std::vector<long long> path;
     };
     std::vector<Entry> entries;
+    bool named = false;
     for (auto child : left.children()) {
         auto path = numeric_path(child);
+        named = named || !node_id(child).empty();
         entries.push_back({child, path.has_value(), path ? std::move(*path) : std::vector<long long>{}});
     }
     const auto before = [](const Entry& a, const Entry& b) {
         if (a.numbered != b.numbered) return a.numbered;
         return a.numbered && a.path < b.path;
     };
-    if (!std::is_sorted(entries.begin(), entries.end(), before)) {
+    // Children that name their page nodes were placed in page order by earlier
+    // joins; their paths may have been reused by other rows and do not say it.
+    if (!named && !std::is_sorted(entries.begin(), entries.end(), before)) {
         std::stable_sort(entries.begin(), entries.end(), before);
         for (const auto& entry : entries) left.append_move(entry.node);
     }
@@ -135,6 +151,7 @@ MergedFragment::Level& MergedFragment::level_of(html::Node left) {
             auto key = entry.node.attr(kNodeKey);
             if (!key.empty()) slot->by_key[std::move(key)] = entry.node;
         }
+        if (auto id = node_id(entry.node); !id.empty()) slot->by_id[std::move(id)] = entry.node;
         if (entry.numbered)
             slot->numbered.emplace(entry.path, entry.node);
         else if (!slot->first_unnumbered)
@@ -157,16 +174,61 @@ html::Node MergedFragment::insert_new(html::Node left, Level& level, html::Node 
     return node;
 }
 
+html::Node MergedFragment::counterpart(Level& level, html::Node child) {
+    const auto id = node_id(child);
+    if (!id.empty()) {
+        const auto same = level.by_id.find(id);
+        if (same != level.by_id.end()) return same->second;
+    }
+    const auto key = child.attr(kNodeKey);
+    if (key.empty()) return {};
+    const auto found = level.by_key.find(key);
+    if (found == level.by_key.end()) return {};
+    // Another node of the same page load now holds the path: the page recycled
+    // the position, and joining the two would mix different rows. Ids of another
+    // page load (a resumed capture) say nothing, so the path decides there.
+    if (!id.empty()) {
+        const auto other = node_id(found->second);
+        if (!other.empty() && load_token(other) == load_token(id)) return {};
+    }
+    return found->second;
+}
+
+html::Node MergedFragment::place_new(html::Node left, Level& level, html::Node child, html::Node anchor,
+                                     html::Node later) {
+    // A node that names its page node goes where the page has it: after the
+    // node that precedes it on this screen, else before the first later one
+    // already joined. Paths alone decide only when neither exists.
+    if (node_id(child).empty()) return insert_new(left, level, child);
+    html::Node before = anchor ? anchor.next_sibling() : html::Node{};
+    if (!anchor) {
+        for (; later && !before; later = later.next_sibling())
+            if (later.is_element()) before = counterpart(level, later);
+        if (!before) return insert_new(left, level, child);
+    }
+    auto node = before ? left.insert_copy_before(child, before) : left.append_copy(child);
+    if (auto path = numeric_path(child))
+        level.numbered.emplace(std::move(*path), node);
+    else if (!level.first_unnumbered)
+        level.first_unnumbered = node;
+    return node;
+}
+
+void MergedFragment::remember(Level& level, html::Node node) {
+    if (auto key = node.attr(kNodeKey); !key.empty()) level.by_key[std::move(key)] = node;
+    if (auto id = node_id(node); !id.empty()) level.by_id[std::move(id)] = node;
+}
+
 void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t depth) {
     if (depth > html::kMaxDepth) throw DepthError("The captured content is nested too deeply to be merged.");
     Level& level = level_of(left);
-    for (auto child : right.children()) {
+    html::Node anchor;  // where the previous child of `right` now is in `left`
+    for (auto child = right.first_child(); child; child = child.next_sibling()) {
         if (!child.is_element()) continue;
-        const auto key = child.attr(kNodeKey);
-        const auto found = key.empty() ? level.by_key.end() : level.by_key.find(key);
-        if (found == level.by_key.end()) {
+        const auto existing = counterpart(level, child);
+        if (!existing) {
             // An attachment paragraph seen on two screens keeps one image marker.
-            if (key.empty() && child.has_attr(kImageKey)) {
+            if (child.attr(kNodeKey).empty() && child.has_attr(kImageKey)) {
                 const auto image_key = child.attr(kImageKey);
                 bool present = false;
                 for (auto node = level.first_unnumbered; node && !present; node = node.next_sibling())
@@ -174,11 +236,10 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
                               node.attr(kImageKey) == image_key;
                 if (present) continue;
             }
-            auto node = insert_new(left, level, child);
-            if (!key.empty()) level.by_key[key] = node;
+            anchor = place_new(left, level, child, anchor, child.next_sibling());
+            remember(level, anchor);
             continue;
         }
-        const auto existing = found->second;
         const bool child_is_span = child.has_attr(kTextStart);
         const bool existing_is_span = existing.has_attr(kTextStart);
         if (child_is_span && existing_is_span) {
@@ -186,19 +247,21 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
             const auto b = read_span(child);
             if (a && b && same_text_in_overlap(*a, *b)) {
                 join_spans(*a, *b);
+                anchor = existing;
                 continue;
             }
         } else if (!child_is_span && !existing_is_span) {
-            if (existing.has_attr("data-tkv-math")) continue;
-            if (existing.name() == child.name()) {
-                merge_level(existing, child, depth + 1);
+            if (existing.has_attr("data-tkv-math") || existing.name() == child.name()) {
+                if (!existing.has_attr("data-tkv-math")) merge_level(existing, child, depth + 1);
+                anchor = existing;
                 continue;
             }
         }
         // The key now stands for another kind of node or for other text: the page
         // changed or recycled its nodes. Both pieces are kept, the newer one
         // taking the key for the screens that follow.
-        found->second = insert_new(left, level, child);
+        anchor = place_new(left, level, child, anchor ? anchor : existing, child.next_sibling());
+        remember(level, anchor);
     }
 }
 

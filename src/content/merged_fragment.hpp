@@ -1,10 +1,11 @@
 #pragma once
 // One block's HTML joined from the screens that each showed a part of it.
-// Nodes are matched by their DOM path (data-tkv-node-key), overlapping text is
-// cut by its recorded UTF-16 range, a formula keeps its first copy, and
-// children stay in page order. The tree stays parsed between screens, and each
-// level keeps its index of keys, so a join costs what the new fragment holds,
-// not what came before.
+// Nodes are matched by the page node they came from (data-tkv-node-id) where
+// the clone names it, else by their DOM path (data-tkv-node-key); overlapping
+// text is cut by its recorded UTF-16 range, a formula keeps its first copy, and
+// children stay in page order, also where a list reused paths for other rows. The tree stays parsed between
+// screens, and each level keeps its index of keys, so a join costs what the new fragment holds, not what came
+// before.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,15 @@ class MergedFragment {
     Level& level_of(html::Node left);
     void merge_level(html::Node left, html::Node right, std::size_t depth);
     html::Node insert_new(html::Node left, Level& level, html::Node child);
+    // The child of this level that `child` joins into, or none: the same page
+    // node, else the same path unless another node of that page load now has it.
+    html::Node counterpart(Level& level, html::Node child);
+    // Copies `child` into `left` after `anchor`, else before the first joined one
+    // among `later` and its siblings, else at its path; returns the copy.
+    html::Node place_new(html::Node left, Level& level, html::Node child, html::Node anchor,
+                         html::Node later);
+    // Indexes `node` under its key and its page node id.
+    static void remember(Level& level, html::Node node);
 
     html::Document document_;
     std::unordered_map<const void*, std::unique_ptr<Level>> levels_;

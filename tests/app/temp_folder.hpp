@@ -1,33 +1,16 @@
 #pragma once
-// A private temporary folder per test, and a way to make the next writes fail.
+// A private temporary folder per test (the shared fixture), and a way to make the
+// next writes fail.
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/base/files.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::testing {
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tkv-app-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 /// While alive, no write may grow a file past `max_bytes` (a full disk, also for
 /// root, who ignores permissions).

@@ -34,7 +34,7 @@ TEST(CaptureScripts, EachTemplateHoldsTheFinderOnceAndNoPlaceholder) {
 class ScrollScripts : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        temp_ = new TempFolder();
+        temp_ = new CaptureFolder();
         server_ = new LoopbackServer();
         browser::LaunchOptions launch;
         launch.profile_dir = temp_->path() / "profile";
@@ -51,11 +51,11 @@ class ScrollScripts : public ::testing::Test {
         page.navigate(server_->url(path), 20s);
         return page;
     }
-    static TempFolder* temp_;
+    static CaptureFolder* temp_;
     static LoopbackServer* server_;
     static browser::BrowserSession* session_;
 };
-TempFolder* ScrollScripts::temp_ = nullptr;
+CaptureFolder* ScrollScripts::temp_ = nullptr;
 LoopbackServer* ScrollScripts::server_ = nullptr;
 browser::BrowserSession* ScrollScripts::session_ = nullptr;
 

@@ -53,7 +53,7 @@ struct LogLines {
 TEST(Capture, ArticleWithStickyHeaderAndLazyImagesKeepsEveryRowAndHidesTheHeader) {
     LoopbackServer server;
     add_article_page(server, 300);
-    TempFolder temp;
+    CaptureFolder temp;
     auto options = pdf_only_options(server.url("/article"), temp.path());
     options.cover_page_enabled = true;
     std::vector<std::string> lines;
@@ -83,7 +83,7 @@ TEST(Capture, GrowingFeedIsFollowedToItsRealEnd) {
     for (const std::string strategy : {"auto", "infinite_lazy_page"}) {
         LoopbackServer server;
         add_growing_feed(server, 4);
-        TempFolder temp;
+        CaptureFolder temp;
         auto options = pdf_only_options(server.url("/feed"), temp.path());
         options.scroll_strategy = strategy;
         std::vector<std::string> lines;
@@ -105,7 +105,7 @@ TEST(Capture, HttpErrorPageIsCapturedWithAWarning) {
         r.body = "<!doctype html><title>Gone</title><h1>Not here</h1>";
         return r;
     });
-    TempFolder temp;
+    CaptureFolder temp;
     std::vector<std::string> lines;
     const auto result =
         run_capture(pdf_only_options(server.url("/missing"), temp.path()), Log::to_vector(lines));
@@ -116,7 +116,7 @@ TEST(Capture, HttpErrorPageIsCapturedWithAWarning) {
 TEST(Capture, ReversedVirtualisedChatLoadsSlowHistoryAndStaysAboveTheComposer) {
     LoopbackServer server;
     add_chat_page(server, 120, 2000);
-    TempFolder temp;
+    CaptureFolder temp;
     std::vector<std::string> lines;
     const auto result =
         run_capture(pdf_only_options(server.url("/chat"), temp.path()), Log::to_vector(lines));
@@ -131,7 +131,7 @@ TEST(Capture, ReversedVirtualisedChatLoadsSlowHistoryAndStaysAboveTheComposer) {
 TEST(Capture, LimitedCaptureAtTheEndGoesUpAndKeepsReadingOrder) {
     LoopbackServer server;
     add_chat_page(server, 120, 100);
-    TempFolder temp;
+    CaptureFolder temp;
     auto options = pdf_only_options(server.url("/chat"), temp.path());
     options.max_pages = 3;
     const auto result = run_capture(options, Log());
@@ -162,7 +162,7 @@ TEST(Capture, LoginCookieSurvivesTwoRuns) {
         r.body = "<!doctype html><title>Account</title><p>Account</p>";
         return r;
     });
-    TempFolder temp;
+    CaptureFolder temp;
     run_capture(pdf_only_options(server.url("/login"), temp.path()), Log());
     run_capture(pdf_only_options(server.url("/account"), temp.path()), Log());
     EXPECT_TRUE(cookie_seen);
@@ -171,7 +171,7 @@ TEST(Capture, LoginCookieSurvivesTwoRuns) {
 TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
     LoopbackServer server;
     add_article_page(server, 300);
-    TempFolder temp;
+    CaptureFolder temp;
     auto options = pdf_only_options(server.url("/article"), temp.path());
     CancelEvent cancel;
     options.cancel_event = &cancel;
@@ -223,7 +223,7 @@ TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
 TEST(Capture, ManualStartWaitsForTheCallbackAndACancelThereLeavesNoFolder) {
     LoopbackServer server;
     add_article_page(server, 40);
-    TempFolder temp;
+    CaptureFolder temp;
     auto options = pdf_only_options(server.url("/article"), temp.path());
     CancelEvent cancel;
     options.cancel_event = &cancel;
@@ -256,7 +256,7 @@ TEST(Capture, FullDocumentIsOneShotUnlessThePageIsTooTall) {
                          Case{600, ScrollStrategy::NormalWebpage, StopReason::EndOfContent, 24}}) {
         LoopbackServer server;
         add_article_page(server, c.rows);
-        TempFolder temp;
+        CaptureFolder temp;
         auto options = pdf_only_options(server.url("/article"), temp.path());
         options.scroll_strategy = "full_document";
         std::vector<std::string> lines;
@@ -302,7 +302,7 @@ std::vector<int> browser_pids(const fs::path& profile) {
 TEST(Capture, CrashedBrowserEndsWithASentenceAndAPartialPdfThatResumes) {
     LoopbackServer server;
     add_article_page(server, 300);
-    TempFolder temp;
+    CaptureFolder temp;
     auto options = pdf_only_options(server.url("/article"), temp.path());
     LogLines log;
     log.on_line = [&](const std::string& line) {
@@ -330,7 +330,7 @@ TEST(Capture, CrashedBrowserEndsWithASentenceAndAPartialPdfThatResumes) {
 TEST(Capture, ResumeOfAFinishedCaptureJudgesItWhereItEnded) {
     LoopbackServer server;
     add_article_page(server, 150);
-    TempFolder temp;
+    CaptureFolder temp;
     const auto first = run_capture(pdf_only_options(server.url("/article"), temp.path()), Log());
     auto again = pdf_only_options("", temp.path());
     again.resume_session_dir = first.session_dir;
@@ -344,7 +344,7 @@ TEST(Capture, ResumeOfAFinishedCaptureJudgesItWhereItEnded) {
 TEST(Capture, ResumeAfterTheLastScreenKeepsItsPosition) {
     LoopbackServer server;
     add_article_page(server, 150);
-    TempFolder temp;
+    CaptureFolder temp;
     const auto first = run_capture(pdf_only_options(server.url("/article"), temp.path()), Log());
     const long long end_top =
         json_int(technical_record(first.session_dir, "_capture_snapshot.json"), "scroll_top");
@@ -369,7 +369,7 @@ TEST(Capture, ResumeAfterTheLastScreenKeepsItsPosition) {
 TEST(Capture, CrashBeforeTheFirstScreenDoesNotClaimAResumableFolder) {
     LoopbackServer server;
     add_article_page(server, 100);
-    TempFolder temp;
+    CaptureFolder temp;
     auto options = pdf_only_options(server.url("/article"), temp.path());
     LogLines log;
     log.on_line = [&](const std::string& line) {
@@ -389,7 +389,7 @@ TEST(Capture, CrashBeforeTheFirstScreenDoesNotClaimAResumableFolder) {
 }
 
 TEST(Capture, FailuresEndWithOneSentence) {
-    TempFolder temp;
+    CaptureFolder temp;
     LoopbackServer server;
     const int closed_port = [] {
         LoopbackServer probe;

@@ -1,10 +1,8 @@
 #include "capture/capture_test_support.hpp"
 
 #include <png.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "support/base/files.hpp"
@@ -13,19 +11,6 @@
 
 namespace tkv::testing {
 namespace fs = std::filesystem;
-
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tkv-capture-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    // TKV_KEEP_TEST_OUTPUT keeps the archives for a person to look at.
-    if (std::getenv("TKV_KEEP_TEST_OUTPUT")) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 capture::CaptureOptions pdf_only_options(const std::string& url, const fs::path& root) {
     capture::CaptureOptions o;

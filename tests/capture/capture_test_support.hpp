@@ -6,20 +6,15 @@
 
 #include "capture/run_capture.hpp"
 #include "support/base/json.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::testing {
 
-/// A temporary folder that is removed with its content.
-class TempFolder {
+/// A temporary folder for a run's archives, removed with its content unless
+/// TKV_KEEP_TEST_OUTPUT is set (it keeps them for a person to look at).
+class CaptureFolder : public TempFolder {
   public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
+    CaptureFolder() : TempFolder("tkv-capture", "TKV_KEEP_TEST_OUTPUT") {}
 };
 
 /// Options for a headless, PDF-only, advanced-mode run of `url` into `root`.

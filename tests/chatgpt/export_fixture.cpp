@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vips/vips8>
@@ -16,18 +15,6 @@
 #include "support/platform/process.hpp"
 
 namespace tkv::chatgpt::testing {
-
-TempFolder::TempFolder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("tkv-chatgpt-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 void write_zip(const std::filesystem::path& zip_path,
                const std::vector<std::pair<std::string, std::string>>& members, bool store) {

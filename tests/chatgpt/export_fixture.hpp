@@ -6,21 +6,12 @@
 #include <vector>
 
 #include "support/base/json.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::chatgpt::testing {
 
 /// A fresh folder under the system's temporary folder, removed with the object.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using tkv::testing::TempFolder;
 
 /// Writes a ZIP with the members in order (a name ending "/" is a folder entry),
 /// compressed, or stored as they are when `store`.

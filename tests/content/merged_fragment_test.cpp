@@ -91,6 +91,33 @@ TEST(MergeVisibleHtml, KeepsBothPiecesWhenAKeyChangedKindOrText) {
               paragraph("0.5", "para") + "<li data-tkv-node-key=\"0.5\">item</li>");
 }
 
+// A row of a virtualised list: its path and the page node it came from.
+std::string row(const std::string& key, const std::string& id, const std::string& text) {
+    return "<p data-tkv-node-key=\"" + key + "\" data-tkv-node-id=\"" + id + "\">" + text + "</p>";
+}
+
+TEST(MergeVisibleHtml, JoinsRowsByTheirPageNodeAndPlacesNewOnesInPageOrder) {
+    struct Case {
+        const char* name;
+        std::string previous, current, expected;
+    };
+    const Case cases[] = {
+        // The rows above were removed: row 3 moved to path 0.0, and 0.1 now holds row 4.
+        {"recycled paths downward",
+         row("0.0", "t:1", "one") + row("0.1", "t:2", "two") + row("0.2", "t:3", "three"),
+         row("0.0", "t:3", "three") + row("0.1", "t:4", "four"),
+         row("0.0", "t:1", "one") + row("0.1", "t:2", "two") + row("0.2", "t:3", "three") +
+             row("0.1", "t:4", "four")},
+        // Capturing upwards, the new row comes before the first one already joined.
+        {"recycled paths upward", row("0.0", "t:3", "three") + row("0.1", "t:4", "four"),
+         row("0.0", "t:2", "two") + row("0.1", "t:3", "three"),
+         row("0.0", "t:2", "two") + row("0.0", "t:3", "three") + row("0.1", "t:4", "four")},
+        // Another page load (a resumed capture) numbers its nodes anew: the path decides.
+        {"other page load", row("0.0", "a:1", "one"), row("0.0", "b:9", "one"), row("0.0", "a:1", "one")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(merge_visible_html(c.previous, c.current), c.expected) << c.name;
+}
+
 TEST(MergeVisibleHtml, KeepsOneMarkerInAnAttachmentSeenTwice) {
     const std::string attachment =
         "<p data-tkv-node-key=\"attachment:https://x/a.png\"><span data-tkv-docx-image-key=\"block_image_2\" "

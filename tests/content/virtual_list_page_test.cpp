@@ -42,6 +42,12 @@ function build(i) {
   const text = document.createElement('p');
   text.textContent = 'Passage ' + i + ' of the long list, with words enough to fill a line; passage ' + i + ' ends here.';
   row.appendChild(text);
+  if (i % 10 === 0) {
+    const formula = document.createElement('span');
+    formula.setAttribute('data-math-source', 'x_{' + i + '}');
+    formula.textContent = 'x' + i;
+    row.appendChild(formula);
+  }
   return row;
 }
 function render() {
@@ -92,6 +98,11 @@ TEST_F(VirtualListPage, EveryPassageOnceInOrderDownwardAndUpward) {
         ASSERT_EQ(record.block_count(), 1u) << direction;
         SCOPED_TRACE(direction);
         expect_every_row_once_in_order(record.blocks()[0].text_fallback());
+        // Every tenth row holds a formula; a recycled position must not swallow it.
+        const auto text = record.blocks()[0].text_fallback();
+        EXPECT_EQ(record.blocks()[0].value["math_count"], kRows / 10);
+        for (int i = 10; i <= kRows; i += 10)
+            EXPECT_EQ(occurrences(text, "x_{" + std::to_string(i) + "}"), 1u) << "formula " << i;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/base/files.hpp"
 #include "support/fixtures/loopback_server.hpp"
+#include "ui/answering_dialogs.hpp"
 #include "ui/main_window.hpp"
 #include "ui/resume_folder.hpp"
 
@@ -15,19 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AnsweringDialogs : public tk::Dialogs {
-  public:
-    bool message(tk::BoxKind, const std::string& title, const std::string& text, const tk::Widget&) override {
-        titles.push_back(title);
-        texts.push_back(text);
-        return true;
-    }
-    std::string open_file(const std::string&, const std::vector<tk::FileType>&, const tk::Widget&) override {
-        return "";
-    }
-    std::string choose_folder(const std::string&, const tk::Widget&) override { return ""; }
-    std::vector<std::string> titles, texts;
-};
+using testing::AnsweringDialogs;
 
 // Numbered rows, so a screenshot count follows the page's length.
 std::string article(int rows) {

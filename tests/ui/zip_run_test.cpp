@@ -7,6 +7,7 @@
 
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "ui/answering_dialogs.hpp"
 #include "ui/main_window.hpp"
 #include "ui/zip_run.hpp"
 
@@ -15,20 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AnsweringDialogs : public tk::Dialogs {
-  public:
-    bool message(tk::BoxKind, const std::string& title, const std::string& text, const tk::Widget&) override {
-        titles.push_back(title);
-        texts.push_back(text);
-        return true;
-    }
-    std::string open_file(const std::string&, const std::vector<tk::FileType>&, const tk::Widget&) override {
-        return next_path;
-    }
-    std::string choose_folder(const std::string&, const tk::Widget&) override { return ""; }
-    std::vector<std::string> titles, texts;
-    std::string next_path;
-};
+using testing::AnsweringDialogs;
 
 Json message_node(const char* parent, const char* role, const std::string& text) {
     return {{"message",

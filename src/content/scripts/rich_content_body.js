@@ -213,6 +213,8 @@ function createBlock(node, role, blockType, metadataNode) {
     const marker = imageMarker(key, pageImage.getAttribute("alt"));
     const nodeKey = image.getAttribute("data-tkv-node-key");
     if (nodeKey) marker.setAttribute("data-tkv-node-key", nodeKey);
+    const nodeId = image.getAttribute("data-tkv-node-id");
+    if (nodeId) marker.setAttribute("data-tkv-node-id", nodeId);
     image.replaceWith(marker);
   }
 

@@ -30,6 +30,26 @@ const VISIBLE_CLONE_MAX_DEPTH = 1000;
 // stay apart, but on its own it does not make its parent visible.
 const collapsedWhitespace = new WeakSet();
 
+// A list that shows only the rows near the view gives one path to different rows
+// on different screens, and one row different paths. Each copied node therefore
+// also names the page node it came from (a token of this page load and a number),
+// so that the merge joins a node only with itself and places new ones in page order.
+function visibleCloneNodeId(node) {
+  if (!window.__tkvNodeIds) {
+    window.__tkvNodeIds = {
+      ids: new WeakMap(),
+      next: 1,
+      token: Date.now().toString(36) + Math.floor(Math.random() * 1679616).toString(36),
+    };
+  }
+  const registry = window.__tkvNodeIds;
+  if (!registry.ids.has(node)) {
+    registry.ids.set(node, registry.next);
+    registry.next += 1;
+  }
+  return registry.token + ":" + registry.ids.get(node);
+}
+
 function intersects(rect) {
   if (!bounds) return true;
   return (
@@ -92,6 +112,7 @@ function visibleCloneText(textNode, path) {
   if (!/\S/.test(text) && (box.width <= 0 || box.height <= 0)) {
     const span = document.createElement("span");
     span.setAttribute("data-tkv-node-key", path);
+    span.setAttribute("data-tkv-node-id", visibleCloneNodeId(textNode));
     span.setAttribute("data-tkv-text-start", "0");
     span.setAttribute("data-tkv-text-end", String(text.length));
     span.textContent = text;
@@ -126,6 +147,7 @@ function visibleCloneText(textNode, path) {
   if (start >= end) return null;
   const span = document.createElement("span");
   span.setAttribute("data-tkv-node-key", path);
+  span.setAttribute("data-tkv-node-id", visibleCloneNodeId(textNode));
   span.setAttribute("data-tkv-text-start", String(start));
   span.setAttribute("data-tkv-text-end", String(end));
   span.textContent = text.slice(start, end);
@@ -184,6 +206,7 @@ function visibleClone(node, path = "0", depth = 0) {
         // An empty cell of a kept row keeps the later values in their columns.
         const cell = children[i].cloneNode(false);
         cell.setAttribute("data-tkv-node-key", childPath);
+        cell.setAttribute("data-tkv-node-id", visibleCloneNodeId(children[i]));
         originals.set(cell, children[i]);
         copy.appendChild(cell);
       }
@@ -191,6 +214,7 @@ function visibleClone(node, path = "0", depth = 0) {
     if (!kept) return null;
   }
   copy.setAttribute("data-tkv-node-key", path);
+  copy.setAttribute("data-tkv-node-id", visibleCloneNodeId(node));
   originals.set(copy, node);
   return copy;
 }

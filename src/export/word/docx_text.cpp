@@ -1,5 +1,6 @@
 #include "export/word/docx_text.hpp"
 
+#include "app/app_info.hpp"
 #include "support/base/numbers.hpp"
 #include "support/base/text.hpp"
 
@@ -18,6 +19,19 @@ void add_key_value_paragraph(docx::Document& document, std::string_view key, con
     docx::Paragraph paragraph = document.add_paragraph();
     paragraph.add_run(std::string(key) + ": ").format().set_bold(true);
     paragraph.add_run(value_text(value));
+}
+
+void set_archive_properties(docx::Document& document, const std::string& title, std::string_view subject) {
+    auto& core = document.core_properties();
+    core.title = title;
+    core.creator = app::APP_NAME;
+    core.subject = subject;
+    core.description = std::string(app::APP_NAME) + " " + std::string(app::APP_VERSION);
+}
+
+void add_generated_by_footer(docx::Document& document) {
+    document.add_paragraph();
+    document.add_paragraph().add_run(app::generated_by_line()).format().set_italic(true);
 }
 
 std::vector<std::string> normalize_docx_text(std::string_view text) {

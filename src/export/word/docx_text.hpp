@@ -17,6 +17,13 @@ void add_key_value_paragraph(docx::Document& document, std::string_view key, con
 /// line, and every run of blank lines reduced to one empty line. An empty text gives one empty line.
 std::vector<std::string> normalize_docx_text(std::string_view text);
 
+/// Sets the core properties of an archive document: `title`, the application as
+/// creator, `subject`, and "<name> <version>" as description.
+void set_archive_properties(docx::Document& document, const std::string& title, std::string_view subject);
+
+/// The closing of a document: an empty paragraph, then app::generated_by_line() in italics.
+void add_generated_by_footer(docx::Document& document);
+
 /// The text of a JSON value as the key-value paragraphs show it.
 std::string value_text(const Json& value);
 

@@ -132,6 +132,9 @@ function tkvPreserveMath(root) {
     if (candidate.hasAttribute("data-tkv-node-key")) {
       marker.setAttribute("data-tkv-node-key", candidate.getAttribute("data-tkv-node-key"));
     }
+    if (candidate.hasAttribute("data-tkv-node-id")) {
+      marker.setAttribute("data-tkv-node-id", candidate.getAttribute("data-tkv-node-id"));
+    }
     marker.setAttribute("data-tkv-math-display", display ? "block" : "inline");
     if (tex) marker.setAttribute("data-tkv-math-tex", tex);
 

@@ -8,7 +8,6 @@
 
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
-#include "support/base/hash.hpp"
 #include "support/browser/bridge_connection.hpp"
 #include "support/browser/browser_programs.hpp"
 
@@ -121,15 +120,7 @@ void BrowserSession::add_cookies(const Json& cookies) const {
 }
 
 Download BrowserSession::download(const std::string& url, milliseconds limit, std::size_t max_bytes) const {
-    const Json r = connection_->call("request", {{"url", url}, {"maxBytes", max_bytes}}, limit);
-    Download d;
-    d.status = static_cast<int>(json_int(r, "status"));
-    d.url = json_string(r, "url");
-    if (r.contains("headers") && r["headers"].is_object())
-        d.content_type = json_string(r["headers"], "content-type");
-    d.too_large = json_bool(r, "tooLarge");
-    if (!base64_decode(json_string(r, "bodyBase64"), d.body)) d.body.clear();
-    return d;
+    return request_download(*connection_, url, limit, max_bytes);
 }
 
 bool BrowserSession::alive() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/base/json.hpp"
+#include "support/browser/download.hpp"
 #include "support/browser/page.hpp"
 
 namespace tkv::browser {
@@ -23,15 +24,6 @@ struct LaunchOptions {
     std::filesystem::path chromium;  // empty: TKV_CHROMIUM, else chromium on PATH
     std::filesystem::path node;      // empty: TKV_NODE, else node on PATH
     std::chrono::milliseconds launch_limit{60000};
-};
-
-/// The answer of a download made with the profile's cookies.
-struct Download {
-    int status = 0;
-    std::string url;  // after redirects
-    std::string content_type;
-    bool too_large = false;  // the body exceeded the limit and was not kept
-    std::string body;
 };
 
 /// Owns the bridge and its browser. Opening creates the profile folder for its

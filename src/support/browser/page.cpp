@@ -1,9 +1,8 @@
 #include "support/browser/page.hpp"
 
 #include "support/base/files.hpp"
-#include "support/base/hash.hpp"
 #include "support/browser/bridge_connection.hpp"
-#include "support/browser/browser_session.hpp"
+#include "support/browser/download.hpp"
 
 namespace tkv::browser {
 using std::chrono::milliseconds;
@@ -75,15 +74,7 @@ NetworkActivity Page::network_activity() const {
 }
 
 Download Page::download(const std::string& url, milliseconds limit, std::size_t max_bytes) const {
-    const Json r = connection_->call("request", {{"url", url}, {"maxBytes", max_bytes}}, limit);
-    Download d;
-    d.status = static_cast<int>(json_int(r, "status"));
-    d.url = json_string(r, "url");
-    if (r.contains("headers") && r["headers"].is_object())
-        d.content_type = json_string(r["headers"], "content-type");
-    d.too_large = json_bool(r, "tooLarge");
-    if (!base64_decode(json_string(r, "bodyBase64"), d.body)) d.body.clear();
-    return d;
+    return request_download(*connection_, url, limit, max_bytes);
 }
 
 }  // namespace tkv::browser

@@ -12,7 +12,7 @@
 namespace tkv::browser {
 
 class BridgeConnection;
-struct Download;  // browser_session.hpp
+struct Download;  // download.hpp
 
 /// A rectangle of the viewport in CSS pixels.
 struct Clip {
@@ -77,7 +77,7 @@ class Page {
     void bring_to_front() const;
     NetworkActivity network_activity() const;
     /// GET through the request interface of the tab's browser context, so with the
-    /// profile's cookies (as BrowserSession::download; include browser_session.hpp).
+    /// profile's cookies (as BrowserSession::download; include download.hpp).
     Download download(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes) const;
     int id() const { return id_; }
 

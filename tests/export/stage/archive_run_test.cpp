@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "capture/run_capture.hpp"
-#include "export/stage/temp_folder.hpp"
 #include "support/base/files.hpp"
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 #include "support/fixtures/loopback_server.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::stage {
 namespace {
@@ -98,7 +98,7 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
     testing::LoopbackServer server;
     server.page("/article", kArticle);
     server.page("/red.png", kRedPng, "image/png");
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     capture::CaptureOptions o;
     o.url = server.url("/article");
     o.output_root = temp.path() / "out";
@@ -207,7 +207,7 @@ TEST(ArchiveRunChat, MessagesBecomeLinkedSections) {
 &lt;/pre&gt;&lt;script&gt;alert(2)&lt;/script&gt;</code></pre></div>
 <div data-message-author-role="user" data-message-id="m3"><p>Question 3 ends.</p></div>
 </main></body></html>)");
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     capture::CaptureOptions o;
     o.url = server.url("/chat");
     o.output_root = temp.path() / "out";
@@ -242,7 +242,7 @@ TEST(ArchiveRunMath, TypesetFormulasReachWordAndMarkdown) {
 <h1>Formulas 1</h1><p>Inline <span id="a"></span> text 2.</p><div id="b"></div><p>After 3.</p>
 <script>katex.render("\\frac{a^2}{\\sqrt{b}}", document.getElementById("a"));
 katex.render("\\sum_{i=1}^{n} i", document.getElementById("b"), {displayMode: true});</script></body></html>)");
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     capture::CaptureOptions o;
     o.url = server.url("/math");
     o.output_root = temp.path() / "out";

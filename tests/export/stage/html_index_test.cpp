@@ -3,7 +3,7 @@
 
 #include <fstream>
 #include "export/stage/html_index.hpp"
-#include "export/stage/temp_folder.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 #include "support/base/regex.hpp"
 
@@ -35,7 +35,7 @@ HtmlIndexFacts base_facts(const fs::path& dir) {
 }
 
 TEST(HtmlIndex, EscapesPageValuesAndFallsBackToDefaults) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     HtmlIndexFacts f = base_facts(temp.path());
     f.title = "A <b>&\"'";
     f.source_url = "https://x.test/?a=1&b=<2>";
@@ -79,7 +79,7 @@ TEST(HtmlIndex, EscapesPageValuesAndFallsBackToDefaults) {
 }
 
 TEST(HtmlIndex, ScreenshotListsAndTextPreviewHaveTheirLimits) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     struct Case {
         std::size_t shots;
         int list_items;
@@ -112,7 +112,7 @@ TEST(HtmlIndex, ScreenshotListsAndTextPreviewHaveTheirLimits) {
 }
 
 TEST(HtmlIndex, LinksAreRelativeToThePagesFolder) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     const fs::path dir = temp.path() / "archive";
     EXPECT_EQ(relative_href(dir / "visual_pages/page_0001.png", dir), "visual_pages/page_0001.png");
     EXPECT_EQ(relative_href(temp.path() / "elsewhere/file.txt", dir), "../elsewhere/file.txt");

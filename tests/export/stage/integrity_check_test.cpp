@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "export/stage/integrity_check.hpp"
-#include "export/stage/temp_folder.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::stage {
 namespace {
@@ -15,7 +15,7 @@ const IntegrityItem& item(const IntegrityCheck& check, const std::string& label)
 }
 
 TEST(IntegrityCheck, JudgesEveryListedPathAndTheScreenshots) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     const fs::path dir = temp.path();
     const fs::path pdf = temp.file("Archive.pdf", "%PDF");
     const fs::path empty = temp.file("Archive.md", "");
@@ -68,7 +68,7 @@ TEST(IntegrityCheck, JudgesEveryListedPathAndTheScreenshots) {
 }
 
 TEST(IntegrityCheck, NamesTheFirstFiveMissingScreenshotsOnly) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     std::vector<fs::path> shots;
     for (int i = 1; i <= 7; ++i)
         shots.push_back(temp.path() / ("visual_pages/page_000" + std::to_string(i) + ".png"));

@@ -12,8 +12,8 @@
 #include "export/stage/report_sections.hpp"
 #include "export/stage/report_values.hpp"
 #include "export/stage/stage_records.hpp"
-#include "export/stage/temp_folder.hpp"
 #include "support/base/text.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::stage {
 namespace {
@@ -34,7 +34,7 @@ StagePaths paths_in(const fs::path& dir) {
 }
 
 TEST(OutputFileLists, FormsFollowModeAndSelection) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     const StagePaths p = paths_in(temp.path());
     ProducedPaths produced;
     produced.assets_images_dir = temp.path() / "assets/images";
@@ -111,7 +111,7 @@ ReportFacts sample(const fs::path& dir) {
 }
 
 TEST(Reports, SizesRoundHalfToEvenAndMissingFilesCountZero) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     const ReportFacts f = sample(temp.path());
     const Json sizes = build_file_sizes(f);
     EXPECT_EQ(sizes.size(), 33u);
@@ -125,7 +125,7 @@ TEST(Reports, SizesRoundHalfToEvenAndMissingFilesCountZero) {
 }
 
 TEST(Reports, ManifestKeysAndFileNames) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     const ReportFacts f = sample(temp.path());
     const Json m = build_archive_manifest(f, build_file_sizes(f));
     std::vector<std::string> keys;
@@ -170,7 +170,7 @@ TEST(Reports, ManifestKeysAndFileNames) {
 }
 
 TEST(Reports, SummaryAndCaptureLogLayout) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     ReportFacts f = sample(temp.path());
     const std::string metadata = metadata_block(f.capture_settings);
     EXPECT_NE(
@@ -218,7 +218,7 @@ TEST(Reports, SummaryAndCaptureLogLayout) {
 }
 
 TEST(Reports, ClosingBlockListsPathsAndWarnings) {
-    testing::StageTempFolder temp;
+    testing::TempFolder temp("tkv-stage");
     ReportFacts f = sample(temp.path());
     std::vector<std::string> lines;
     print_closing_block(f, Log::to_vector(lines));
