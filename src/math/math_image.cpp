@@ -1,6 +1,7 @@
 #include "math/math_image.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "math/math_rendering_error.hpp"
@@ -16,11 +17,14 @@ constexpr double kPointsPerInch = 72.0;
 constexpr double kDisplaySpaceBeforePoints = 6.0;
 constexpr double kDisplaySpaceAfterPoints = 8.0;
 constexpr std::string_view kDefaultDescription = "Mathematical expression";
+constexpr double kMaxPictureCssPixels = 1.0e6;
 
 double number_attribute(html::Node marker, std::string_view name) {
     const std::string text = marker.attr(name);
     const auto value = numbers::parse_double(text);
-    if (!value)
+    // A picture is at most a few thousand CSS pixels; anything beyond this bound (or
+    // not finite) is damaged markup, and converting it to whole units would overflow.
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > kMaxPictureCssPixels)
         throw std::invalid_argument("The attribute " + std::string(name) + " is not a number: \"" + text +
                                     "\".");
     return *value;

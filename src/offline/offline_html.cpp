@@ -43,7 +43,7 @@ std::string field_text(const Json& record, const char* key) {
 long long field_int(const Json& record, const char* key) {
     if (!record.is_object() || !record.contains(key)) return 0;
     const auto& value = record[key];
-    if (value.is_number()) return static_cast<long long>(value.get<double>());
+    if (value.is_number()) return json_int(record, key);
     if (value.is_string()) {
         try {
             return std::stoll(value.get<std::string>());

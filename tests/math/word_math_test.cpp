@@ -165,6 +165,16 @@ class WordMathPicture : public ::testing::Test {
     std::string png;
 };
 
+TEST_F(WordMathPicture, DamagedPictureSizesAreRefusedNotConverted) {
+    for (const char* size : {"data-tkv-math-width=\"nan\" data-tkv-math-height=\"12\"",
+                             "data-tkv-math-width=\"48\" data-tkv-math-height=\"inf\"",
+                             "data-tkv-math-width=\"48\" data-tkv-math-height=\"12\" "
+                             "data-tkv-math-descent=\"1e300\""}) {
+        docx::Document fresh;
+        EXPECT_THROW(write(fresh, marker("inline", size)), MathRenderingError) << size;
+    }
+}
+
 TEST_F(WordMathPicture, PicturesFitTheTextWidthAndSitOnTheBaseline) {
     const Written wide = write(doc, marker("inline",
                                            "data-tkv-math-width=\"960\" data-tkv-math-height=\"96\" "
