@@ -191,9 +191,6 @@ bool is_word(char32_t cp) {
 bool is_upper(char32_t cp) {
     return u_isUUppercase(static_cast<UChar32>(cp)) != 0;
 }
-bool is_lower(char32_t cp) {
-    return u_isULowercase(static_cast<UChar32>(cp)) != 0;
-}
 
 std::string trim_left(std::string_view utf8) {
     std::size_t i = 0;

@@ -35,7 +35,6 @@ bool is_word(char32_t cp);
 bool is_alpha(char32_t cp);
 bool is_digit(char32_t cp);
 bool is_upper(char32_t cp);
-bool is_lower(char32_t cp);
 
 /// Removes Unicode white space from both ends.
 std::string trim(std::string_view utf8);

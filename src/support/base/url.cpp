@@ -129,11 +129,6 @@ std::string host_of(std::string_view text) {
     return u ? u->host : std::string();
 }
 
-std::string without_fragment(std::string_view text) {
-    const auto hash = text.find('#');
-    return std::string(hash == std::string_view::npos ? text : text.substr(0, hash));
-}
-
 std::string percent_encode(std::string_view text, std::string_view keep) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

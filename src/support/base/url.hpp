@@ -23,8 +23,6 @@ std::optional<std::string> resolve(std::string_view base, std::string_view refer
 std::string scheme_of(std::string_view text);
 /// The lower-case host of an absolute URL, or empty.
 std::string host_of(std::string_view text);
-/// The URL without its fragment.
-std::string without_fragment(std::string_view text);
 
 /// Percent-encodes every byte except unreserved ones and those in `keep`.
 std::string percent_encode(std::string_view text, std::string_view keep = "/");

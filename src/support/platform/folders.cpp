@@ -49,16 +49,6 @@ fs::path documents_folder() {
     return home_folder() / "Documents";
 }
 
-std::vector<fs::path> font_folders() {
-    std::vector<fs::path> out;
-    const std::string data = env("XDG_DATA_HOME");
-    out.push_back((data.empty() ? home_folder() / ".local" / "share" : fs::path(data)) / "fonts");
-    out.push_back(home_folder() / ".fonts");
-    out.emplace_back("/usr/local/share/fonts");
-    out.emplace_back("/usr/share/fonts");
-    return out;
-}
-
 bool has_display() {
     return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The user's folders as this operating system defines them.
 #include <filesystem>
-#include <vector>
 
 namespace tkv::platform {
 
@@ -12,8 +11,6 @@ std::filesystem::path home_folder();
 std::filesystem::path local_app_data_folder();
 /// The user's documents folder: the XDG documents folder when configured, else ~/Documents.
 std::filesystem::path documents_folder();
-/// Folders that hold installed fonts, most specific first.
-std::vector<std::filesystem::path> font_folders();
 /// True when a graphical display can be opened ($DISPLAY or $WAYLAND_DISPLAY set).
 bool has_display();
 
