@@ -13,6 +13,29 @@ bool opens_markup(char next) {
            next == '?';
 }
 
+// "&name;", "&#123;" or "&#x1F;": a sequence that a Markdown viewer would decode.
+bool starts_character_reference(std::string_view text) {
+    std::size_t i = 1;
+    const auto is_alnum = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    const auto is_hex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    std::size_t digits = 0;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex) ++i;
+        while (i < text.size() && (hex ? is_hex(text[i]) : (text[i] >= '0' && text[i] <= '9'))) ++i, ++digits;
+    } else {
+        if (i >= text.size() || !((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z')))
+            return false;
+        while (i < text.size() && is_alnum(text[i])) ++i, ++digits;
+    }
+    return digits > 0 && i < text.size() && text[i] == ';';
+}
+
 // CommonMark: a fence is three or more backticks or tildes after at most three blanks.
 std::string guard_fence(std::string_view line) {
     std::size_t blanks = 0;
@@ -59,6 +82,8 @@ std::string escape_markup_openers(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '<' && i + 1 < text.size() && opens_markup(text[i + 1]))
             out += "&lt;";
+        else if (text[i] == '&' && starts_character_reference(text.substr(i)))
+            out += "&amp;";  // page text that shows "&lt;" must not render as "<"
         else
             out += text[i];
     }

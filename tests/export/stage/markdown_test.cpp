@@ -93,6 +93,10 @@ TEST(MarkdownSafety, PageTextStaysText) {
         {"x\n```\ny", "x\n\\```\ny"},
         {"   ~~~ python", "   \\~~~ python"},
         {"    ```", "    ```"},  // four blanks: an indented code line, not a fence
+        // Text that shows a character reference keeps showing it, not the character.
+        {"&lt;User 1&gt; &copy; &#169; &#x1F600;",
+         "&amp;lt;User 1&amp;gt; &amp;copy; &amp;#169; &amp;#x1F600;"},
+        {"R&D & co; a&b; &#; &#x; &1;", "R&D & co; a&amp;b; &#; &#x; &1;"},
         {"[x](JavaScript:alert(1)) [y]( data:text/html,z) [ok](https://a.test)",
          "[x]\\(JavaScript:alert(1)) [y]\\( data:text/html,z) [ok](https://a.test)"},
     };
