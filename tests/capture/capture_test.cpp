@@ -2,6 +2,8 @@
 // comparison shows whether a row was lost.
 #include <gtest/gtest.h>
 
+#include "support/fixtures/processes.hpp"
+
 #include <signal.h>
 
 #include <atomic>
@@ -287,16 +289,7 @@ TEST(Capture, FullDocumentIsOneShotUnlessThePageIsTooTall) {
 
 // Chromium processes started on `profile`, found by their command line.
 std::vector<int> browser_pids(const fs::path& profile) {
-    std::vector<int> pids;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (cmdline.find("--user-data-dir=" + profile.string()) != std::string::npos)
-            pids.push_back(std::stoi(name));
-    }
-    return pids;
+    return testing::processes_mentioning("--user-data-dir=" + profile.string());
 }
 
 TEST(Capture, CrashedBrowserEndsWithASentenceAndAPartialPdfThatResumes) {

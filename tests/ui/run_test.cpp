@@ -2,6 +2,8 @@
 // engine and Chromium against a loopback page.
 #include <gtest/gtest.h>
 
+#include "support/fixtures/processes.hpp"
+
 #include <filesystem>
 #include <thread>
 
@@ -155,18 +157,7 @@ TEST_F(WholeRunTest, UnreachableAddressFailsWithOneSentence) {
 
 // Processes whose command line names `needle` (the run's own browser profile).
 int processes_naming(const std::string& needle) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::error_code error;
-        std::string cmdline;
-        try {
-            cmdline = read_file(entry.path() / "cmdline");
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (cmdline.find(needle) != std::string::npos) ++count;
-    }
-    return count;
+    return static_cast<int>(testing::processes_mentioning(needle).size());
 }
 
 TEST_F(WholeRunTest, ClosingDuringARunStopsPromptlyLeavesNoBrowserAndKeepsTheFolderResumable) {

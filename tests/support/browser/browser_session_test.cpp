@@ -1,9 +1,11 @@
 // The bridge and the browser it holds: calls, limits, interrupts, and that nothing
 // outlives its owner.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/fixtures/processes.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -45,29 +47,18 @@ struct TempProfile {
 
 // Processes whose command line names `needle` (our browsers carry their profile path).
 int processes_mentioning(const std::string& needle) {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (cmdline.find(needle) != std::string::npos) ++count;
-    }
-    return count;
+    return static_cast<int>(testing::processes_mentioning(needle).size());
 }
 
 // Renderer processes of the browser on `profile` (their title names the profile).
 std::vector<int> renderers_of(const std::string& profile) {
     std::vector<int> pids;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& process : testing::running_processes()) {
+        const std::string& cmdline = process.command_line;
         if (cmdline.find("--type=renderer") != std::string::npos &&
             cmdline.find("--top-chrome-webui") == std::string::npos &&
             cmdline.find("--user-data-dir=" + profile) != std::string::npos)
-            pids.push_back(std::stoi(name));
+            pids.push_back(process.pid);
     }
     return pids;
 }
