@@ -29,6 +29,7 @@ const std::vector<Command>& commands() {
         content_merge_bench_command(),
         image_docx_bench_command(),
         rich_content_script_bench_command(),
+        content_collect_bench_command(),
     };
     return table;
 }

@@ -37,6 +37,10 @@ Command image_docx_bench_command();
 /// for bench/collect_profile.js (bench/page_scripts.cpp).
 Command rich_content_script_bench_command();
 
+/// `rich-content-collect [SHORT LONG]`: the content cost of one screen of a scroll
+/// capture on a page of SHORT and of LONG screens, in real Chromium (bench/content_collect.cpp).
+Command content_collect_bench_command();
+
 /// Every command the driver knows, in the order its usage lists them.
 const std::vector<Command>& commands();
 

@@ -13,6 +13,7 @@
 'use strict';
 
 const fs = require('fs');
+const path = require('path');
 const readline = require('readline');
 const { chromium } = require('playwright-core');
 
@@ -22,6 +23,7 @@ let shuttingDown = false;
 const pages = new Map(); // id -> Page, in the order the pages opened
 const pageIds = new WeakMap();
 const network = new Map(); // id -> {inflight, lastActivity}
+const crashed = new WeakSet(); // pages whose renderer died
 let nextPageId = 1;
 
 function send(message) {
@@ -51,6 +53,7 @@ function track(page) {
   pageIds.set(page, id);
   pages.set(id, page);
   page.on('close', () => pages.delete(id));
+  page.on('crash', () => crashed.add(page));
   // Requests in flight, so that the program can tell when a page has gone quiet.
   const traffic = { inflight: 0, lastActivity: Date.now() };
   network.set(id, traffic);
@@ -75,6 +78,59 @@ function pageOf(request) {
   return page;
 }
 
+// A renderer that dies while a navigation waits for its answer aborts that
+// navigation (net::ERR_ABORTED) a moment before the page reports the crash; a
+// probe of the tab waits for that report, or shows that the tab is alive.
+const kCrashProbeMs = 2000;
+async function tabCrashed(page) {
+  if (crashed.has(page) || page.isClosed()) return true;
+  try {
+    await withTimeout(page.evaluate('1'), kCrashProbeMs, 'Probing the tab');
+  } catch (error) {
+    if (/crashed/i.test(String((error && error.message) || error))) return true;
+  }
+  return crashed.has(page) || page.isClosed();
+}
+
+// The browser's process as its profile lock names it ("host-pid"), once that is a
+// live child of this bridge; a lock left by an earlier browser never counts.
+function lockedBrowserPid(userDataDir) {
+  let target;
+  try {
+    target = fs.readlinkSync(path.join(userDataDir, 'SingletonLock'));
+  } catch (error) {
+    return 0;
+  }
+  const pid = Number(target.slice(target.lastIndexOf('-') + 1));
+  return pid > 0 && processState(pid).parent === process.pid ? pid : 0;
+}
+
+// {alive, parent} of a process from /proc; a zombie is not alive.
+function processState(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return { alive: fields[0] !== 'Z' && fields[0] !== 'X', parent: Number(fields[1]) };
+  } catch (error) {
+    return { alive: false, parent: 0 };
+  }
+}
+
+// Chromium killed while it starts can leave the launch waiting for its first tab
+// until the time limit: watch the browser's process and fail as soon as it is gone.
+const kLaunchWatchMs = 100;
+function watchBrowserStart(userDataDir) {
+  let timer;
+  const gone = new Promise((_, reject) => {
+    let pid = 0;
+    timer = setInterval(() => {
+      if (!pid) pid = lockedBrowserPid(userDataDir);
+      if (pid && !processState(pid).alive) reject(new BridgeError('closed', 'The browser stopped while it was starting.'));
+    }, kLaunchWatchMs);
+  });
+  return { gone, stop: () => clearInterval(timer) };
+}
+
 function isRoot() {
   return typeof process.getuid === 'function' && process.getuid() === 0;
 }
@@ -90,7 +146,8 @@ const ops = {
     ];
     // Chromium's sandbox stays on for ordinary users; as root it will not start with it.
     const sandbox = !isRoot();
-    context = await chromium.launchPersistentContext(r.userDataDir, {
+    const watch = watchBrowserStart(r.userDataDir);
+    const launching = chromium.launchPersistentContext(r.userDataDir, {
       executablePath: r.executablePath,
       headless: !!r.headless,
       viewport: { width: r.viewportWidth, height: r.viewportHeight },
@@ -101,6 +158,11 @@ const ops = {
       handleSIGTERM: false,
       handleSIGHUP: false,
     });
+    try {
+      context = await Promise.race([launching, watch.gone]);
+    } finally {
+      watch.stop();
+    }
     context.on('page', track);
     context.on('close', () => {
       browserGone = true;
@@ -124,7 +186,15 @@ const ops = {
 
   async goto(r) {
     const page = pageOf(r);
-    const response = await page.goto(r.url, { waitUntil: r.waitUntil || 'load', timeout: r.timeoutMs });
+    let response;
+    try {
+      response = await page.goto(r.url, { waitUntil: r.waitUntil || 'load', timeout: r.timeoutMs });
+    } catch (error) {
+      if (!(error && error.name === 'TimeoutError') && (await tabCrashed(page))) {
+        throw new BridgeError('closed', 'The browser tab crashed.');
+      }
+      throw error;
+    }
     return {
       url: page.url(),
       status: response ? response.status() : 0,
@@ -185,17 +255,6 @@ const ops = {
 
   async bringToFront(r) {
     await pageOf(r).bringToFront();
-    return true;
-  },
-
-  async cookies(r) {
-    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
-    return await context.cookies(r.urls && r.urls.length ? r.urls : undefined);
-  },
-
-  async addCookies(r) {
-    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
-    await context.addCookies(r.cookies);
     return true;
   },
 

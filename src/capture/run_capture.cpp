@@ -12,6 +12,7 @@
 #include "capture/full_document_capture.hpp"
 #include "capture/page_opening.hpp"
 #include "capture/page_preparation.hpp"
+#include "capture/reading_order_names.hpp"
 #include "capture/run_plan.hpp"
 #include "capture/scroll_capture.hpp"
 #include "capture/visual_pdf.hpp"
@@ -55,17 +56,35 @@ bool holds_resume_record(const std::string& session_dir) {
     }
 }
 
+// Where a run stands, for the sentence that says where a browser failure happened.
+enum class RunStage { Starting, Opening, Capturing, Exporting };
+
+std::string_view while_text(RunStage stage) {
+    switch (stage) {
+        case RunStage::Starting:
+            return "while it was starting";
+        case RunStage::Opening:
+            return "while the page was opening";
+        case RunStage::Capturing:
+            return "during the capture";
+        case RunStage::Exporting:
+            return "during the exports";
+    }
+    return "during the capture";
+}
+
 // Turns a browser failure into the sentence a window shows.
-[[noreturn]] void rethrow_as_sentence(const std::string& session_dir) {
+[[noreturn]] void rethrow_as_sentence(const std::string& session_dir, RunStage stage) {
     const std::string resumable = holds_resume_record(session_dir) ? " What was captured is kept in " +
                                                                          session_dir + " and can be resumed."
                                                                    : "";
+    const std::string when(while_text(stage));
     try {
         throw;
     } catch (const browser::BrowserClosed&) {
-        throw EngineError("The browser was closed or crashed during the capture." + resumable);
+        throw EngineError("The browser was closed or crashed " + when + "." + resumable);
     } catch (const browser::BrowserTimeout&) {
-        throw EngineError("The browser stopped responding during the capture." + resumable);
+        throw EngineError("The browser stopped responding " + when + "." + resumable);
     }
 }
 
@@ -84,9 +103,9 @@ class ArchiveRun {
         try {
             return with_browser();
         } catch (const browser::BrowserClosed&) {
-            rethrow_as_sentence(cancel_.session_dir());
+            rethrow_as_sentence(cancel_.session_dir(), stage_);
         } catch (const browser::BrowserTimeout&) {
-            rethrow_as_sentence(cancel_.session_dir());
+            rethrow_as_sentence(cancel_.session_dir(), stage_);
         }
     }
 
@@ -111,10 +130,12 @@ class ArchiveRun {
         browser::BrowserSession session(launch);
         session.set_interrupt([this] { cancel_.raise_if_cancelled(); });
         session_ = &session;
+        stage_ = RunStage::Opening;
         browser::Page page = open_start_page(session, plan_.open_url, cancel_, log_);
         if (plan_.manual_start)
             page = run_manual_start(session, options_.manual_start_callback, cancel_, log_);
         wait_for_network_settle(page, cancel_, log_);
+        stage_ = RunStage::Capturing;
         CaptureResult result = with_page(page);
         session.close();
         return result;
@@ -148,10 +169,11 @@ class ArchiveRun {
             write_partial_pdf();
             if (dynamic_cast<const browser::BrowserClosed*>(&error) ||
                 dynamic_cast<const browser::BrowserTimeout*>(&error))
-                rethrow_as_sentence(cancel_.session_dir());
+                rethrow_as_sentence(cancel_.session_dir(), stage_);
             throw;
         }
 
+        stage_ = RunStage::Exporting;
         try {
             record(app::RunStatus::ExportsStarted);
             cancel_.raise_if_cancelled();
@@ -200,6 +222,12 @@ class ArchiveRun {
             progress_ = saved;
             progress_.final_url = final_url_;
             outcome_.image_paths = saved.image_paths;
+            // A run stopped while renaming an upward capture's files finishes that here.
+            if (saved.capture_direction == CaptureDirection::Up)
+                outcome_.image_paths = number_in_reading_order(saved.image_paths, [this](const auto& images) {
+                    progress_.image_paths = images;
+                    rewrite_resumed_record();
+                });
             outcome_.stop_reason = saved.stop_reason.value_or(StopReason::FullDocument);
             outcome_.direction = saved.capture_direction.value_or(CaptureDirection::Down);
             outcome_.effective_strategy = saved.capture_settings.effective_scroll_strategy;
@@ -244,6 +272,15 @@ class ArchiveRun {
         progress_.status = app::ProgressStatus::CaptureFinished;
         app::write_capture_snapshot(names_.capture_snapshot_path(), progress_);
         record(app::RunStatus::CaptureFinished);
+    }
+
+    // The record the resume was read from, naming progress_'s screenshots.
+    void rewrite_resumed_record() {
+        if (plan_.resume->from_snapshot)
+            app::write_capture_snapshot(plan_.resume->metadata_path, progress_);
+        else
+            app::write_capture_progress(plan_.resume->metadata_path, progress_,
+                                        content_->original_image_sources(), content_->rich_content().value);
     }
 
     CaptureSettings capture_settings(const Preparation& prep, ScrollStrategy effective) const {
@@ -402,6 +439,7 @@ class ArchiveRun {
     CaptureSettings settings_;
     stage::ExportStageOutcome stage_outcome_;
     const browser::BrowserSession* session_ = nullptr;  // valid while with_browser runs
+    RunStage stage_ = RunStage::Starting;
 };
 }  // namespace
 

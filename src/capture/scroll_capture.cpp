@@ -6,6 +6,7 @@
 #include "app/archive_cancelled.hpp"
 #include "capture/boundary_settle.hpp"
 #include "capture/capture_clip.hpp"
+#include "capture/reading_order_names.hpp"
 #include "capture/screenshot_file.hpp"
 #include "content/scroll_calls.hpp"
 #include "support/base/errors.hpp"
@@ -47,6 +48,14 @@ class ScrollCapture {
         c_.progress.last_scroll_info = content::get_scroll_info(c_.page);
         save_progress(app::ProgressStatus::CaptureFinished);
         outcome_.image_paths = reading_order();
+        if (up()) {
+            // Shot bottom first; stored like everything else, top first.
+            outcome_.image_paths =
+                number_in_reading_order(outcome_.image_paths, [this](const std::vector<fs::path>& images) {
+                    c_.progress.image_paths = images;
+                    write_progress_record();
+                });
+        }
         return outcome_;
     }
 
@@ -180,12 +189,7 @@ class ScrollCapture {
         shot.jpeg_quality = c_.plan.jpeg_quality;
         shot.clip = clip_;
         save_screenshot(c_.page, shot);
-        try {
-            c_.content.collect_screen(c_.page, clip_, number);
-        } catch (const std::exception& error) {
-            rethrow_nested_interruption(error);
-            throw;
-        }
+        c_.content.collect_screen(c_.page, clip_, number);
         // Only a screen whose content was collected too joins the record; otherwise a
         // resume takes this number again and collects its content then.
         captured_.push_back(path);
@@ -201,6 +205,10 @@ class ScrollCapture {
     void save_progress(app::ProgressStatus status) {
         c_.progress.status = status;
         c_.progress.image_paths = reading_order();
+        write_progress_record();
+    }
+
+    void write_progress_record() {
         app::write_capture_progress(c_.names.capture_progress_path(), c_.progress,
                                     c_.content.original_image_sources(), c_.content.rich_content().value);
     }

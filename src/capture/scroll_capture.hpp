@@ -14,7 +14,8 @@ inline constexpr std::chrono::milliseconds kScreenReadyBound{1500};
 
 /// Shoots from the current position (or, on resume, from the saved one, continuing
 /// its numbering) to the edge of the content or the limit. Saves the progress after
-/// every screen and logs "[CAPTURE] page=". The screenshots come back in reading order.
+/// every screen and logs "[CAPTURE] page=". The screenshots come back in reading order,
+/// an upward capture's renamed to that order once it has finished.
 /// On a cancel or an error the progress is saved with that status and the error rethrown.
 CaptureOutcome capture_visual_scroll_pdf(const CaptureContext& context);
 

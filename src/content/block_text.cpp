@@ -10,12 +10,15 @@ namespace tkv::content {
 namespace {
 
 constexpr std::string_view kMathMarker = "data-tkv-math";
+constexpr std::string_view kRendering = "data-tkv-math-rendering";
 
 bool ends_with_line(html::Node element) {
     // A definition list's term and description stand on lines of their own, as
     // the page shows them; "<dt>term</dt><dd>text" must not read "termtext".
     static constexpr std::string_view kLineElements[] = {"p",  "div", "li",  "h1", "h2", "h3", "h4",
                                                          "h5", "h6",  "pre", "tr", "dt", "dd"};
+    // Every name above is at most three letters long: most elements stop here.
+    if (element.name().size() > 3) return false;
     for (const auto name : kLineElements)
         if (element.is(name)) return true;
     return false;
@@ -75,11 +78,11 @@ FormulaCounts count_formulas(html::Node root) {
                 ++open_markers;
             }
             if (open_markers > 0 && node.is("math") && !node.has_attr(kMathMarker)) ++counts.mathml;
-            if (node.attr("data-tkv-math-rendering") == "katex") ++counts.visual;
+            if (node.has_attr(kRendering) && node.attr(kRendering) == "katex") ++counts.visual;
             return true;
         },
         [&](html::Node node) {
-            if (node.has_attr(kMathMarker)) --open_markers;
+            if (open_markers > 0 && node.has_attr(kMathMarker)) --open_markers;
         });
     return counts;
 }
@@ -103,11 +106,8 @@ std::string block_text_fallback(html::Node root) {
             return true;
         },
         [&](html::Node node) {
-            if (!node.is_element() || node.has_attr(kMathMarker)) {
-                if (node.is_element() && node.has_attr(kMathMarker) && ends_with_line(node)) out += "\n";
-                return;
-            }
-            if (is_cell(node) && has_later_cell(node)) out += "\t";
+            if (!node.is_element()) return;
+            if (is_cell(node) && !node.has_attr(kMathMarker) && has_later_cell(node)) out += "\t";
             if (ends_with_line(node)) out += "\n";
         });
     return text::trim(out);

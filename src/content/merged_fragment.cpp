@@ -275,10 +275,4 @@ void MergedFragment::merge(std::string_view current) {
     merge(parsed.root());
 }
 
-std::string merge_visible_html(std::string_view previous, std::string_view current) {
-    MergedFragment fragment(previous);
-    fragment.merge(current);
-    return fragment.html();
-}
-
 }  // namespace tkv::content

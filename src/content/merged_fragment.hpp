@@ -55,7 +55,4 @@ class MergedFragment {
     std::unordered_map<const void*, std::unique_ptr<Level>> levels_;
 };
 
-/// Joins `current` into `previous` (both one block's HTML) and returns the result.
-std::string merge_visible_html(std::string_view previous, std::string_view current);
-
 }  // namespace tkv::content

@@ -3,8 +3,10 @@
 #include <exception>
 #include <string>
 
+#include "app/archive_cancelled.hpp"
 #include "content/content_scripts.hpp"
 #include "support/base/errors.hpp"
+#include "support/browser/bridge_connection.hpp"
 
 namespace tkv::content {
 
@@ -27,20 +29,34 @@ RichContent evaluate(const browser::Page& page, const std::optional<browser::Cli
              ", blocks=" + std::to_string(content.block_count()));
     return content;
 }
+
+// Without a clip a failure leaves a record without blocks, and the export goes on.
+RichContent reported_failure(const std::exception& error, const Log& log) {
+    log.warn(std::string("Could not collect rich DOCX content: ") + error.what());
+    return RichContent{
+        Json{{"status", "error"}, {"mode", "empty"}, {"blocks", Json::array()}, {"reason", error.what()}}};
+}
 }  // namespace
 
 RichContent collect_rich_docx_content(const browser::Page& page,
                                       const std::optional<browser::Clip>& capture_clip, const Log& log) {
+    // A cancel and a browser that went away end the run as what they are, in
+    // either scope; only a failure of the collection itself is reported here.
     try {
         return evaluate(page, capture_clip, log);
+    } catch (const app::ArchiveCancelled&) {
+        throw;
+    } catch (const browser::BrowserClosed&) {
+        throw;
+    } catch (const browser::BrowserTimeout& error) {
+        if (capture_clip) throw;
+        return reported_failure(error, log);
     } catch (const std::exception& error) {
         if (capture_clip) {
             std::throw_with_nested(
                 EngineError(std::string("Could not collect the captured screen content: ") + error.what()));
         }
-        log.warn(std::string("Could not collect rich DOCX content: ") + error.what());
-        return RichContent{Json{
-            {"status", "error"}, {"mode", "empty"}, {"blocks", Json::array()}, {"reason", error.what()}}};
+        return reported_failure(error, log);
     }
 }
 

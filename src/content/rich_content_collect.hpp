@@ -16,7 +16,9 @@ namespace tkv::content {
 /// Without a clip a failure prints "[WARN] Could not collect rich DOCX content: "
 /// with the cause and gives a record with status "error" and its `reason`.
 /// With a clip a failure throws EngineError "Could not collect the captured screen
-/// content: " with the cause, and the capture must end.
+/// content: " with the cause, and the capture must end; a browser time-out is
+/// thrown as it is. In either scope a cancel (app::ArchiveCancelled) and a closed
+/// browser (browser::BrowserClosed) are thrown as they are.
 RichContent collect_rich_docx_content(const browser::Page& page,
                                       const std::optional<browser::Clip>& capture_clip, const Log& log);
 

@@ -17,6 +17,22 @@ std::string escape_markup_openers(std::string_view text);
 /// their order and their indentation are kept.
 std::string guard_fence_lines(std::string_view text);
 
+/// An inline link "](" or a link definition "]:" whose destination is a javascript:,
+/// vbscript: or data: address (in any case; white space and control characters
+/// before it, tabs and line ends inside it and backslash escapes do not hide it)
+/// gets a backslash after its "]", so no link forms and the text stays visible.
+/// Other links are kept.
+std::string defuse_active_links(std::string_view text);
+
+/// Text for the body of a Markdown file: escape_markup_openers, defuse_active_links
+/// and guard_fence_lines. Line breaks and indentation are kept; Markdown emphasis
+/// and lists in the text still take effect.
+std::string markdown_safe_text(std::string_view text);
+
+/// Text for one line (a heading, a contents entry or a fact): as markdown_safe_text,
+/// with every line break made a blank first.
+std::string markdown_safe_line(std::string_view text);
+
 /// CR LF, LF and CR each become one blank.
 std::string line_breaks_to_blanks(std::string_view text);
 

@@ -1,12 +1,12 @@
 #include "imageocr/docx_export.hpp"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "imageocr/fonts.hpp"
 #include "imageocr/layout.hpp"
@@ -36,6 +36,8 @@ constexpr double kPictureMargin = 3;
 constexpr double kPictureLineExtraPoints = 2;
 constexpr int kMinScalePercent = 1;
 constexpr int kMaxScalePercent = 600;
+// Fresh names tried for the temporary document before giving up.
+constexpr int kTemporaryNameAttempts = 100;
 
 constexpr const char* kNeedsReview =
     "Review text touching preserved images: select the orange regions and Apply changes, or delete unwanted "
@@ -170,10 +172,17 @@ void set_up_document(docx::Document& document, const fs::path& output_path) {
 void replace_file(const fs::path& target, const std::string& bytes) {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     create_folders(folder);
-    std::string pattern = (folder / ".tkv-docx-XXXXXX.docx").string();
-    const int fd = ::mkstemps(pattern.data(), 5);
+    // Created exclusively under a fresh name, with the permissions of any new file
+    // of the user (not owner-only), since it becomes the document itself.
+    static thread_local std::mt19937_64 names{std::random_device{}()};
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+        temp = folder / (".tkv-docx-" + std::to_string(names() % 1'000'000'000) + ".docx");
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) throw FileError("A temporary file could not be created in " + path_to_utf8(folder) + ".");
-    const fs::path temp = pattern;
     bool written = true;
     std::size_t done = 0;
     while (done < bytes.size()) {

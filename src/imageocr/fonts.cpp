@@ -7,10 +7,12 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #include "support/base/numbers.hpp"
 #include "support/image/text_font.hpp"
+#include "support/platform/folders.hpp"
 #include "support/platform/process.hpp"
 
 namespace tkv::imageocr {
@@ -20,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr std::size_t kFontMemoEntries = 64;
 constexpr std::chrono::seconds kFcMatchTimeLimit{5};
+// How deep the font folders are searched for a file: vendors nest them a few levels.
+constexpr int kFontFolderDepth = 8;
 // Text is measured at four times its size so that small sizes keep their precision.
 constexpr double kMeasureOversampling = 4;
 
@@ -52,12 +56,39 @@ bool existing_file(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// The first file called `name` below `root` (in path order, so the answer does not
+// depend on the order the folder lists its entries), at most kFontFolderDepth deep.
+std::optional<fs::path> file_below(const fs::path& root, const std::string& name) {
+    std::optional<fs::path> found;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() >= kFontFolderDepth) it.disable_recursion_pending();
+        if (it->path().filename() == name && existing_file(it->path()) && (!found || it->path() < *found))
+            found = it->path();
+    }
+    return found;
+}
+
+// The file under its Windows name in the folder that holds such files: $WINDIR/Fonts
+// where a Windows folder is named, else this system's font folders. There is no
+// Windows folder to assume here: "C:/Windows" would be a folder below the working one.
+std::optional<fs::path> windows_font_file(const std::string& file) {
+    const char* windir = std::getenv("WINDIR");
+    if (windir && *windir) {
+        const fs::path path = fs::path(windir) / "Fonts" / file;
+        if (existing_file(path)) return path;
+        return std::nullopt;
+    }
+    for (const fs::path& folder : platform::font_folders())
+        if (auto found = file_below(folder, file)) return found;
+    return std::nullopt;
+}
+
 std::string look_up_font(std::string_view name, bool bold, bool italic) {
     const Family& family = family_of(name);
     const std::string file = std::string(family.stem) + style_suffix(family, bold, italic) + ".ttf";
-    const char* windir = std::getenv("WINDIR");
-    const fs::path windows_file = fs::path(windir ? windir : "C:/Windows") / "Fonts" / file;
-    if (existing_file(windows_file)) return windows_file.string();
+    if (const auto windows_file = windows_font_file(file)) return windows_file->string();
     const char* style = bold && italic ? "Bold Italic" : bold ? "Bold" : italic ? "Italic" : "Regular";
     try {
         platform::ProcessOptions options;

@@ -7,9 +7,11 @@ namespace tkv::imageocr {
 
 /// The full path of the TrueType file of a family ("Arial", "Times New Roman",
 /// "Calibri", "Cambria", "Courier New"; any other name uses Arial's row) in a
-/// style: first in $WINDIR/Fonts (default C:/Windows), then as fc-match names it
-/// (5-second limit). "" when none is found; never fails. Results are memoised per
-/// (name, bold, italic) for the life of the process, at most 64, least recently used dropped.
+/// style: first the file of its Windows name ("timesbd.ttf", "calibriz.ttf") in
+/// $WINDIR/Fonts when WINDIR is set and not empty, else anywhere in this system's font folders;
+/// then as fc-match names it (5-second limit). "" when none is found; never fails.
+/// Results are memoised per (name, bold, italic) for the life of the process, at
+/// most 64, least recently used dropped.
 std::string font_path(std::string_view name = "Arial", bool bold = false, bool italic = false);
 
 /// Advance width and ink height of a text.

@@ -39,7 +39,10 @@ image::Image blur_pass(const image::Image& in, bool along_rows) {
                     const int yy = along_rows ? y : std::clamp(y + k, 0, h - 1);
                     sum += weight * in.at(xx, yy, c);
                 }
-                out.at(x, y, c) = static_cast<std::uint8_t>((sum + 4) / 8);
+                // To the nearest level, an exact half to the even one, like every rounding here.
+                const int level = sum / 8, rest = sum % 8;
+                out.at(x, y, c) =
+                    static_cast<std::uint8_t>(rest > 4 || (rest == 4 && level % 2) ? level + 1 : level);
             }
         }
     }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 #include "imageocr/fonts.hpp"
 #include "imageocr/median.hpp"
@@ -42,6 +44,9 @@ constexpr double kBoldSizeFactor = 1.3;
 // Word ink is compared with Arial at this size.
 constexpr double kReferenceSize = 100;
 constexpr int kReferencePixels = 400;  // the reference size drawn four times larger, as measure_font does
+
+// The prepared image is read once, straight away: speed matters more than its size.
+constexpr int kScratchCompression = 1;
 
 constexpr const char* kNoWordTable =
     "Tesseract did not return positional OCR data. Check the installed OCR engine.";
@@ -104,7 +109,30 @@ bool has_ascii_letter(std::string_view text) {
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
-OCRRegion text_region(const std::vector<OCRWord>& words, const image::FontFace* reference) {
+// Ink heights of word texts set in Arial regular at the reference size. A page
+// repeats its words many times, so each distinct text is drawn once per reading.
+class ReferenceInk {
+  public:
+    double height(const std::string& word_text) {
+        const auto known = heights_.find(word_text);
+        if (known != heights_.end()) return known->second;
+        if (!face_) {
+            const std::string path = font_path("Arial", false, false);
+            face_.emplace(path.empty() ? image::fallback_font_file() : fs::path(path), kReferencePixels);
+        }
+        const image::TextExtent extent = face_->measure(word_text);
+        const double ink =
+            static_cast<double>(extent.bottom - extent.top) / (kReferencePixels / kReferenceSize);
+        heights_.emplace(word_text, ink);
+        return ink;
+    }
+
+  private:
+    std::optional<image::FontFace> face_;
+    std::unordered_map<std::string, double> heights_;
+};
+
+OCRRegion text_region(const std::vector<OCRWord>& words, ReferenceInk& reference) {
     const std::vector<Box> boxes = word_boxes(words);
     const Box box = box_union(boxes);
     std::vector<double> estimates;
@@ -113,9 +141,7 @@ OCRRegion text_region(const std::vector<OCRWord>& words, const image::FontFace* 
         lowest = std::min(lowest, words[i].confidence());
         const std::string word_text = words[i].text();
         if (text::length(word_text) < 3 || !has_ascii_letter(word_text)) continue;
-        const image::TextExtent extent = reference->measure(word_text);
-        const double ink =
-            static_cast<double>(extent.bottom - extent.top) / (kReferencePixels / kReferenceSize);
+        const double ink = reference.height(word_text);
         if (ink != 0) estimates.push_back(boxes[i].height() * kReferenceSize / ink);
     }
     const double estimated = estimates.empty() ? box.height() / kFallbackHeightShare : median(estimates);
@@ -139,10 +165,10 @@ void write_scratch_file(const fs::path& path, const std::string& bytes) {
     if (!out) throw FileError("The image for OCR could not be written to " + path_to_utf8(path) + ".");
 }
 
-std::string run_recognition(const image::Image& working, const std::vector<std::string>& codes, int psm) {
+std::string run_recognition(const std::string& png, const std::vector<std::string>& codes, int psm) {
     const TemporaryFolder folder;
     const fs::path source = folder.path() / "source.png";
-    write_scratch_file(source, image::encode_png(working, 1));
+    write_scratch_file(source, png);
     return tesseract::run_tesseract({source.string(), "stdout", "-l", text::join(codes, "+"), "--psm",
                                      std::to_string(psm), "-c", "tessedit_create_tsv=1"});
 }
@@ -159,18 +185,25 @@ std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_vi
     const double scale = ocr_scale(w, h);
     const std::vector<OCRRegion> rules = include_rules ? detect_rules(image) : std::vector<OCRRegion>{};
 
-    image::Image working = image;
+    // The source is copied only to paint its rules white. At scale 1 it is sent as it
+    // stands, which is what the resize would give; otherwise it is resized as it is encoded.
+    std::optional<image::Image> painted;
+    if (!rules.empty()) painted.emplace(image);
     for (const auto& rule : rules) {
         const Box b = rule.box();
-        image::fill_box(working,
+        image::fill_box(*painted,
                         image::Box{static_cast<int>(b.x0), static_cast<int>(b.y0), static_cast<int>(b.x1),
                                    static_cast<int>(b.y1)},
                         image::Rgb{255, 255, 255});
     }
+    const image::Image& unscaled = painted ? *painted : image;
     const int ow = scaled_side(w, scale), oh = scaled_side(h, scale);
-    if (ow != w || oh != h) working = image::resize(working, ow, oh, image::Kernel::lanczos3);
+    const std::string png =
+        ow == w && oh == h
+            ? image::encode_png(unscaled, kScratchCompression)
+            : image::resize_to_png(unscaled, ow, oh, image::Kernel::lanczos3, kScratchCompression);
 
-    const std::string output = run_recognition(working, codes, psm);
+    const std::string output = run_recognition(png, codes, psm);
     if (!output.starts_with("level\tpage_num\t")) throw EngineError(kNoWordTable);
     const tesseract::WordTable table = tesseract::parse_word_table(output);
 
@@ -193,7 +226,7 @@ std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_vi
     }
 
     std::vector<OCRRegion> regions;
-    std::optional<image::FontFace> reference;
+    ReferenceInk reference;
     for (const auto& line : lines) {
         std::vector<double> heights;
         for (const auto& word : line) heights.push_back(word.box().height());
@@ -205,14 +238,7 @@ std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_vi
             if (groups.empty()) groups.emplace_back();
             groups.back().push_back(word);
         }
-        for (const auto& group : groups) {
-            if (!reference) {
-                const std::string path = font_path("Arial", false, false);
-                reference.emplace(path.empty() ? image::fallback_font_file() : fs::path(path),
-                                  kReferencePixels);
-            }
-            regions.push_back(text_region(group, &*reference));
-        }
+        for (const auto& group : groups) regions.push_back(text_region(group, reference));
     }
     if (!regions.empty()) {
         std::vector<double> sizes;

@@ -18,8 +18,12 @@ std::optional<double> number_of(const Json& value) {
     return std::nullopt;
 }
 
+// Whole values beyond the range of a 64-bit integer (a stored 2^64 − 1) stay real numbers
+// rather than wrapping round to a different value.
+constexpr double kWholeLimit = 9.2e18;
+
 Json number_json(double value, bool whole) {
-    if (whole && std::isfinite(value)) return static_cast<long long>(value);
+    if (whole && std::abs(value) < kWholeLimit) return static_cast<long long>(value);
     return value;
 }
 

@@ -30,7 +30,7 @@ struct Box {
 /// A box of whole numbers.
 Box whole_box(long long x0, long long y0, long long x1, long long y1);
 
-/// The box as a JSON list of four numbers (integers when `whole`).
+/// The box as a JSON list of four numbers (integers when `whole`, as far as 64 bits hold them).
 Json box_to_json(const Box& box);
 /// The box of a JSON list of exactly four finite numbers (booleans count as 0 and 1).
 /// Throws UserError "Invalid region coordinates." otherwise.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "support/image/convert.hpp"
 
@@ -88,7 +89,10 @@ OCRRegion rule_region(const image::Image& rgb, const Box& box, bool vertical) {
 std::vector<OCRRegion> detect_rules(const image::Image& image) {
     std::vector<OCRRegion> out;
     if (image.empty()) return out;
-    const image::Image rgb = image.band_count() == 3 ? image : image::to_rgb(image);
+    // A source image is RGB already; only another kind is converted (never copied).
+    std::optional<image::Image> converted;
+    if (image.band_count() != 3) converted = image::to_rgb(image);
+    const image::Image& rgb = converted ? *converted : image;
     const image::Image grey = image::to_grey(rgb);
     const int w = grey.width(), h = grey.height();
     std::vector<std::uint8_t> columns(grey.pixels().size());

@@ -287,7 +287,7 @@ class Converter {
             columns = std::max(columns, row.element_children().size());
         }
         std::vector<std::string> aligns = words(node.attr("columnalign", "center"));
-        if (aligns.empty()) aligns.push_back("center");
+        if (aligns.empty()) aligns.emplace_back("center");
         Elements mcs;
         for (std::size_t i = 0; i < columns; ++i) {
             std::string align = aligns[std::min(i, aligns.size() - 1)];

@@ -25,13 +25,42 @@ bool is_frame_like(const html::Node& element) {
     return element.is("iframe") || element.is("frame") || element.is("object") || element.is("embed");
 }
 
-bool is_active_data(const std::string& address) {
-    static constexpr std::array<std::string_view, 5> kTypes{"data:text/html", "data:application/xhtml+xml",
-                                                            "data:image/svg+xml", "data:text/xml",
-                                                            "data:application/xml"};
-    for (auto type : kTypes)
-        if (address.starts_with(type)) return true;
+// Types of a document that can hold script.
+constexpr std::array<std::string_view, 5> kDocumentTypes{"text/html", "application/xhtml+xml",
+                                                         "image/svg+xml", "text/xml", "application/xml"};
+
+bool is_document_type(std::string_view type) {
+    for (auto document_type : kDocumentTypes)
+        if (type.starts_with(document_type)) return true;
     return false;
+}
+
+bool is_active_data(const std::string& address) {
+    return address.starts_with("data:") && is_document_type(std::string_view(address).substr(5));
+}
+
+// An address (as address_text gives it) whose file name says it is such a document.
+bool names_document(const std::string& address) {
+    static const Regex document_file(R"(\.(html?|xhtml?|xht|shtml|svgz?|xml|xsl|mht|mhtml)$)");
+    return document_file.find(address.substr(0, address.find_first_of("?#"))).has_value();
+}
+
+// The policy of the copy does not reach a document that a frame loads by address,
+// a stored companion page included: an inline frame is sandboxed without scripts,
+// and frames, objects and embeds, which have no sandbox, lose an address that
+// names a document.
+void close_frames(html::Node element) {
+    if (element.is("iframe")) {
+        element.set_attr("sandbox", "");
+        return;
+    }
+    const std::string_view address_name = element.is("object")                         ? "data"
+                                          : element.is("embed") || element.is("frame") ? "src"
+                                                                                       : "";
+    if (address_name.empty() || !element.has_attr(address_name)) return;
+    const std::string type = text::ascii_lower(text::trim(element.attr("type")));
+    if (is_document_type(type) || names_document(address_text(element.attr(address_name))))
+        element.remove_attr(address_name);
 }
 
 bool unwanted_meta(const html::Node& meta) {
@@ -114,7 +143,10 @@ void make_inert(html::Node root) {
     });
     // Scripts hold raw text and base and meta are void, so none lies inside another.
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) it->remove();
-    each_element(root, [](html::Node element) { clean_attributes(element); });
+    each_element(root, [](html::Node element) {
+        clean_attributes(element);
+        close_frames(element);
+    });
 }
 
 void absolutize_references(html::Node root, std::string_view base_url, std::string_view kept_prefix) {

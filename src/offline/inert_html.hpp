@@ -11,7 +11,9 @@ namespace tkv::offline {
 /// that refresh, set a charset or a content policy; every "on..." handler and
 /// srcdoc attribute; every attribute holding a javascript: or vbscript: address
 /// (blanks and control characters ignored, any case); active data: documents in
-/// frames, objects and embeds.
+/// frames, objects and embeds. Every iframe gets an empty sandbox (no scripts);
+/// a frame, object or embed loses an address whose type or file name says it is
+/// an HTML, SVG or XML document.
 void make_inert(html::Node root);
 
 /// Makes every relative reference (href, src, srcset, poster, data, action,

@@ -65,10 +65,8 @@ class TKVGuiApp {
 
     /// The form's current values.
     FormValues form() const;
-    /// Appends one line to the log (Tk thread).
+    /// Appends one line to the log (Tk thread; a worker logs through its RunHooks).
     void log(const std::string& message);
-    /// Appends a line from any thread.
-    void log_threadsafe(const std::string& message);
 
     bool is_running() const { return is_running_; }
     const LastRun& last_run() const { return last_run_; }

@@ -289,7 +289,7 @@ Widget section(tk::App& app, const Widget& parent, int number, const std::string
         .pack({"-side", "left"});
     make_widget(app, "ttk::label", bar, {"-text", title, "-style", "Section.TLabel"})
         .pack({"-side", "left", "-padx", tk::string_obj("10 0")});
-    const Widget content = make_widget(app, "ttk::frame", card, {"-style", "CardBody.TFrame"});
+    Widget content = make_widget(app, "ttk::frame", card, {"-style", "CardBody.TFrame"});
     content.pack({"-fill", "x"});
     return content;
 }
@@ -329,7 +329,7 @@ Widget TKVGuiApp::row_entry(const Widget& parent, const std::string& text, const
                             int row) {
     label(app_, parent, text)
         .grid({"-row", row, "-column", 0, "-sticky", "w", "-pady", 6, "-padx", tk::string_obj("0 10")});
-    const Widget entry = make_widget(app_, "ttk::entry", parent, {"-textvariable", variable.name()});
+    Widget entry = make_widget(app_, "ttk::entry", parent, {"-textvariable", variable.name()});
     entry.grid({"-row", row, "-column", 1, "-sticky", "ew", "-pady", 6});
     app_.call({"grid", "columnconfigure", parent.path(), 1, "-weight", 1});
     return entry;
@@ -508,8 +508,8 @@ void TKVGuiApp::build_run_section(const Widget& parent) {
     const Widget opens = make_widget(app_, "ttk::frame", body, {"-style", "CardBody.TFrame"});
     opens.pack({"-fill", "x"});
     const auto open_button = [&](const char* text, void (TKVGuiApp::*method)()) {
-        const Widget b = make_widget(app_, "ttk::button", opens,
-                                     {"-text", text, "-state", "disabled", "-command", cmd(method)});
+        Widget b = make_widget(app_, "ttk::button", opens,
+                               {"-text", text, "-state", "disabled", "-command", cmd(method)});
         b.pack({"-side", "left", "-padx", tk::string_obj("0 6")});
         return b;
     };

@@ -1,12 +1,10 @@
 // Saving the settings, the Open buttons and the image window link.
 #include <system_error>
 
-#include "support/base/files.hpp"
-#if defined(TKV_UI_HAVE_IMAGE_OCR)
 #include "app/settings.hpp"
 #include "imageocr/window/image_ocr_window.hpp"
+#include "support/base/files.hpp"
 #include "support/base/text.hpp"
-#endif
 #include "ui/form_settings.hpp"
 #include "ui/main_window.hpp"
 
@@ -94,7 +92,6 @@ void TKVGuiApp::open_image_ocr() {
                 "Finish the current archive before opening image conversion.");
         return;
     }
-#if defined(TKV_UI_HAVE_IMAGE_OCR)
     if (image_ocr_window_ && image_ocr_window_->exists()) {
         image_ocr_window_->lift();
         return;
@@ -106,13 +103,8 @@ void TKVGuiApp::open_image_ocr() {
     options.on_exported = [this](const imageocr::ImageDocxResult& result) { image_ocr_exported(result); };
     options.save_file = services_.save_file;
     image_ocr_window_ = std::make_shared<imageocr::ImageOCRWindow>(app_, root_, dialogs_, std::move(options));
-#else
-    message(tk::BoxKind::info, "Image conversion",
-            "Image / screenshot to DOCX conversion is not available in this build yet.");
-#endif
 }
 
-#if defined(TKV_UI_HAVE_IMAGE_OCR)
 void TKVGuiApp::image_ocr_exported(const imageocr::ImageDocxResult& result) {
     last_run_.output_folder = path_to_utf8(result.path.parent_path());
     last_run_.docx_path = path_to_utf8(result.path);
@@ -131,6 +123,5 @@ void TKVGuiApp::image_ocr_exported(const imageocr::ImageDocxResult& result) {
     log("Image OCR: " + std::to_string(result.text_regions) + " text regions, " +
         std::to_string(result.image_regions) + " preserved image regions. DOCX: " + last_run_.docx_path);
 }
-#endif
 
 }  // namespace tkv::ui

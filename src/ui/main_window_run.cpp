@@ -49,10 +49,6 @@ void TKVGuiApp::log(const std::string& message_text) {
     app_.update_idletasks();
 }
 
-void TKVGuiApp::log_threadsafe(const std::string& message_text) {
-    post([this, message_text] { log(message_text); });
-}
-
 std::string TKVGuiApp::log_text() const {
     return w_.log_text.call_text({"get", "1.0", "end-1c"});
 }
@@ -190,7 +186,7 @@ void TKVGuiApp::start_worker(CaptureSettingsSnapshot snapshot) {
                 LastRun result = zip ? run_zip(snapshot, rows, hooks) : run_web(snapshot, hooks);
                 post_here([this, result] { archive_finished_ok(result); });
             } catch (const app::ArchiveCancelled& cancelled) {
-                const std::string folder = cancelled.session_dir();
+                const std::string& folder = cancelled.session_dir();
                 post_here([this, folder] { archive_finished_cancelled(folder); });
             } catch (const std::exception& error) {
                 const std::string text = error.what();

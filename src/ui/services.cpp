@@ -23,16 +23,12 @@ Services default_services() {
     services.settings_path = settings_path();
     services.open_path = [](const std::filesystem::path& path) { platform::open_path(path); };
     services.program_folder = program_folder();
-#if defined(TKV_UI_HAVE_CAPTURE)
     services.run_web_archive = [path = services.settings_path](const CaptureSettingsSnapshot& snapshot,
                                                                const RunHooks& hooks) {
         return run_web_archive(snapshot, path, hooks);
     };
-#endif
-#if defined(TKV_UI_HAVE_CHATGPT)
     services.list_conversations = list_zip_conversations;
     services.run_zip_archive = run_zip_archive;
-#endif
     return services;
 }
 

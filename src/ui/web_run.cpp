@@ -1,6 +1,5 @@
 #include "ui/web_run.hpp"
 
-#if defined(TKV_UI_HAVE_CAPTURE)
 #include "capture/run_capture.hpp"
 #include "support/base/files.hpp"
 #include "ui/log_writer.hpp"
@@ -58,4 +57,3 @@ LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem:
 }
 
 }  // namespace tkv::ui
-#endif

@@ -4,11 +4,9 @@
 
 namespace tkv::ui {
 
-#if defined(TKV_UI_HAVE_CAPTURE)
 /// Runs one capture on the calling thread and returns the last-run fields.
 /// Throws app::ArchiveCancelled or the engine's error.
 LastRun run_web_archive(const CaptureSettingsSnapshot& snapshot, const std::filesystem::path& settings_path,
                         const RunHooks& hooks);
-#endif
 
 }  // namespace tkv::ui

@@ -11,14 +11,10 @@
 #include "support/base/text.hpp"
 #include "ui/conversation_line.hpp"
 
-#if defined(TKV_UI_HAVE_CHATGPT)
 #include "chatgpt/conversation_export.hpp"
 #include "chatgpt/conversation_list.hpp"
-#endif
-#if defined(TKV_UI_HAVE_OCR)
 #include "export/ocr/ocr_archive.hpp"
 #include "export/ocr/ocr_images.hpp"
-#endif
 
 namespace tkv::ui {
 namespace {
@@ -38,12 +34,12 @@ std::string local_stamp() {
     return buffer;
 }
 
-[[maybe_unused]] void check_cancel(const RunHooks& hooks, const std::string& folder) {
+void check_cancel(const RunHooks& hooks, const std::string& folder) {
     if (hooks.cancel && hooks.cancel->is_set())
         throw app::ArchiveCancelled("Archive cancelled by user.", folder);
 }
 
-[[maybe_unused]] std::string existing(const fs::path& path) {
+std::string existing(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error) ? path_to_utf8(path) : std::string();
 }
@@ -64,8 +60,7 @@ fs::path create_run_folder(const fs::path& parent, const std::string& name) {
     const std::string base = text::fit_bytes(name, kMaxFolderNameBytes - kCollisionSuffixBytes);
     create_folders(parent);
     for (int attempt = 1;; ++attempt) {
-        const fs::path folder =
-            parent / path_from_utf8(attempt == 1 ? base : base + "_" + std::to_string(attempt));
+        fs::path folder = parent / path_from_utf8(attempt == 1 ? base : base + "_" + std::to_string(attempt));
         std::error_code error;
         // create_directory is false for a folder that exists: the name is taken.
         if (fs::create_directory(folder, error)) return folder;
@@ -76,14 +71,12 @@ fs::path create_run_folder(const fs::path& parent, const std::string& name) {
     }
 }
 
-#if defined(TKV_UI_HAVE_OCR)
 std::vector<fs::path> ocr_image_files(const fs::path& images) {
     std::vector<fs::path> files;
     for (auto& path : ocr::collect_image_paths({images}, {}))
         if (!text::ends_with_ci(path_to_utf8(path.filename()), ".docx.png")) files.push_back(std::move(path));
     return files;
 }
-#endif
 
 std::string list_title_for(const std::vector<ConversationSummary>& rows, long long index) {
     for (const auto& row : rows)
@@ -103,7 +96,60 @@ void add_ocr_to_manifest(const fs::path& manifest_path, const Json& ocr_record) 
     write_file_atomic(manifest_path, dump_json(manifest, 2));
 }
 
-#if defined(TKV_UI_HAVE_CHATGPT)
+namespace {
+
+// Reads the conversation's stored images into Archive_OCR.txt and records the
+// result in its manifest. Returns the OCR status; a failure other than a cancel
+// is logged and gives "error", so the conversation's own files stay a success.
+std::string run_zip_ocr(const CaptureSettingsSnapshot& s, const fs::path& zip_path, const fs::path& folder,
+                        const std::string& list_title, long long index, const RunHooks& hooks) {
+    const std::string folder_text = path_to_utf8(folder);
+    std::string status;
+    check_cancel(hooks, folder_text);
+    hooks.log("Starting OCR for images imported from ChatGPT ZIP...");
+    try {
+        ocr::OcrArchiveRequest request;
+        request.output_path = folder / "Archive_OCR.txt";
+        request.explicit_files = ocr_image_files(folder / "assets" / "images");
+        request.title = !s.archive_title.empty() ? s.archive_title
+                        : !list_title.empty()    ? list_title
+                                                 : "ChatGPT export conversation";
+        request.source_url = "ChatGPT export ZIP: " + path_to_utf8(zip_path.filename());
+        request.final_url = "conversation_index=" + std::to_string(index);
+        request.languages = "eng+ces";
+        request.max_images = 300;
+        const auto result = ocr::save_ocr_archive(request);
+        check_cancel(hooks, folder_text);
+        status = std::string(ocr::to_text(result.status));
+        hooks.log("OCR finished: status=" + status + ", images=" + std::to_string(result.image_candidates) +
+                  ", with_text=" + std::to_string(result.images_with_text));
+        const fs::path manifest = folder / "manifest.json";
+        std::error_code error;
+        if (fs::exists(manifest, error)) {
+            try {
+                Json record = Json::object();
+                record["enabled"] = true;
+                record["status"] = status;
+                record["image_candidates"] = result.image_candidates;
+                record["images_processed"] = result.images_processed;
+                record["images_with_text"] = result.images_with_text;
+                record["engine_available"] = result.engine_available;
+                record["languages_requested"] = result.languages_requested;
+                add_ocr_to_manifest(manifest, record);
+            } catch (const std::exception& failure) {
+                hooks.log(std::string("Could not update OCR manifest section: ") + failure.what());
+            }
+        }
+    } catch (const app::ArchiveCancelled&) {
+        throw;
+    } catch (const std::exception& failure) {
+        status = "error";
+        hooks.log(std::string("OCR failed for ChatGPT ZIP images: ") + failure.what());
+    }
+    return status;
+}
+
+}  // namespace
 
 std::vector<ConversationSummary> list_zip_conversations(const fs::path& zip_path) {
     std::vector<ConversationSummary> rows;
@@ -137,54 +183,7 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     const auto conversation = chatgpt::export_conversation(zip_path, folder, options);
     check_cancel(hooks, folder_text);
     LastRun run;
-    if (s.create_ocr) {
-        check_cancel(hooks, folder_text);
-        hooks.log("Starting OCR for images imported from ChatGPT ZIP...");
-        try {
-#if defined(TKV_UI_HAVE_OCR)
-            ocr::OcrArchiveRequest request;
-            request.output_path = folder / "Archive_OCR.txt";
-            request.explicit_files = ocr_image_files(folder / "assets" / "images");
-            request.title = !s.archive_title.empty() ? s.archive_title
-                            : !list_title.empty()    ? list_title
-                                                     : "ChatGPT export conversation";
-            request.source_url = "ChatGPT export ZIP: " + path_to_utf8(zip_path.filename());
-            request.final_url = "conversation_index=" + std::to_string(index);
-            request.languages = "eng+ces";
-            request.max_images = 300;
-            const auto result = ocr::save_ocr_archive(request);
-            check_cancel(hooks, folder_text);
-            run.ocr_status = std::string(ocr::to_text(result.status));
-            hooks.log("OCR finished: status=" + run.ocr_status +
-                      ", images=" + std::to_string(result.image_candidates) +
-                      ", with_text=" + std::to_string(result.images_with_text));
-            const fs::path manifest = folder / "manifest.json";
-            std::error_code error;
-            if (fs::exists(manifest, error)) {
-                try {
-                    Json record = Json::object();
-                    record["enabled"] = true;
-                    record["status"] = run.ocr_status;
-                    record["image_candidates"] = result.image_candidates;
-                    record["images_processed"] = result.images_processed;
-                    record["images_with_text"] = result.images_with_text;
-                    record["engine_available"] = result.engine_available;
-                    record["languages_requested"] = result.languages_requested;
-                    add_ocr_to_manifest(manifest, record);
-                } catch (const std::exception& failure) {
-                    hooks.log(std::string("Could not update OCR manifest section: ") + failure.what());
-                }
-            }
-#else
-            throw std::runtime_error("The OCR text export is not part of this build.");
-#endif
-        } catch (const app::ArchiveCancelled&) {
-            throw;
-        } catch (const std::exception& failure) {
-            run.ocr_status = "error";
-            hooks.log(std::string("OCR failed for ChatGPT ZIP images: ") + failure.what());
-        }
-    }
+    if (s.create_ocr) run.ocr_status = run_zip_ocr(s, zip_path, folder, list_title, index, hooks);
     run.output_folder = folder_text;
     run.pdf_path = existing(folder / "Archive.pdf");
     run.archive_index_path = existing(folder / "Archive.html");
@@ -199,7 +198,5 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     run.pages = static_cast<long long>(conversation.messages.size());
     return run;
 }
-
-#endif
 
 }  // namespace tkv::ui

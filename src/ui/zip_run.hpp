@@ -21,9 +21,7 @@ std::filesystem::path create_run_folder(const std::filesystem::path& parent, con
 
 /// The pictures below `images` that OCR reads: every image except the PNG copies
 /// made for the Word document (".docx.png"), which would repeat their original.
-#if defined(TKV_UI_HAVE_OCR)
 std::vector<std::filesystem::path> ocr_image_files(const std::filesystem::path& images);
-#endif
 
 /// The list title of the conversation with this index, "" when none matches.
 std::string list_title_for(const std::vector<ConversationSummary>& rows, long long index);
@@ -31,13 +29,11 @@ std::string list_title_for(const std::vector<ConversationSummary>& rows, long lo
 /// Adds `outputs.ocr` and a top-level `ocr` record to the folder's manifest.
 void add_ocr_to_manifest(const std::filesystem::path& manifest_path, const Json& ocr_record);
 
-#if defined(TKV_UI_HAVE_CHATGPT)
 /// The conversations of an export ZIP, as the list shows them.
 std::vector<ConversationSummary> list_zip_conversations(const std::filesystem::path& zip_path);
 /// Runs the import on the calling thread. Throws app::ArchiveCancelled at its
 /// check points, or the importer's error.
 LastRun run_zip_archive(const CaptureSettingsSnapshot& snapshot, const std::vector<ConversationSummary>& rows,
                         const RunHooks& hooks);
-#endif
 
 }  // namespace tkv::ui

@@ -34,24 +34,6 @@ bool has_line(const std::vector<std::string>& lines, const std::string& part) {
     return false;
 }
 
-// One sink that tests can read while the run goes on, from another thread.
-struct LogLines {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    std::function<void(const std::string&)> on_line;
-    Log sink() {
-        return Log([this](std::string_view line) {
-            std::function<void(const std::string&)> hook;
-            {
-                std::lock_guard lock(mutex);
-                lines.emplace_back(line);
-                hook = on_line;
-            }
-            if (hook) hook(std::string(line));
-        });
-    }
-};
-
 TEST(Capture, ArticleWithStickyHeaderAndLazyImagesKeepsEveryRowAndHidesTheHeader) {
     LoopbackServer server;
     add_article_page(server, 300);
@@ -285,11 +267,6 @@ TEST(Capture, FullDocumentIsOneShotUnlessThePageIsTooTall) {
         }
         EXPECT_TRUE(qpdf_check_passes(result.visual_pdf_path));
     }
-}
-
-// Chromium processes started on `profile`, found by their command line.
-std::vector<int> browser_pids(const fs::path& profile) {
-    return testing::processes_mentioning("--user-data-dir=" + profile.string());
 }
 
 TEST(Capture, CrashedBrowserEndsWithASentenceAndAPartialPdfThatResumes) {

@@ -1,16 +1,40 @@
 #include "capture/capture_test_support.hpp"
 
 #include <png.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/base/files.hpp"
 #include "support/base/regex.hpp"
+#include "support/fixtures/processes.hpp"
 #include "support/platform/process.hpp"
 
 namespace tkv::testing {
 namespace fs = std::filesystem;
+
+Log LogLines::sink() {
+    return Log([this](std::string_view line) {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(line);
+            hook = on_line;
+        }
+        if (hook) hook(std::string(line));
+    });
+}
+
+bool LogLines::has(const std::string& part) {
+    std::lock_guard lock(mutex);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
 
 capture::CaptureOptions pdf_only_options(const std::string& url, const fs::path& root) {
     capture::CaptureOptions o;
@@ -69,6 +93,43 @@ int pdf_page_count(const fs::path& pdf) {
     const auto match = pages.find(result.out);
     if (!match) return -1;
     return std::stoi(match->str(1));
+}
+
+namespace {
+// "<pid> (<name>) <state> <ppid> ...": the name may hold spaces and parentheses.
+std::string process_stat(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto close = stat.rfind(')');
+    return close == std::string::npos ? std::string() : stat.substr(close + 2);
+}
+}  // namespace
+
+std::vector<int> browser_pids(const fs::path& profile) {
+    return processes_mentioning("--user-data-dir=" + profile.string());
+}
+
+std::vector<int> own_children_mentioning(const std::string& needle) {
+    std::vector<int> children;
+    for (int pid : processes_mentioning(needle)) {
+        const std::string stat = process_stat(pid);
+        const auto space = stat.find(' ');
+        if (space != std::string::npos && std::atoi(stat.c_str() + space + 1) == ::getpid())
+            children.push_back(pid);
+    }
+    return children;
+}
+
+void kill_and_wait_for_death(int pid) {
+    ::kill(pid, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string stat = process_stat(pid);
+        if (stat.empty() || stat[0] == 'Z' || stat[0] == 'X') return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    throw std::runtime_error("process " + std::to_string(pid) + " did not die");
 }
 
 }  // namespace tkv::testing

@@ -1,11 +1,14 @@
 #pragma once
 // Running a capture against the loopback server in a fresh temporary folder.
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "capture/run_capture.hpp"
 #include "support/base/json.hpp"
+#include "support/base/log.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::testing {
@@ -15,6 +18,16 @@ namespace tkv::testing {
 class CaptureFolder : public TempFolder {
   public:
     CaptureFolder() : TempFolder("tkv-capture", "TKV_KEEP_TEST_OUTPUT") {}
+};
+
+/// A log that tests can read while the run goes on, and a hook that sees each line
+/// on the run's thread as it is written.
+struct LogLines {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::function<void(const std::string&)> on_line;
+    Log sink();
+    bool has(const std::string& part);
 };
 
 /// Options for a headless, PDF-only, advanced-mode run of `url` into `root`.
@@ -30,5 +43,13 @@ int count_colour(const std::filesystem::path& png, int x, int r, int g, int b);
 bool qpdf_check_passes(const std::filesystem::path& pdf);
 /// The number of pages pdfinfo reports.
 int pdf_page_count(const std::filesystem::path& pdf);
+
+/// Chromium processes started on `profile`, found by their command line.
+std::vector<int> browser_pids(const std::filesystem::path& profile);
+/// This process's children whose command line contains `needle`.
+std::vector<int> own_children_mentioning(const std::string& needle);
+/// Kills `pid` with SIGKILL and returns once it has died (a zombie or gone), so that
+/// whatever the caller does next meets a dead process.
+void kill_and_wait_for_death(int pid);
 
 }  // namespace tkv::testing

@@ -9,6 +9,13 @@
 namespace tkv::content {
 namespace {
 
+// `current` joined into a fragment parsed from `previous`, as HTML.
+std::string joined(const std::string& previous, const std::string& current) {
+    MergedFragment fragment(previous);
+    fragment.merge(std::string_view(current));
+    return fragment.html();
+}
+
 std::string span(const std::string& key, std::size_t start, std::size_t end, const std::string& text) {
     return "<span data-tkv-node-key=\"" + key + "\" data-tkv-text-start=\"" + std::to_string(start) +
            "\" data-tkv-text-end=\"" + std::to_string(end) + "\">" + text + "</span>";
@@ -32,7 +39,7 @@ struct SpanCase {
     std::size_t expected_start, expected_end;
 };
 
-TEST(MergeVisibleHtml, JoinsOneTextNodeSeenOnTwoScreensByItsOffsets) {
+TEST(MergedFragment, JoinsOneTextNodeSeenOnTwoScreensByItsOffsets) {
     const SpanCase cases[] = {
         {"overlap downward", 0, 120, 80, 200, numbered_text(0, 200), 0, 200},
         {"gap", 0, 120, 130, 200, numbered_text(0, 120) + "\n" + numbered_text(130, 200), 0, 200},
@@ -41,53 +48,52 @@ TEST(MergeVisibleHtml, JoinsOneTextNodeSeenOnTwoScreensByItsOffsets) {
         {"same start", 0, 120, 0, 150, numbered_text(0, 150), 0, 150},
     };
     for (const auto& c : cases) {
-        const auto joined =
-            merge_visible_html(paragraph("0.1", span("0.1.0", c.a, c.b, numbered_text(c.a, c.b))),
-                               paragraph("0.1", span("0.1.0", c.c, c.d, numbered_text(c.c, c.d))));
-        EXPECT_EQ(joined, paragraph("0.1", span("0.1.0", c.expected_start, c.expected_end, c.expected_text)))
+        const auto result = joined(paragraph("0.1", span("0.1.0", c.a, c.b, numbered_text(c.a, c.b))),
+                                   paragraph("0.1", span("0.1.0", c.c, c.d, numbered_text(c.c, c.d))));
+        EXPECT_EQ(result, paragraph("0.1", span("0.1.0", c.expected_start, c.expected_end, c.expected_text)))
             << c.name;
     }
 }
 
-TEST(MergeVisibleHtml, CutsTheOverlapInUtf16UnitsSoAstralCharactersSurvive) {
+TEST(MergedFragment, CutsTheOverlapInUtf16UnitsSoAstralCharactersSurvive) {
     // "😀" is two UTF-16 units: "x😀y😀z" spans units 0..7.
-    const auto joined = merge_visible_html(paragraph("0", span("0.0", 0, 4, "x😀y")),
-                                           paragraph("0", span("0.0", 1, 7, "😀y😀z")));
-    EXPECT_EQ(joined, paragraph("0", span("0.0", 0, 7, "x😀y😀z")));
+    const auto result =
+        joined(paragraph("0", span("0.0", 0, 4, "x😀y")), paragraph("0", span("0.0", 1, 7, "😀y😀z")));
+    EXPECT_EQ(result, paragraph("0", span("0.0", 0, 7, "x😀y😀z")));
 }
 
-TEST(MergeVisibleHtml, PutsNewNodesAtTheirPathsAndUnnumberedOnesLast) {
+TEST(MergedFragment, PutsNewNodesAtTheirPathsAndUnnumberedOnesLast) {
     const auto previous =
         paragraph("0.6", "six") + paragraph("0.8", "eight") +
         "<p data-tkv-node-key=\"attachment:a.png\"><span data-tkv-docx-image-key=\"block_image_1\" "
         "data-tkv-docx-image-alt=\"\"></span></p>";
     const auto current = paragraph("0.10", "ten") + paragraph("0.7", "seven") + paragraph("0.9", "nine");
-    EXPECT_EQ(merge_visible_html(previous, current),
+    EXPECT_EQ(joined(previous, current),
               paragraph("0.6", "six") + paragraph("0.7", "seven") + paragraph("0.8", "eight") +
                   paragraph("0.9", "nine") + paragraph("0.10", "ten") +
                   "<p data-tkv-node-key=\"attachment:a.png\"><span data-tkv-docx-image-key=\"block_image_1\" "
                   "data-tkv-docx-image-alt=\"\"></span></p>");
 }
 
-TEST(MergeVisibleHtml, KeepsTheFirstCopyOfAFormula) {
+TEST(MergedFragment, KeepsTheFirstCopyOfAFormula) {
     const auto marker = [](const std::string& content) {
         return "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-node-key=\"0.2\">" + content +
                "</span>";
     };
-    EXPECT_EQ(merge_visible_html(marker("x^2"), marker("other")), marker("x^2"));
+    EXPECT_EQ(joined(marker("x^2"), marker("other")), marker("x^2"));
 }
 
-TEST(MergeVisibleHtml, KeepsBothPiecesWhenAKeyChangedKindOrText) {
+TEST(MergedFragment, KeepsBothPiecesWhenAKeyChangedKindOrText) {
     // A span on one screen, an element without offsets under the same key on the next.
     const auto element = paragraph("0.3", span("0.3.0", 0, 5, "after"));
     const auto as_span = span("0.3", 0, 6, "before");
-    EXPECT_EQ(merge_visible_html(as_span, element), as_span + element);
-    EXPECT_EQ(merge_visible_html(element, as_span), element + as_span);
+    EXPECT_EQ(joined(as_span, element), as_span + element);
+    EXPECT_EQ(joined(element, as_span), element + as_span);
     // The page recycled the node: the same range now holds other words.
-    EXPECT_EQ(merge_visible_html(span("0.4", 0, 10, "first line"), span("0.4", 5, 15, "XXXXXsecon")),
+    EXPECT_EQ(joined(span("0.4", 0, 10, "first line"), span("0.4", 5, 15, "XXXXXsecon")),
               span("0.4", 0, 10, "first line") + span("0.4", 5, 15, "XXXXXsecon"));
     // Another tag under the same path is another node.
-    EXPECT_EQ(merge_visible_html(paragraph("0.5", "para"), "<li data-tkv-node-key=\"0.5\">item</li>"),
+    EXPECT_EQ(joined(paragraph("0.5", "para"), "<li data-tkv-node-key=\"0.5\">item</li>"),
               paragraph("0.5", "para") + "<li data-tkv-node-key=\"0.5\">item</li>");
 }
 
@@ -96,7 +102,7 @@ std::string row(const std::string& key, const std::string& id, const std::string
     return "<p data-tkv-node-key=\"" + key + "\" data-tkv-node-id=\"" + id + "\">" + text + "</p>";
 }
 
-TEST(MergeVisibleHtml, JoinsRowsByTheirPageNodeAndPlacesNewOnesInPageOrder) {
+TEST(MergedFragment, JoinsRowsByTheirPageNodeAndPlacesNewOnesInPageOrder) {
     struct Case {
         const char* name;
         std::string previous, current, expected;
@@ -115,23 +121,22 @@ TEST(MergeVisibleHtml, JoinsRowsByTheirPageNodeAndPlacesNewOnesInPageOrder) {
         // Another page load (a resumed capture) numbers its nodes anew: the path decides.
         {"other page load", row("0.0", "a:1", "one"), row("0.0", "b:9", "one"), row("0.0", "a:1", "one")},
     };
-    for (const auto& c : cases) EXPECT_EQ(merge_visible_html(c.previous, c.current), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(joined(c.previous, c.current), c.expected) << c.name;
 }
 
-TEST(MergeVisibleHtml, KeepsOneMarkerInAnAttachmentSeenTwice) {
+TEST(MergedFragment, KeepsOneMarkerInAnAttachmentSeenTwice) {
     const std::string attachment =
         "<p data-tkv-node-key=\"attachment:https://x/a.png\"><span data-tkv-docx-image-key=\"block_image_2\" "
         "data-tkv-docx-image-alt=\"chart\"></span></p>";
-    EXPECT_EQ(merge_visible_html(paragraph("0.1", "text") + attachment, attachment),
+    EXPECT_EQ(joined(paragraph("0.1", "text") + attachment, attachment),
               paragraph("0.1", "text") + attachment);
 }
 
-TEST(MergeVisibleHtml, DropsBareTextOfTheLaterFragmentAndKeepsNestedOrder) {
+TEST(MergedFragment, DropsBareTextOfTheLaterFragmentAndKeepsNestedOrder) {
     const auto previous = "<div data-tkv-node-key=\"0.1\">" + paragraph("0.1.2", "b") + "</div>";
     const auto current = "stray<div data-tkv-node-key=\"0.1\">" + paragraph("0.1.0", "a") + "</div>";
-    EXPECT_EQ(
-        merge_visible_html(previous, current),
-        "<div data-tkv-node-key=\"0.1\">" + paragraph("0.1.0", "a") + paragraph("0.1.2", "b") + "</div>");
+    EXPECT_EQ(joined(previous, current), "<div data-tkv-node-key=\"0.1\">" + paragraph("0.1.0", "a") +
+                                             paragraph("0.1.2", "b") + "</div>");
 }
 
 TEST(MergedFragment, JoinsScreenAfterScreenLikeJoiningTheTextsAgain) {
@@ -152,7 +157,7 @@ TEST(MergedFragment, JoinsScreenAfterScreenLikeJoiningTheTextsAgain) {
     std::string rejoined = screen(30);
     for (int first : {23, 16, 9, 2, 0, 37, 44, 51, 58}) {
         kept.merge(screen(first));
-        rejoined = merge_visible_html(rejoined, screen(first));
+        rejoined = joined(rejoined, screen(first));
     }
     EXPECT_EQ(kept.html(), rejoined);
     std::string expected;

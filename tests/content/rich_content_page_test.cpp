@@ -3,13 +3,16 @@
 // comparison finds what was lost, repeated or reordered.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/archive_cancelled.hpp"
 #include "content/merged_rich_content.hpp"
 #include "content/rich_content_collect.hpp"
 #include "page_fixture.hpp"
 #include "support/base/errors.hpp"
+#include "support/browser/bridge_connection.hpp"
 
 namespace tkv::content::testing {
 namespace {
@@ -51,7 +54,9 @@ std::string article_page() {
             html += passage_html(i);
         }
     }
-    html += "<input name=\"q\" value=\"typed\"><button>Send</button></div></form></body></html>";
+    html +=
+        "<input name=\"q\" value=\"typed\"><button>Send</button><select name=\"s\" size=\"2\">"
+        "<option>Choice one</option><option>Choice two</option></select></div></form></body></html>";
     return html;
 }
 
@@ -77,6 +82,14 @@ void expect_every_passage_once_in_order(const std::string& text) {
     }
     EXPECT_EQ(occurrences(text, "12\t34\t56"), kPassages / 5u);
     EXPECT_EQ(occurrences(text, "typed"), 0u);
+    EXPECT_EQ(occurrences(text, "Choice"), 0u);
+}
+
+// The form's controls are gone from a block's HTML; its text stays.
+void expect_no_controls(const std::string& html) {
+    for (const char* control : {"<input", "<button", "<select", "<option", "Choice one"})
+        EXPECT_EQ(html.find(control), std::string::npos) << control;
+    EXPECT_NE(html.find("Passage 1:"), std::string::npos);
 }
 
 class RichContentPage : public PageTest {};
@@ -94,8 +107,7 @@ TEST_F(RichContentPage, ArticleCapturedDownwardKeepsEveryPassageOnceInOrder) {
     EXPECT_EQ(block.role(), "");
     EXPECT_EQ(block.value["turn_index"], nullptr);
     expect_every_passage_once_in_order(block.text_fallback());
-    EXPECT_EQ(block.html().find("<input"), std::string::npos);
-    EXPECT_EQ(block.html().find("<button"), std::string::npos);
+    expect_no_controls(block.html());
 }
 
 TEST_F(RichContentPage, ArticleCapturedUpwardGivesTheSameText) {
@@ -126,7 +138,7 @@ TEST_F(RichContentPage, ResumedArticleGivesTheSameContentAsAnUnbrokenRun) {
     EXPECT_EQ(resumed.record().blocks()[0].text_fallback(), unbroken.record().blocks()[0].text_fallback());
 }
 
-TEST_F(RichContentPage, FullScopeCopiesTheWholeDocumentWithCodeAsRenderedText) {
+TEST_F(RichContentPage, FullScopeCopiesTheWholeDocumentWithCodeAsRenderedTextAndNoControls) {
     auto page = open("/article-full", article_page());
     std::vector<std::string> lines;
     const auto record = collect_rich_docx_content(page, std::nullopt, Log::to_vector(lines));
@@ -137,6 +149,7 @@ TEST_F(RichContentPage, FullScopeCopiesTheWholeDocumentWithCodeAsRenderedText) {
     EXPECT_NE(block.html().find("<pre>code 7 line one\n    code 7 line two\ncode 7 line three</pre>"),
               std::string::npos);
     EXPECT_NE(block.text_fallback().find("12\t34\t56"), std::string::npos);
+    expect_no_controls(block.html());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "[INFO] Rich DOCX content collected: mode=document, blocks=1");
 }
@@ -193,6 +206,49 @@ TEST_F(RichContentPage, APageNestedTooDeeplyEndsInAnErrorNotACrash) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("[WARN] Could not collect rich DOCX content: ", 0), 0u);
     EXPECT_EQ(page.evaluate("() => 1 + 1"), 2);
+}
+
+// What a collection lets out when its browser call is interrupted by `interrupt`.
+std::string interrupted_outcome(const browser::Page& page, const std::optional<browser::Clip>& clip,
+                                browser::BrowserSession& session, std::function<void()> interrupt) {
+    session.set_interrupt(std::move(interrupt));
+    struct Restore {
+        browser::BrowserSession& session;
+        ~Restore() { session.set_interrupt(nullptr); }
+    } restore{session};
+    try {
+        return "record " + collect_rich_docx_content(page, clip, Log()).status();
+    } catch (const app::ArchiveCancelled&) {
+        return "cancelled";
+    } catch (const browser::BrowserClosed&) {
+        return "closed";
+    } catch (const browser::BrowserTimeout&) {
+        return "timeout";
+    } catch (const std::exception& error) {
+        return std::string("other: ") + error.what();
+    }
+}
+
+TEST_F(RichContentPage, ACancelOrAClosedBrowserLeavesTheCollectionAsItself) {
+    auto page = open("/interrupted", "<html><body><p>Some text.</p></body></html>");
+    const std::optional<browser::Clip> screen = browser::Clip{0, 0, 800, 600};
+    const std::optional<browser::Clip> whole;
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+        std::string on_screen, on_whole_page;
+    };
+    const Case cases[] = {
+        {"cancel", [] { throw app::ArchiveCancelled(); }, "cancelled", "cancelled"},
+        {"closed", [] { throw browser::BrowserClosed("gone"); }, "closed", "closed"},
+        // Without a clip a slow page still leaves a record, and the export goes on.
+        {"time-out", [] { throw browser::BrowserTimeout("slow"); }, "timeout", "record error"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(interrupted_outcome(page, screen, *session_, c.interrupt), c.on_screen) << c.name;
+        EXPECT_EQ(interrupted_outcome(page, whole, *session_, c.interrupt), c.on_whole_page) << c.name;
+    }
+    EXPECT_EQ(collect_rich_docx_content(page, screen, Log()).block_count(), 1u);
 }
 
 }  // namespace

@@ -103,9 +103,53 @@ TEST(BoxedFormulas, NeedsTwoMatchingRulesALeftSideAndFormulaText) {
     EXPECT_EQ(boxed_formulas(frame(16, 100, "a", "b=c")).size(), 1u);
     EXPECT_EQ(boxed_formulas(frame(40, 105, "a", "b=c")).size(), 1u);  // starts 3 below the top rule's edge
     EXPECT_TRUE(boxed_formulas(frame(40, 106, "a", "b=c")).empty());
+    EXPECT_EQ(boxed_formulas(frame(599, 100, "a", "b=c")).size(), 1u);
+    EXPECT_TRUE(boxed_formulas(frame(600, 100, "a", "b=c")).empty());
     auto single = frame(40, 100, "a=b", "c");
     single.pop_back();
     EXPECT_TRUE(boxed_formulas(single).empty());
+}
+
+TEST(BoxedFormulas, RuleEndsAndTheSideRuleMustLineUp) {
+    // Rules [100, 100, 300, 102] and [100, 140, 300, 142] with a left side [100, 100, 102, 142]
+    // and two lines inside; each case moves one edge.
+    struct Case {
+        const char* what;
+        Box bottom, side, second_line;
+        std::size_t boxes;
+    };
+    const Box bottom{100, 140, 300, 142}, side{100, 100, 102, 142}, inside{110, 120, 150, 130};
+    const Case cases[] = {
+        {"bottom rule's left end 3 pixels off", {103, 140, 300, 142}, side, inside, 1},
+        {"bottom rule's left end 4 pixels off", {104, 140, 300, 142}, side, inside, 0},
+        {"bottom rule's right end 4 pixels off", {100, 140, 304, 142}, side, inside, 0},
+        {"side 3 pixels right of the left end", bottom, {103, 100, 105, 142}, inside, 1},
+        {"side only along the right end", bottom, {298, 100, 300, 142}, inside, 0},
+        {"side ends 3 pixels above the bottom rule", bottom, {100, 100, 102, 137}, inside, 1},
+        {"side ends 4 pixels above the bottom rule", bottom, {100, 100, 102, 136}, inside, 0},
+        {"second line partly inside", bottom, side, {250, 135, 350, 150}, 1},
+        {"second line touching the frame's right edge", bottom, side, {300, 120, 350, 130}, 0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<OCRRegion> regions = {
+            rule(Box{100, 100, 300, 102, true}, false), rule(c.bottom, false), rule(c.side, true),
+            line({{"a=b", {110, 105, 150, 115}}}), line({{"c", c.second_line}})};
+        EXPECT_EQ(boxed_formulas(regions).size(), c.boxes) << c.what;
+    }
+    // Three stacked rules give the upper, the outer and the lower frame; cropping merges them.
+    const std::vector<OCRRegion> stacked = {
+        rule(Box{100, 100, 300, 102, true}, false), rule(Box{100, 140, 300, 142, true}, false),
+        rule(Box{100, 180, 300, 182, true}, false), rule(Box{100, 100, 102, 182, true}, true),
+        line({{"a=b", {110, 110, 150, 120}}}),      line({{"x+1", {110, 125, 150, 135}}}),
+        line({{"c=d", {110, 150, 150, 160}}}),      line({{"e", {110, 165, 150, 175}}})};
+    std::vector<Crop> crops;
+    for (const Box& b : boxed_formulas(stacked)) crops.push_back({b, "Boxed multiline formula"});
+    ASSERT_EQ(crops.size(), 3u);
+    EXPECT_EQ(crops[1].box, (Box{100, 100, 300, 182}));
+    const auto merged = apply_crops(stacked, crops, 400, 300);
+    ASSERT_EQ(merged.size(), 1u) << describe(merged);
+    EXPECT_EQ(merged[0].auto_reason(),
+              "Boxed multiline formula; Boxed multiline formula; Boxed multiline formula");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
 #include "imageocr/docx_export.hpp"
 #include "imageocr/fonts.hpp"
+#include "imageocr/source_image.hpp"
 #include "page_fixture.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -46,13 +48,18 @@ TEST(ExportDocx, PlacesFramesRunsRulesAndPicturesAtTheirScaledPlaces) {
         region(R"({"kind":"rule","box":[100,500,900,503],"vertical":false,"color":"ff0000"})"),
     };
     const fs::path target = folder / "nested" / "scan_OCR.docx";
+    const mode_t umask_before = ::umask(022);
     const ImageDocxResult result = export_docx(image, regions, target);
+    ::umask(umask_before);
+    // A document like any other of the user's files, not one only its owner may read.
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0644));
     EXPECT_EQ(result.pages, 1);
     EXPECT_EQ(result.text_regions, 1);
     EXPECT_EQ(result.image_regions, 1);
     EXPECT_EQ(result.path, target);
     EXPECT_EQ(testing::ooxml_errors(target), "");
     const std::string body = part(target, "word/document.xml");
+    const double scale = 0.198 * 72 / 25.4;
     EXPECT_NE(
         body.find(
             R"(<w:framePr w:w="4535" w:h="449" w:x="1463" w:y="2525" w:hAnchor="page" w:vAnchor="page" w:hRule="atLeast" w:wrap="none"/>)"),
@@ -64,7 +71,6 @@ TEST(ExportDocx, PlacesFramesRunsRulesAndPicturesAtTheirScaledPlaces) {
     EXPECT_NE(body.find(R"(<w:b w:val="0"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<w:color w:val="000000"/>)"), std::string::npos);
     // The width is fitted for the 16.5 points written, the box less one pixel.
-    const double scale = 0.198 * 72 / 25.4;
     const double measured = measure_font("Scaled sample", 16.5 / scale).advance;
     const int percent = static_cast<int>(std::floor(100 * 399 / measured));
     EXPECT_NE(body.find("<w:w w:val=\"" + std::to_string(percent) + "\"/><w:sz w:val=\"33\"/></w:rPr>"),
@@ -76,6 +82,23 @@ TEST(ExportDocx, PlacesFramesRunsRulesAndPicturesAtTheirScaledPlaces) {
         body.find(R"(name="Preserved region 1" descr="Equation, symbol or image preserved from the source")"),
         std::string::npos);
     EXPECT_NE(body.find(R"(distT="0" distB="0" distL="0" distR="0")"), std::string::npos);
+    // The picture is the box grown by 3 pixels, framed and shown at the same scale.
+    const auto twips = [&](double points) { return std::to_string(std::lround(points * 20)); };
+    const double margin = 17.007874015748033;
+    EXPECT_NE(
+        body.find("<w:framePr w:w=\"" + twips(106 * scale) + "\" w:h=\"" + twips(106 * scale) + "\" w:x=\"" +
+                  twips(margin + 597 * scale) + "\" w:y=\"" + twips(margin + 297 * scale) + "\""),
+        std::string::npos);
+    EXPECT_NE(body.find("w:line=\"" + twips(106 * scale + 2) + "\" w:lineRule=\"atLeast\""),
+              std::string::npos);
+    EXPECT_NE(body.find("cx=\"" + std::to_string(std::lround(106 * scale * 12700)) + "\""),
+              std::string::npos);
+    write_file_atomic(folder / "crop.png", part(target, "word/media/image1.png"));
+    const image::Image crop = open_image(folder / "crop.png");
+    EXPECT_EQ(crop.width(), 106);
+    EXPECT_EQ(crop.height(), 106);
+    EXPECT_EQ(crop.at(0, 0, 1), (597 + 297) % 256);
+    EXPECT_EQ(crop.at(105, 105, 1), (702 + 402) % 256);
     const std::string core = part(target, "docProps/core.xml");
     EXPECT_NE(core.find("<dc:title>scan_OCR</dc:title>"), std::string::npos) << core;
     EXPECT_NE(core.find("Reviewed OCR text with preserved image regions"), std::string::npos);

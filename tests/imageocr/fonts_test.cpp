@@ -10,34 +10,33 @@
 #include "imageocr/fonts.hpp"
 #include "page_fixture.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::imageocr {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A Windows font folder holding a few of the five families' files (copies of Liberation faces).
-const fs::path& windows_folder() {
-    static const fs::path folder = [] {
-        const fs::path root =
-            fs::temp_directory_path() / ("tkv-imageocr-windir-" + std::to_string(::getpid()));
-        fs::create_directories(root / "Fonts");
+// A Windows font folder holding a few of the five families' files (copies of Liberation
+// faces), named by WINDIR for the whole program.
+struct WindowsFolder : tkv::testing::TempFolder {
+    WindowsFolder() : TempFolder("tkv-imageocr-windir") {
+        fs::create_directories(path() / "Fonts");
         const std::string sans = testing::font_file("Liberation Sans:style=Bold Italic");
         for (const char* name : {"arialbi.ttf", "cambriab.ttf", "couri.ttf", "calibriz.ttf", "timesbd.ttf"})
-            fs::copy_file(sans, root / "Fonts" / name, fs::copy_options::overwrite_existing);
-        ::setenv("WINDIR", root.c_str(), 1);
-        return root;
-    }();
-    return folder;
+            fs::copy_file(sans, path() / "Fonts" / name, fs::copy_options::overwrite_existing);
+        ::setenv("WINDIR", path().c_str(), 1);
+    }
+};
+
+const fs::path& windows_folder() {
+    static const WindowsFolder folder;
+    return folder.path();
 }
 
 class FontFiles : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { windows_folder(); }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(windows_folder(), ec);
-    }
 };
 
 TEST_F(FontFiles, TheWindowsFolderComesFirstWithEachFamilysFileNames) {
@@ -121,6 +120,28 @@ TEST_F(FontFiles, WithoutAnyFontFileMeasuringStillWorks) {
     const TextSize a = measure_font("A", 10, "Absent family");
     EXPECT_GT(a.advance, 0);
     EXPECT_GT(a.ink_height, 0);
+}
+
+TEST_F(FontFiles, WithoutWindirTheSystemFontFoldersHoldTheWindowsFilesAndTheWorkingFolderDoesNot) {
+    // Without fontconfig's program a Windows file installed in a nested user font folder
+    // is still found by its name; a "C:/Windows/Fonts" below the working folder is no
+    // Windows folder on this system.
+    const tkv::testing::TempFolder place("tkv-imageocr-fonts");
+    const std::string sans = testing::font_file("Liberation Sans");
+    fs::create_directories(place.path() / "data/fonts/vendor/core");
+    fs::copy_file(sans, place.path() / "data/fonts/vendor/core/arial.ttf");
+    fs::create_directories(place.path() / "work/C:/Windows/Fonts");
+    fs::copy_file(sans, place.path() / "work/C:/Windows/Fonts/courbi.ttf");
+    const fs::path before = fs::current_path();
+    fs::current_path(place.path() / "work");
+    const testing::ScopedEnv windir("WINDIR", "");  // as good as unset
+    const testing::ScopedEnv data("XDG_DATA_HOME", (place.path() / "data").string());
+    FakeFcMatch none("");
+    const std::string arial = font_path("Folder family");
+    const std::string mono = font_path("Courier New", true, true);
+    fs::current_path(before);
+    EXPECT_EQ(arial, (place.path() / "data/fonts/vendor/core/arial.ttf").string());
+    EXPECT_EQ(mono, "");
 }
 
 }  // namespace

@@ -83,7 +83,17 @@ TEST(ColourTest, CountsChromaticNotPaleBlurredPixels) {
     image::fill_box(red, image::Box{0, 0, 20, 20}, {255, 0, 0});
     EXPECT_TRUE(is_colored(red, Box{0, 0, 3, 2}));   // 6 pixels > 5
     EXPECT_FALSE(is_colored(red, Box{0, 0, 2, 2}));  // 4 pixels
+    EXPECT_FALSE(is_colored(red, Box{0, 0, 5, 1}));  // 5 pixels: the floor itself is not enough
     EXPECT_FALSE(is_colored(red, Box{0, 0, 0.4, 5}));
+    // In a 10 × 10 box the bound is 12 % of 100 pixels. A red bar n pixels long along
+    // the box's top edge leaves 2n + 1 coloured pixels after the blur (11, then 13);
+    // the red row just above the box does not bleed in.
+    for (const auto& [length, coloured] : {std::pair{5, false}, std::pair{6, true}}) {
+        image::Image bar = white(30, 30);
+        image::fill_box(bar, image::Box{0, 9, 30, 10}, {255, 0, 0});
+        image::fill_box(bar, image::Box{10, 10, 10 + length, 11}, {255, 0, 0});
+        EXPECT_EQ(is_colored(bar, Box{10, 10, 20, 20}), coloured) << length;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "support/base/files.hpp"
@@ -27,17 +28,25 @@ std::string font_file(const std::string& pattern) {
     return run_tool({"fc-match", "-f", "%{file}", pattern});
 }
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tkv-imageocr-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
-    path_ = pattern;
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
 }
 
-ScratchFolder::~ScratchFolder() {
-    // TKV_KEEP_TEST_FILES keeps the pages and documents for looking at them side by side.
-    if (std::getenv("TKV_KEEP_TEST_FILES")) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
+ScopedEnv::~ScopedEnv() {
+    if (old_)
+        ::setenv(name_, old_->c_str(), 1);
+    else
+        ::unsetenv(name_);
+}
+
+std::string fake_tesseract(const ScratchFolder& folder, const std::string& list,
+                           const std::string& recognition) {
+    const auto path = folder / "fake-tesseract";
+    write_file_atomic(
+        path, "#!/bin/sh\nif [ \"$1\" = --list-langs ]; then\n" + list + "\nfi\n" + recognition + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path.string();
 }
 
 void draw_page(const fs::path& output, int width, int height, const std::string& background,

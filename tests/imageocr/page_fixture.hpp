@@ -2,27 +2,42 @@
 // Test pages drawn at test time with ImageMagick and the Liberation fonts, so the
 // words, their fonts and their places are known.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::imageocr::testing {
 
 /// The file of a font family and style as fontconfig names it ("Liberation Sans:style=Bold").
 std::string font_file(const std::string& fontconfig_pattern);
 
-/// A fresh folder under the system's temporary folder, removed with its content.
-class ScratchFolder {
+/// A fresh folder under the system's temporary folder, removed with its content;
+/// TKV_KEEP_TEST_FILES keeps the pages and documents for looking at them side by side.
+class ScratchFolder : public ::tkv::testing::TempFolder {
   public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    ScratchFolder() : TempFolder("tkv-imageocr-test", "TKV_KEEP_TEST_FILES") {}
+    std::filesystem::path operator/(const std::string& name) const { return path() / name; }
+};
+
+/// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   private:
-    std::filesystem::path path_;
+    const char* name_;
+    std::optional<std::string> old_;
 };
+
+/// A stand-in Tesseract in `folder`: a shell script that runs `list` (which must exit)
+/// for the language list and `recognition` for any other call. Returns its path.
+std::string fake_tesseract(const ScratchFolder& folder, const std::string& list,
+                           const std::string& recognition);
 
 /// Draws a page: `width` × `height` of `background`, then the ImageMagick drawing
 /// arguments in order (e.g. "-font", file, "-pointsize", "28", "-annotate", "+100+150", "text").

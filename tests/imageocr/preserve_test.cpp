@@ -4,6 +4,7 @@
 #include "imageocr/recognition.hpp"
 #include "imageocr/source_image.hpp"
 #include "page_fixture.hpp"
+#include "support/base/errors.hpp"
 
 namespace tkv::imageocr {
 namespace {
@@ -52,6 +53,31 @@ TEST(PreserveRegion, CutWordsLeaveRunsOnBothSidesAndNarrowRemnantsVanish) {
     EXPECT_TRUE(cut[2].has_words());
     EXPECT_EQ(describe(preserve_region({alpha_beta_gamma()}, Box{65, 0, 109.5, 50})),
               "image[65.0,0.0,109.5,50.0] text[10,10,60,30]'alpha' text[120,10,180,30]'gamma' ");
+    // A region whose box reaches the rectangle while none of its words does is rebuilt from its words.
+    OCRRegion wide = words_region({{"alpha", {10, 10, 60, 30}}, {"gamma", {120, 10, 180, 30}}});
+    wide.set_box(whole_box(0, 0, 200, 40));
+    EXPECT_EQ(describe(preserve_region({wide}, whole_box(65, 0, 115, 50))),
+              "image[65,0,115,50] text[10,10,180,30]'alpha gamma' ");
+}
+
+TEST(PreserveRegion, AFailedRereadingLeavesAnEmptyFragmentButUnusableLanguagesEndTheCall) {
+    testing::ScratchFolder folder;
+    const testing::ScopedEnv command(
+        "TESSERACT_CMD",
+        testing::fake_tesseract(folder, "echo eng; exit 0", "echo 'engine broke' >&2; exit 1"));
+    const image::Image image(200, 60, image::Bands::rgb, 255);
+    const auto cut = preserve_region({alpha_beta_gamma()}, whole_box(65, 0, 100, 50), &image, "eng");
+    EXPECT_EQ(
+        describe(cut),
+        "image[65,0,100,50] text[10,10,60,30]'alpha' text[100,10,110,30]''! text[120,10,180,30]'gamma' ");
+    try {
+        preserve_region({alpha_beta_gamma()}, whole_box(65, 0, 100, 50), &image, "ces");
+        ADD_FAILURE() << "an uninstalled language was accepted";
+    } catch (const UserError& e) {
+        EXPECT_STREQ(e.what(), "Choose installed OCR languages. Available: eng");
+    }
+    // A rectangle that cuts no word runs no program, whatever the languages.
+    EXPECT_EQ(preserve_region({alpha_beta_gamma()}, whole_box(0, 40, 200, 60), &image, "ces").size(), 2u);
 }
 
 TEST(PreserveRegion, PicturesChainByOverlapAndRulesAreCutAroundTheRectangle) {

@@ -1,53 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <optional>
 
+#include "imageocr/fonts.hpp"
 #include "imageocr/recognition.hpp"
 #include "imageocr/source_image.hpp"
 #include "page_fixture.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/base/numbers.hpp"
+#include "support/base/regex.hpp"
+#include "support/base/text.hpp"
 #include "support/image/geometry.hpp"
 
 namespace tkv::imageocr {
 namespace {
 
 using testing::draw_page;
+using testing::fake_tesseract;
 using testing::font_file;
+using testing::ScopedEnv;
 using testing::ScratchFolder;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-// A stand-in program: a shell script that answers the language list and then does `recognition`.
-std::string fake_tesseract(const ScratchFolder& folder, const std::string& list,
-                           const std::string& recognition) {
-    const auto path = folder / "fake-tesseract";
-    write_file_atomic(
-        path, "#!/bin/sh\nif [ \"$1\" = --list-langs ]; then\n" + list + "\nfi\n" + recognition + "\n");
-    ::chmod(path.c_str(), 0755);
-    return path.string();
-}
 
 const OCRRegion* find_text(const std::vector<OCRRegion>& regions, const std::string& text) {
     for (const auto& r : regions)
@@ -113,6 +87,107 @@ TEST(RecognizeImage, TwoColumnsBecomeOneRegionPerRunOfWordsWithSizeAndWeight) {
     for (std::size_t i = 1; i < regions.size(); ++i) {
         const Box a = regions[i - 1].box(), b = regions[i].box();
         EXPECT_TRUE(a.y0 < b.y0 || (a.y0 == b.y0 && a.x0 <= b.x0));
+    }
+}
+
+// Tesseract's word table for a 400 × 200 reading: its cells are twice the source pixels.
+constexpr const char* kWordTable =
+    "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n"
+    "1\t1\t0\t0\t0\t0\t0\t0\t400\t200\t-1\t\n"
+    "4\t1\t1\t1\t1\t0\t100\t40\t200\t20\t-1\tghost\n"
+    "5\t1\t1\t1\t1\t1\t100\t40\t50\t20\t91\t12\n"
+    "5\t1\t1\t1\t1\t2\t194\t40\t10\t20\t85\t%\n"  // 22 pixels after "12": exactly 2.2 heights
+    "5\t1\t1\t1\t1\t3\t204\t40\t10\t20\t90\t   \n"
+    "\n"
+    "5\t1\t1\t1\t1\t4\t249\t40\t20\t20\t88\t77\n"  // 22.5 pixels after "%"
+    "5\t1\t1\t1\t2\t1\t100\t100\t40\t24\t70\t12\n"
+    "5\t1\t1\t1\t2\t2\t150\t100\t20\t24\t95\t%\n"
+    "5\t1\t2\t1\t1\t1\t300\t160\t10\t10\t60\t4\n"
+    "5\t1\t3\t1\t1\t1\t20\t0\t30\t30\t99\t99\n"
+    "5\t1\t3\t1\t2\t1\t20\t150\t100\t40\t80\tHello\n";
+
+TEST(RecognizeImage, WordTableBecomesRegionsInSourcePixels) {
+    ScratchFolder folder;
+    const ScopedEnv temporary("TMPDIR", folder.path().string());
+    write_file_atomic(folder / "words.tsv", kWordTable);
+    const std::string seen = (folder / "seen").string();
+    const ScopedEnv command(
+        "TESSERACT_CMD",
+        fake_tesseract(folder, "echo 'List of available languages (2):'; echo eng; echo osd; exit 0",
+                       "echo \"$@\" > " + seen + ".txt; cp \"$1\" " + seen + ".png; cat " +
+                           (folder / "words.tsv").string()));
+    // A 200 × 100 page is read at twice its size, with its rule painted white first.
+    image::Image page(200, 100, image::Bands::rgb, 255);
+    image::fill_box(page, image::Box{0, 95, 200, 96}, image::Rgb{0, 0, 0});
+    const auto regions = recognize_image(page, "eng+");
+
+    EXPECT_TRUE(
+        Regex(R"(^\S+/tkv-image-ocr-[^/]+/source\.png stdout -l eng --psm 3 -c tessedit_create_tsv=1$)")
+            .search(text::trim(read_file(seen + ".txt"))))
+        << read_file(seen + ".txt");
+    const image::Image sent = open_image(seen + ".png");
+    EXPECT_EQ(sent.width(), 400);
+    EXPECT_EQ(sent.height(), 200);
+    EXPECT_EQ(sent.at(100, 190, 0), 255);
+    const double hello = numbers::round_half_even(20 * 100 / measure_font("Hello", 100).ink_height, 1);
+    const std::string expected =
+        "text[10.0,0.0,25.0,15.0] '99' 16.0 bold 99.0\n"
+        "text[50.0,20.0,102.0,30.0] '12 %' 10.6 85.0\n"
+        "text[124.5,20.0,134.5,30.0] '77' 10.6 88.0\n"
+        "text[50.0,50.0,85.0,62.0] '12 %' 12.8 70.0\n"
+        "text[10.0,75.0,60.0,95.0] 'Hello' " +
+        Json(hello).dump() +
+        " bold 80.0\n"
+        "text[150.0,80.0,155.0,85.0] '4' 6 60.0\n"
+        "rule[0,95,200,96]\n";
+    std::string described;
+    for (const auto& r : regions) {
+        described += r.fields["kind"].get<std::string>() + r.fields["box"].dump();
+        if (r.is(RegionKind::text))
+            described += " '" + r.text() + "' " + r.fields["size"].dump() + (r.bold() ? " bold " : " ") +
+                         r.fields["confidence"].dump();
+        described += "\n";
+    }
+    EXPECT_EQ(described, expected);
+    ASSERT_EQ(regions[1].words().size(), 2u);
+    EXPECT_EQ(regions[1].words()[0].fields.dump(),
+              R"({"text":"12","box":[50.0,20.0,75.0,30.0],"confidence":91.0})");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : regions[1].fields.items()) keys.push_back(key);
+    EXPECT_EQ(text::join(keys, " "), "kind box text words font size bold italic confidence");
+
+    // One text line without rules; no run leaves its folder behind.
+    const auto line = recognize_image(page, "eng", false, 7);
+    EXPECT_NE(read_file(seen + ".txt").find("--psm 7 "), std::string::npos);
+    EXPECT_FALSE(line.back().is(RegionKind::rule));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("tkv-image-ocr-")) << entry.path();
+}
+
+TEST(RecognizeImage, LargeImagesAreReadAtMost2400WideAndTwelveMegapixels) {
+    ScratchFolder folder;
+    write_file_atomic(
+        folder / "words.tsv",
+        "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n"
+        "5\t1\t1\t1\t1\t1\t240\t120\t60\t30\t90\t123\n");
+    const std::string seen = (folder / "seen.png").string();
+    const ScopedEnv command("TESSERACT_CMD",
+                            fake_tesseract(folder, "echo eng; exit 0",
+                                           "cp \"$1\" " + seen + "; cat " + (folder / "words.tsv").string()));
+    struct Case {
+        int width, height, read_width, read_height;
+        double scale;
+    };
+    for (const Case c : {Case{2400, 1000, 2400, 1000, 1.0}, Case{4000, 3000, 2400, 1800, 0.6},
+                         Case{3000, 4000, 2400, 3200, 0.8}}) {
+        const auto regions = recognize_image(image::Image(c.width, c.height, image::Bands::rgb, 255), "eng");
+        const image::Image sent = open_image(seen);
+        EXPECT_EQ(sent.width(), c.read_width) << c.width;
+        EXPECT_EQ(sent.height(), c.read_height) << c.width;
+        ASSERT_EQ(regions.size(), 1u);
+        const Box box = regions[0].box();
+        EXPECT_DOUBLE_EQ(box.x0, 240 / c.scale);
+        EXPECT_DOUBLE_EQ(box.y1, 150 / c.scale);
     }
 }
 

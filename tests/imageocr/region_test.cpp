@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "imageocr/layout.hpp"
+#include "imageocr/preserve.hpp"
 #include "imageocr/region.hpp"
 #include "support/base/errors.hpp"
 
@@ -38,6 +40,8 @@ TEST(Boxes, JsonKeepsWholeNumbersWholeAndRefusesBadLists) {
     const Box real = box_from_json(Json::parse("[1.5, 2, 3, 4]"));
     EXPECT_FALSE(real.whole);
     EXPECT_EQ(box_to_json(real).dump(), "[1.5,2.0,3.0,4.0]");
+    EXPECT_EQ(box_to_json(box_from_json(Json::parse("[0, 0, 18446744073709551615, 4]"))).dump(),
+              "[0,0,1.8446744073709552e+19,4]");
     for (const char* bad : {"[1, 2, 3]", "[1, 2, 3, \"4\"]", "\"box\"", "[1, 2, 3, null]"})
         EXPECT_THROW(box_from_json(Json::parse(bad)), UserError) << bad;
 }
@@ -58,6 +62,29 @@ TEST(Regions, MissingKeysReadAsDefaultsAndUnknownKeysSurviveCopies) {
     EXPECT_EQ(copy.fields["mine"]["a"], 1);
     EXPECT_EQ(regions_to_json({copy}).dump(),
               R"([{"kind":"text","box":[0,0,5,5],"mine":{"a":1},"text":"hello","size":"12.5"}])");
+}
+
+TEST(Regions, KeysTheEngineDoesNotKnowTravelThroughItsOperations) {
+    const auto regions = regions_from_json(Json::parse(R"([
+        {"kind": "text", "box": [10, 10, 200, 30], "text": "left right", "note": "t",
+         "words": [{"text": "left", "box": [10, 10, 60, 30], "confidence": 90, "mark": 1},
+                   {"text": "right", "box": [150, 10, 200, 30], "confidence": 91}]},
+        {"kind": "rule", "box": [0, 100, 300, 101], "vertical": false, "color": "000000", "text": "",
+         "note": "r"},
+        {"kind": "image", "box": [0, 200, 50, 250], "text": "", "note": "i"}])"));
+    validate_regions(300, 300, regions);
+    for (const auto& region : reading_order(regions)) EXPECT_TRUE(region.fields.contains("note"));
+    // The new picture cuts the text region (between its words) and the rule in two.
+    const Box cut{100, 0, 120, 300};
+    const auto kept = preserve_region(regions, cut);
+    ASSERT_EQ(kept.size(), 5u);
+    for (const auto& region : kept) {
+        if (region.box() == cut) continue;
+        EXPECT_TRUE(region.fields.contains("note")) << region.fields.dump();
+        if (region.is(RegionKind::text)) {
+            EXPECT_EQ(region.words().front().fields["mark"], 1);
+        }
+    }
 }
 
 TEST(Regions, TruthOfStoredValues) {

@@ -88,5 +88,37 @@ TEST(VariablePrefix, CutsTheLetterAtTheBlankColumnOrMarksTheWord) {
     }
 }
 
+TEST(VariablePrefix, TheBlankColumnNearestTheLetterWidthWinsTheLeftmostOnATie) {
+    // A 20-pixel-high word expects its letter 16 columns wide. Every mask column holds
+    // two ink pixels except the ones a case leaves with fewer.
+    struct Case {
+        std::vector<std::pair<int, int>> columns;  // mask column, its ink pixels
+        double cut;
+    };
+    const Case cases[] = {
+        {{{15, 0}, {17, 1}}, 27},  // equally near: the left one; the mask starts at round(12.5) = 12
+        {{{15, 2}, {17, 1}}, 29},  // one ink pixel still counts as blank
+        {{{2, 0}, {29, 0}}, -1},   // outside columns 3 to 28: the word is to be kept whole
+    };
+    for (const auto& c : cases) {
+        image::Image page(120, 40, image::Bands::rgb, 255);
+        for (int x = 12; x < 80; ++x) {
+            int ink = 2;
+            for (const auto& [column, pixels] : c.columns)
+                if (x - 12 == column) ink = pixels;
+            for (int y = 10; y < 10 + ink; ++y) page.at(x, y, 0) = page.at(x, y, 1) = page.at(x, y, 2) = 0;
+        }
+        const auto pieces = split_variable_prefix(page, OCRWord("N-body", Box{12.5, 10, 80, 30}, 88));
+        if (c.cut < 0) {
+            ASSERT_EQ(pieces.size(), 1u);
+            EXPECT_TRUE(pieces[0].auto_force_image());
+            continue;
+        }
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_EQ(pieces[0].box(), (Box{12.5, 10, c.cut, 30}));
+        EXPECT_EQ(pieces[1].box(), (Box{c.cut, 10, 80, 30}));
+    }
+}
+
 }  // namespace
 }  // namespace tkv::imageocr

@@ -2,7 +2,6 @@
 #include "math/math_images.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "support/base/json.hpp"
 #include "support/base/numbers.hpp"
 #include "support/docx/docx_testing.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "support/html/html.hpp"
 
 namespace tkv::math {
@@ -60,10 +60,9 @@ TEST(MathImages, ContentWithoutTypesetFormulasNeedsNoBrowser) {
 }
 
 TEST(MathImages, AClosedBrowserIsReportedAsUnavailable) {
-    const auto profile =
-        std::filesystem::temp_directory_path() / ("tkv-math-closed-" + std::to_string(::getpid()));
+    const testing::TempFolder profile("tkv-math-closed");
     browser::LaunchOptions options;
-    options.profile_dir = profile;
+    options.profile_dir = profile.path();
     browser::BrowserSession session(options);
     session.close();
     const RichContent katex =
@@ -74,29 +73,26 @@ TEST(MathImages, AClosedBrowserIsReportedAsUnavailable) {
     } catch (const MathRenderingError& error) {
         EXPECT_STREQ(error.what(), "The capture browser is unavailable for equation rendering.");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(profile, ignored);
 }
 
 class MathImagesInBrowser : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        profile_ = std::filesystem::temp_directory_path() / ("tkv-math-images-" + std::to_string(::getpid()));
+        profile_ = std::make_unique<testing::TempFolder>("tkv-math-images");
         browser::LaunchOptions options;
-        options.profile_dir = profile_;
+        options.profile_dir = profile_->path();
         session_ = std::make_unique<browser::BrowserSession>(options);
     }
     static void TearDownTestSuite() {
         session_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(profile_, ignored);
+        profile_.reset();
     }
     static std::unique_ptr<browser::BrowserSession> session_;
-    static std::filesystem::path profile_;
+    static std::unique_ptr<testing::TempFolder> profile_;
 };
 
 std::unique_ptr<browser::BrowserSession> MathImagesInBrowser::session_;
-std::filesystem::path MathImagesInBrowser::profile_;
+std::unique_ptr<testing::TempFolder> MathImagesInBrowser::profile_;
 
 TEST_F(MathImagesInBrowser, InlineFormulasGoNativeAndTheRestBecomePictures) {
     // KaTeX 0.16.22 output: block 0 an inline x^2 and an inline \fbox{b}; block 1 a

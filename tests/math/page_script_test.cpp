@@ -1,13 +1,12 @@
 // The page script in real Chromium, against the same cases as the tree version.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "math/math_capture_script.hpp"
 #include "math/normalize_math.hpp"
 #include "support/browser/browser_session.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::math {
 namespace {
@@ -15,16 +14,14 @@ namespace {
 class MathPageScript : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        profile_ =
-            std::filesystem::temp_directory_path() / ("tkv-math-profile-" + std::to_string(::getpid()));
+        profile_ = std::make_unique<testing::TempFolder>("tkv-math-profile");
         browser::LaunchOptions options;
-        options.profile_dir = profile_;
+        options.profile_dir = profile_->path();
         session_ = std::make_unique<browser::BrowserSession>(options);
     }
     static void TearDownTestSuite() {
         session_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(profile_, ignored);
+        profile_.reset();
     }
 
     // Runs tkvPreserveMath on a detached copy of `html` and returns its innerHTML.
@@ -37,11 +34,11 @@ class MathPageScript : public ::testing::Test {
     }
 
     static std::unique_ptr<browser::BrowserSession> session_;
-    static std::filesystem::path profile_;
+    static std::unique_ptr<testing::TempFolder> profile_;
 };
 
 std::unique_ptr<browser::BrowserSession> MathPageScript::session_;
-std::filesystem::path MathPageScript::profile_;
+std::unique_ptr<testing::TempFolder> MathPageScript::profile_;
 
 TEST_F(MathPageScript, AgreesWithTheTreeVersionOnSharedShapes) {
     const char* shared[] = {

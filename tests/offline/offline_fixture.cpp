@@ -1,19 +1,16 @@
 #include "offline_fixture.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "support/base/hash.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::offline::testing {
 
+std::unique_ptr<tkv::testing::TempFolder> OfflinePageTest::profile_;
 std::unique_ptr<browser::BrowserSession> OfflinePageTest::session_;
 std::unique_ptr<tkv::testing::LoopbackServer> OfflinePageTest::server_;
-std::filesystem::path OfflinePageTest::profile_;
 
 std::string png_bytes() {
     std::string out;
@@ -39,9 +36,9 @@ std::vector<std::string> files_below(const std::filesystem::path& folder) {
 }
 
 void OfflinePageTest::SetUpTestSuite() {
-    profile_ = std::filesystem::temp_directory_path() / ("tkv-offline-profile-" + std::to_string(::getpid()));
+    profile_ = std::make_unique<tkv::testing::TempFolder>("tkv-offline-profile");
     browser::LaunchOptions options;
-    options.profile_dir = profile_;
+    options.profile_dir = profile_->path();
     options.viewport_width = 1000;
     options.viewport_height = 800;
     session_ = std::make_unique<browser::BrowserSession>(options);
@@ -51,25 +48,18 @@ void OfflinePageTest::SetUpTestSuite() {
 void OfflinePageTest::TearDownTestSuite() {
     session_.reset();
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(profile_, ignored);
+    profile_.reset();
 }
 
 void OfflinePageTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = std::filesystem::temp_directory_path() /
-            ("tkv-offline-" + std::to_string(::getpid()) + "-" + std::string(info->name()));
-    std::filesystem::remove_all(work_);
-    std::filesystem::create_directories(work_);
+    work_folder_ = std::make_unique<tkv::testing::TempFolder>("tkv-offline", "TKV_KEEP_TEST_FILES");
+    work_ = work_folder_->path();
     archive_ = work_ / "archive";
     std::filesystem::create_directories(archive_);
 }
 
 void OfflinePageTest::TearDown() {
-    // TKV_KEEP_TEST_FILES=1 leaves the archives for a look in a browser.
-    if (const char* keep = std::getenv("TKV_KEEP_TEST_FILES"); keep && std::string(keep) == "1") return;
-    std::error_code ignored;
-    std::filesystem::remove_all(work_, ignored);
+    work_folder_.reset();
 }
 
 browser::Page OfflinePageTest::open_url(const std::string& url) {

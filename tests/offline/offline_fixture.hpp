@@ -11,6 +11,7 @@
 #include "support/base/log.hpp"
 #include "support/browser/browser_session.hpp"
 #include "support/fixtures/loopback_server.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::offline::testing {
 
@@ -36,10 +37,12 @@ class OfflinePageTest : public ::testing::Test {
     /// The log lines joined by line feeds.
     std::string printed() const;
 
+    static std::unique_ptr<tkv::testing::TempFolder> profile_;
     static std::unique_ptr<browser::BrowserSession> session_;
     static std::unique_ptr<tkv::testing::LoopbackServer> server_;
-    static std::filesystem::path profile_;
-    std::filesystem::path work_;     // removed after the test
+    // Removed after the test; TKV_KEEP_TEST_FILES leaves it for a look in a browser.
+    std::unique_ptr<tkv::testing::TempFolder> work_folder_;
+    std::filesystem::path work_;
     std::filesystem::path archive_;  // work_/archive
     std::vector<std::string> lines_;
 };

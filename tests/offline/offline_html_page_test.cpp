@@ -7,6 +7,7 @@
 #include "offline/offline_html.hpp"
 #include "offline_fixture.hpp"
 #include "support/base/files.hpp"
+#include "support/base/regex.hpp"
 #include "support/base/url.hpp"
 
 namespace tkv::offline::testing {
@@ -81,6 +82,60 @@ TEST_F(OfflinePageTest, HostilePageCopyRunsNoScriptAndHoldsNoLocalFile) {
     EXPECT_EQ(json_int(shown, "stored"), 1);
     EXPECT_NE(json_string(shown, "pictured").find("/assets/images/image_0001_"), std::string::npos);
     EXPECT_EQ(json_string(shown, "charset"), "UTF-8");
+}
+
+// A framed page whose script adds a frame of its own: a count that the embedding
+// page reads even across origins, so it tells whether the framed code ran.
+const char* kFramedPage =
+    "<!doctype html><html><body><p>Framed text</p>"
+    "<script>document.body.appendChild(document.createElement('iframe'));</script></body></html>";
+// How many of the page's frames (inline frames, objects and embeds alike) ran their code.
+constexpr std::string_view kFramedCodeRan =
+    "() => Array.from({ length: window.frames.length }, (_, i) => window.frames[i].length)"
+    ".filter((count) => count > 0).length";
+
+TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
+    // A web page framing pages of its own site; a server of its own, so that it can be stopped.
+    auto site = std::make_unique<tkv::testing::LoopbackServer>();
+    site->page("/f/frame.html", kFramedPage);
+    site->page("/f/page.html",
+               "<!doctype html><html><head><title>Framed</title></head><body><p>Page text</p>"
+               "<iframe src=\"frame.html\"></iframe>"
+               "<iframe src=\"/f/frame.html?again\" sandbox=\"allow-scripts allow-same-origin\"></iframe>"
+               "</body></html>");
+    const auto live = open_url(site->url("/f/page.html"));
+    EXPECT_EQ(live.evaluate(kFramedCodeRan), 2);  // the trap is live
+    save_offline_html_content(live, archive_, std::nullopt, nullptr, std::nullopt, log());
+    const std::string copied = read_file(archive_ / "Archived_Content.html");
+    EXPECT_EQ(Regex("<iframe src=\"http[^\"]+/f/frame\\.html[^\"]*\" sandbox=\"\">").find_all(copied).size(),
+              2u)
+        << copied;
+    const std::string copy = url::file_uri(archive_ / "Archived_Content.html");
+    EXPECT_EQ(open_url(copy).evaluate(kFramedCodeRan), 0);  // the frames load, inert
+    live.navigate("about:blank", milliseconds(10000));
+    site.reset();
+    EXPECT_EQ(open_url(copy).evaluate(kFramedCodeRan), 0);
+
+    // A saved page framing a page of its companion folder, which is stored with the folder.
+    const auto saved = work_ / "saved";
+    write_file_atomic(saved / "page_files/a.css", "p { color: rgb(1, 2, 3); }");
+    write_file_atomic(saved / "page_files/frame.html", kFramedPage);
+    write_file_atomic(saved / "page.html",
+                      "<!doctype html><html><head><link rel=stylesheet href=\"page_files/a.css\"></head>"
+                      "<body><p>Local text</p><iframe src=\"page_files/frame.html\"></iframe>"
+                      "<object data=\"page_files/frame.html\" type=\"text/html\"></object>"
+                      "<embed src=\"page_files/frame.html?embedded\"></body></html>");
+    const auto local = open_url(url::file_uri(saved / "page.html"));
+    EXPECT_EQ(local.evaluate(kFramedCodeRan), 3);
+    const auto session = work_ / "local_archive";
+    save_offline_html_content(local, session, std::nullopt, nullptr, std::nullopt, log());
+    EXPECT_TRUE(std::filesystem::exists(session / "assets/local_source/page_files/frame.html"));
+    // The object and the embed, which have no sandbox, lose the address of the stored page.
+    EXPECT_NE(read_file(session / "Archived_Content.html")
+                  .find("<object type=\"text/html\"></object><embed></body>"),
+              std::string::npos);
+    const auto opened = open_url(url::file_uri(session / "Archived_Content.html"));
+    EXPECT_EQ(opened.evaluate(kFramedCodeRan), 0);
 }
 
 TEST_F(OfflinePageTest, MovedArchiveShowsStoredImagesStylesAndFontsWithoutNetwork) {

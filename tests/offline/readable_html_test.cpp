@@ -110,6 +110,24 @@ TEST(ReadableHtml, HostileBlockHtmlRunsNothingAndUnstoredLinksBecomeAbsolute) {
     EXPECT_NE(html.find("href=\"assets/images/x.png\""), std::string::npos);
 }
 
+TEST(ReadableHtml, FramedDocumentsGetNoScripts) {
+    const Json block = {
+        {"html",
+         "<iframe src=\"frame.html\" sandbox=\"allow-scripts allow-same-origin\"></iframe>"
+         "<iframe src=\"https://video.test/embed/1\"></iframe>"
+         "<object data=\"page_files/Widget.HTM?x=1\"></object><object data=\"w\" type=\" Text/HTML "
+         "\"></object>"
+         "<embed src=\"drawing.svg#a\"><object data=\"paper.pdf\"></object><embed src=\"clip.mp4\">"}};
+    const auto html =
+        localize_rich_html_fragment_for_archive(block["html"], block, nullptr, "https://site.test/dir/page");
+    EXPECT_EQ(html,
+              "<iframe src=\"https://site.test/dir/frame.html\" sandbox=\"\"></iframe>"
+              "<iframe src=\"https://video.test/embed/1\" sandbox=\"\"></iframe>"
+              "<object></object><object type=\" Text/HTML \"></object><embed>"
+              "<object data=\"https://site.test/dir/paper.pdf\"></object><embed "
+              "src=\"https://site.test/dir/clip.mp4\">");
+}
+
 TEST(ReadableHtml, ImageLookupNeedsAMatchingKeyAndAMappedSource) {
     ImageAssets assets;
     assets.image_mapping = {{"https://x/a.png", "assets/images/a.png"}};

@@ -21,6 +21,7 @@
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/fixtures/loopback_server.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
 
 extern char** environ;
@@ -43,18 +44,6 @@ std::string passages_page() {
                 " holds the words of passage number " + std::to_string(i) + ".</p>\n";
     return html + "</main></body></html>";
 }
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tkv-killed-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // Processes whose environment carries `marker`: the program's bridge and browser
 // inherit it from the program.
@@ -141,31 +130,31 @@ Json request_for(const std::string& url, const fs::path& work) {
 TEST(KilledRun, LeavesNoProcessAndResumesToEveryRowAndPassage) {
     LoopbackServer server;
     server.page("/", passages_page());
-    TempDir work;
-    const std::string marker = "TKV_KILLED_RUN_TEST=" + work.path.string();
-    write_file_atomic(work.path / "run.json", dump_json(request_for(server.url("/"), work.path)));
+    const TempFolder work("tkv-killed");
+    const std::string marker = "TKV_KILLED_RUN_TEST=" + work.path().string();
+    write_file_atomic(work.path() / "run.json", dump_json(request_for(server.url("/"), work.path())));
 
-    const pid_t run = start_driver(work.path / "run.json", work.path / "run.log", marker);
+    const pid_t run = start_driver(work.path() / "run.json", work.path() / "run.log", marker);
     ASSERT_GT(run, 0);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (screens_recorded(work.path / "out") < 2 && std::chrono::steady_clock::now() < deadline)
+    while (screens_recorded(work.path() / "out") < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
-    ASSERT_GE(screens_recorded(work.path / "out"), 2) << read_file(work.path / "run.log");
+    ASSERT_GE(screens_recorded(work.path() / "out"), 2) << read_file(work.path() / "run.log");
     ::kill(run, SIGKILL);
     int status = 0;
     ::waitpid(run, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
     EXPECT_TRUE(marked_processes_end_within(marker, 10s)) << "the bridge or Chromium outlived the program";
 
-    const fs::path session = fs::directory_iterator(work.path / "out")->path();
-    Json resume = request_for("", work.path);
+    const fs::path session = fs::directory_iterator(work.path() / "out")->path();
+    Json resume = request_for("", work.path());
     resume["resume_session_dir"] = session.string();
-    write_file_atomic(work.path / "resume.json", dump_json(resume));
+    write_file_atomic(work.path() / "resume.json", dump_json(resume));
     platform::ProcessOptions options;
     options.timeout = 120s;
     options.extra_env = {{marker.substr(0, marker.find('=')), marker.substr(marker.find('=') + 1)}};
-    const auto resumed =
-        platform::run_process({TKV_BENCH_PROGRAM, "capture", (work.path / "resume.json").string()}, options);
+    const auto resumed = platform::run_process(
+        {TKV_BENCH_PROGRAM, "capture", (work.path() / "resume.json").string()}, options);
     ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
     EXPECT_TRUE(marked_processes_end_within(marker, 10s));
 

@@ -7,6 +7,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "ui/capture_limit.hpp"
 #include "ui/conversation_line.hpp"
 #include "ui/finished_text.hpp"
@@ -22,32 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        path_ = fs::temp_directory_path() /
-                ("tkv_ui_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path file(const std::string& name, const std::string& content = "x") const {
-        const auto p = path_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << content;
-        return p;
-    }
-
-  private:
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    fs::path path_;
-};
+using testing::TempFolder;
 
 StartContext context_with(long long index = 3) {
     StartContext c;
@@ -58,9 +34,9 @@ StartContext context_with(long long index = 3) {
 TEST(StartCheck, RefusesInTheWindowsOrder) {
     TempFolder temp;
     const auto page = temp.file("Report.HTM", "<p>x</p>");
-    const auto xhtml = temp.file("report.xhtml");
-    const auto zip = temp.file("export.ZIP");
-    const auto zip_then_more = temp.file("export.zip.bak");
+    const auto xhtml = temp.file("report.xhtml", "x");
+    const auto zip = temp.file("export.ZIP", "x");
+    const auto zip_then_more = temp.file("export.zip.bak", "x");
     struct Case {
         const char* name;
         std::function<void(FormValues&, StartContext&)> change;
@@ -251,7 +227,7 @@ TEST(ResumeFolder, PrefersTheNewestProgressRecord) {
     fs::last_write_time(old_progress, now - std::chrono::hours(2));
     fs::last_write_time(new_progress, now - std::chrono::hours(1));
     fs::last_write_time(snapshot, now);
-    temp.file("visual_pages/page_0001.png");
+    temp.file("visual_pages/page_0001.png", "x");
     auto info = inspect_resume_folder(temp.path());
     EXPECT_EQ(info.metadata_path, path_to_utf8(new_progress));
     EXPECT_EQ(info.status, "cancelled");
@@ -259,8 +235,8 @@ TEST(ResumeFolder, PrefersTheNewestProgressRecord) {
     EXPECT_EQ(info.visual_page_count, 0);  // stored 0 wins over counting
 
     fs::last_write_time(old_progress, now + std::chrono::hours(1));
-    temp.file("visual_pages/page_0002.jpg");
-    temp.file("visual_pages/other.png");
+    temp.file("visual_pages/page_0002.jpg", "x");
+    temp.file("visual_pages/other.png", "x");
     info = inspect_resume_folder(temp.path());
     EXPECT_EQ(info.source_url, "https://final.test/");
     EXPECT_EQ(info.visual_page_count, 2);
@@ -279,7 +255,7 @@ TEST(ResumeFolder, RefusesFoldersThatCannotBeResumed) {
     TempFolder temp;
     const std::vector<std::pair<fs::path, std::string>> cases = {
         {temp.path() / "missing", "The selected resume folder does not exist or is not a folder."},
-        {temp.file("plain.txt"), "The selected resume folder does not exist or is not a folder."},
+        {temp.file("plain.txt", "x"), "The selected resume folder does not exist or is not a folder."},
         {temp.path(), "The selected folder does not contain an _technical diagnostics folder."},
     };
     for (const auto& [path, message] : cases) {
@@ -291,7 +267,7 @@ TEST(ResumeFolder, RefusesFoldersThatCannotBeResumed) {
         }
     }
     fs::create_directories(temp.path() / "_technical");
-    temp.file("_technical/notes.json");
+    temp.file("_technical/notes.json", "x");
     EXPECT_THROW(inspect_resume_folder(temp.path()), UserError);
 }
 

@@ -167,7 +167,10 @@ function createBlock(node, role, blockType, metadataNode) {
   const copy = bounds ? visibleClone(node) : fullCopy(node);
   if (!copy) return null;
   tkvPreserveMath(copy);
-  copy.querySelectorAll("script, style, noscript, button, textarea, input, svg, canvas").forEach((el) => {
+  // Controls go, also inside a form, which keeps its text: some sites wrap the
+  // whole page in one.
+  const controls = "script, style, noscript, button, textarea, input, select, datalist, svg, canvas";
+  copy.querySelectorAll(controls).forEach((el) => {
     if (!el.closest("[data-tkv-math]")) el.remove();
   });
   copy.querySelectorAll("[aria-hidden='true']").forEach((el) => {
@@ -181,8 +184,9 @@ function createBlock(node, role, blockType, metadataNode) {
   const images = [];
   const keysBySource = new Map();
   function registerImage(image, placement = "inline") {
-    if (!isMeaningfulContentImage(image)) return "";
+    // The clip first: the whole message container is searched on every screen.
     if (bounds && !intersects(image.getBoundingClientRect())) return "";
+    if (!isMeaningfulContentImage(image)) return "";
     const record = imageSource(image);
     const source = record.resolved_src || record.src;
     if (!source) return "";

@@ -154,20 +154,40 @@ function visibleCloneText(textNode, path) {
   return span;
 }
 
-function visibleCloneOverflows(element, style) {
-  // An element whose own box left the clip still shows content that overflows it
-  // (html, body { height: 100% } is the common case).
-  const root = element === document.body || element === document.documentElement;
-  const visibleY = root || style.overflowY === "visible";
-  const visibleX = root || style.overflowX === "visible";
-  return (
-    (visibleY && element.scrollHeight > element.clientHeight + 1) ||
-    (visibleX && element.scrollWidth > element.clientWidth + 1)
-  );
+// Whether content overflows the element's own box downward (`down`) or to the
+// right (`right`), so that it may show although the box left the clip (html,
+// body { height: 100% } is the common case). Layout sizes are read first: the
+// style is asked for only when they overflow.
+function visibleCloneOverflows(element, down, right) {
+  const tall = down && element.scrollHeight > element.clientHeight + 1;
+  const wide = right && element.scrollWidth > element.clientWidth + 1;
+  if (!tall && !wide) return false;
+  if (element === document.body || element === document.documentElement) return true;
+  const style = getComputedStyle(element);
+  return (tall && style.overflowY === "visible") || (wide && style.overflowX === "visible");
+}
+
+// An element whose box lies wholly outside the clip and holds nothing that
+// overflows it into the clip shows nothing of itself or its subtree. Decided from
+// layout alone, before any style is read, so that the parts of a long page far
+// from the screen cost one box reading each. Overflow runs down and to the right,
+// so only a box above or to the left of the clip can reach into it that way.
+function visibleCloneOutside(element) {
+  if (!bounds) return false;
+  const rect = element.getBoundingClientRect();
+  if (!(rect.width > 0 && rect.height > 0) || intersects(rect)) return false;
+  const above = rect.bottom <= bounds.top;
+  const left = rect.right <= bounds.left;
+  return !visibleCloneOverflows(element, above, left);
 }
 
 function visibleCloneIsCell(node) {
   return node.nodeType === Node.ELEMENT_NODE && (node.localName === "td" || node.localName === "th");
+}
+
+// Only these characters collapse; a no-break space shows as a character.
+function visibleCloneIsBlank(node) {
+  return node.nodeType === Node.TEXT_NODE && !/[^ \t\n\r\f]/.test(node.data);
 }
 
 function visibleClone(node, path = "0", depth = 0) {
@@ -176,14 +196,16 @@ function visibleClone(node, path = "0", depth = 0) {
   }
   if (node.nodeType === Node.TEXT_NODE) return visibleCloneText(node, path);
   if (node.nodeType !== Node.ELEMENT_NODE) return null;
+  if (visibleCloneOutside(node)) return null;
+  return visibleCloneElement(node, path, depth);
+}
+
+// Copies an element that does not lie wholly outside the clip.
+function visibleCloneElement(node, path, depth) {
   // A form keeps its text: some sites wrap the whole page in one.
-  if (node.matches("script, style, noscript, button, textarea, input")) return null;
+  if (node.matches("script, style, noscript, button, textarea, input, select")) return null;
   const style = getComputedStyle(node);
   if (style.display === "none" || style.visibility === "hidden") return null;
-  const rect = node.getBoundingClientRect();
-  if (rect.width > 0 && rect.height > 0 && !intersects(rect) && !visibleCloneOverflows(node, style)) {
-    return null;
-  }
   let copy;
   if (
     node.matches(
@@ -194,20 +216,48 @@ function visibleClone(node, path = "0", depth = 0) {
   } else {
     copy = node.cloneNode(false);
     const row = node.localName === "tr";
-    let kept = 0;
+    // White space between two siblings that both lie outside the clip (comments
+    // and other white space aside) shows nothing and separates nothing on this
+    // screen; the screens that show either sibling keep it. Where white space is
+    // preserved it may hold whole lines, and it is measured as any text.
+    const collapsing = style.whiteSpaceCollapse
+      ? style.whiteSpaceCollapse === "collapse"
+      : style.whiteSpace === "normal" || style.whiteSpace === "nowrap";
     const children = node.childNodes;
+    const outside = new Array(children.length);
+    const outsideAt = (i) => {
+      if (i < 0 || i >= children.length || children[i].nodeType !== Node.ELEMENT_NODE) return false;
+      if (outside[i] === undefined) outside[i] = visibleCloneOutside(children[i]);
+      return outside[i];
+    };
+    const showsNothing = (j) => children[j].nodeType === Node.COMMENT_NODE || visibleCloneIsBlank(children[j]);
+    const siblingOutside = (i, step) => {
+      let j = i + step;
+      while (j >= 0 && j < children.length && showsNothing(j)) j += step;
+      return outsideAt(j);
+    };
+    let kept = 0;
     for (let i = 0; i < children.length; i++) {
+      const child = children[i];
       const childPath = path + "." + i;
-      const child = visibleClone(children[i], childPath, depth + 1);
-      if (child) {
-        copy.appendChild(child);
-        if (!collapsedWhitespace.has(child)) kept++;
-      } else if (row && visibleCloneIsCell(children[i]) && getComputedStyle(children[i]).display !== "none") {
+      let childCopy = null;
+      if (child.nodeType === Node.ELEMENT_NODE) {
+        if (depth + 1 > VISIBLE_CLONE_MAX_DEPTH) {
+          throw new Error("The page is nested more than " + VISIBLE_CLONE_MAX_DEPTH + " elements deep.");
+        }
+        if (!outsideAt(i)) childCopy = visibleCloneElement(child, childPath, depth + 1);
+      } else if (!(collapsing && visibleCloneIsBlank(child) && siblingOutside(i, -1) && siblingOutside(i, 1))) {
+        childCopy = visibleClone(child, childPath, depth + 1);
+      }
+      if (childCopy) {
+        copy.appendChild(childCopy);
+        if (!collapsedWhitespace.has(childCopy)) kept++;
+      } else if (row && visibleCloneIsCell(child) && getComputedStyle(child).display !== "none") {
         // An empty cell of a kept row keeps the later values in their columns.
-        const cell = children[i].cloneNode(false);
+        const cell = child.cloneNode(false);
         cell.setAttribute("data-tkv-node-key", childPath);
-        cell.setAttribute("data-tkv-node-id", visibleCloneNodeId(children[i]));
-        originals.set(cell, children[i]);
+        cell.setAttribute("data-tkv-node-id", visibleCloneNodeId(child));
+        originals.set(cell, child);
         copy.appendChild(cell);
       }
     }

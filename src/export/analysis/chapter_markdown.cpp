@@ -13,14 +13,6 @@ constexpr std::size_t kMinFence = 3;
 
 }  // namespace
 
-std::string markdown_safe_text(std::string_view text) {
-    return exporting::guard_fence_lines(exporting::escape_markup_openers(text));
-}
-
-std::string markdown_safe_line(std::string_view text) {
-    return exporting::escape_markup_openers(exporting::line_breaks_to_blanks(text));
-}
-
 std::string markdown_link_label(std::string_view text) {
     return exporting::backslash_before(markdown_safe_line(text), "\\[]`");
 }

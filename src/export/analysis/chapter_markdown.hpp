@@ -1,6 +1,7 @@
 #pragma once
 // Page text placed into the chapter files stays text: it cannot open or close a
-// code fence, become live HTML, or break out of a contents link or code span.
+// code fence, become live HTML or a script link, or break out of a contents link
+// or code span.
 #include <string>
 #include <string_view>
 
@@ -8,13 +9,10 @@
 
 namespace tkv::analysis {
 
-/// Body text: every "<" that could open a tag, comment or declaration becomes
-/// "&lt;", and a line that would open or close a fence (``` or ~~~ after at most
-/// three blanks) gets a backslash before it. Lines and indentation are kept.
-std::string markdown_safe_text(std::string_view text);
-
-/// Text for one line (a heading): as markdown_safe_text with line breaks made blanks.
-std::string markdown_safe_line(std::string_view text);
+/// Body text and one-line text, by the rules that every Markdown file of the archive
+/// shares: no markup, fence or script link can come from the page.
+using exporting::markdown_safe_line;
+using exporting::markdown_safe_text;
 
 /// A link label: markdown_safe_line with "\", "[", "]" and "`" escaped, so it can
 /// neither end early, nest a link, nor open a code span that swallows its end.

@@ -118,12 +118,6 @@ std::string_view to_text(OcrStatus status) {
     return "skipped";
 }
 
-std::optional<OcrStatus> ocr_status_from_text(std::string_view value) {
-    for (const auto& word : kStatusWords)
-        if (word.text == value) return word.status;
-    return std::nullopt;
-}
-
 Json ocr_archive_result_json(const OcrArchiveResult& result) {
     Json json = Json::object();
     json["status"] = to_text(result.status);

@@ -18,7 +18,6 @@ namespace tkv::ocr {
 enum class OcrStatus { skipped, no_images, engine_missing, ok, warning, error };
 /// The status word stored in records: "skipped", "no_images", "engine_missing", ...
 std::string_view to_text(OcrStatus status);
-std::optional<OcrStatus> ocr_status_from_text(std::string_view text);
 
 /// Name of the component that reads Tesseract's word tables, in the engine label.
 inline constexpr std::string_view kWordTableReaderName = "tkv-tsv-reader";

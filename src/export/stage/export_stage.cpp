@@ -190,12 +190,14 @@ class ExportStage {
         // sites, which would leave the Markdown and chapters without the body text.
         const bool whole_page_collected =
             rich_.capture_scope() == CaptureScope::Full && !rich_.blocks().empty();
-        if (rich_.mode() == "chat" || rich_.capture_scope() == CaptureScope::Viewport ||
-            whole_page_collected) {
+        const bool progressive = rich_.mode() == "chat" || rich_.capture_scope() == CaptureScope::Viewport;
+        if (progressive || whole_page_collected) {
             const browser::PageInfo info = page_.info();
             blocks_ = content::build_content_blocks_from_rich_content(rich_, info.title, info.url);
-            log_.info("Structured content built from progressive chat capture: blocks=" +
-                      std::to_string(blocks_.block_count));
+            // The line names a progressive capture; a whole-page collection is not one.
+            if (progressive)
+                log_.info("Structured content built from progressive chat capture: blocks=" +
+                          std::to_string(blocks_.block_count));
         } else {
             blocks_ = content::collect_content_blocks(page_);
         }

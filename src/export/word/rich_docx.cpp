@@ -107,13 +107,6 @@ std::size_t write_block(docx::Document& document, const Json& value, const RichD
 
 }  // namespace
 
-double rich_docx_text_width_inches() {
-    docx::Document document;
-    prepare_document(document);
-    return static_cast<double>(document.page_setup().usable_width().emu) /
-           static_cast<double>(docx::kEmuPerInch);
-}
-
 std::filesystem::path save_rich_docx_archive(const RichDocxRequest& request) {
     if (!request.math.append_equation)
         throw std::logic_error("The rich Word document needs an equation writer.");

@@ -24,9 +24,6 @@ struct RichDocxRequest {
     Log log;
 };
 
-/// The usable text width of the rich document in inches (A4 less 0.8 in margins).
-double rich_docx_text_width_inches();
-
 /// Builds the document in memory and then writes it, creating the folder; a failure
 /// before the write leaves no file. Errors pass to the caller unchanged (the export
 /// stage falls back to the structured document for all but equation-rendering

@@ -44,7 +44,8 @@ class ImageOCRWindow {
     /// `app` and `dialogs` must outlive the window.
     ImageOCRWindow(tk::App& app, const tk::Widget& parent, tk::Dialogs& dialogs,
                    ImageOCRWindowOptions options);
-    /// Destroys the window if it still exists; a running job is abandoned.
+    /// Destroys the window if it still exists. A running job's Tesseract runs are
+    /// killed and its thread waited for; its result is dropped.
     ~ImageOCRWindow();
     ImageOCRWindow(const ImageOCRWindow&) = delete;
     ImageOCRWindow& operator=(const ImageOCRWindow&) = delete;
@@ -93,18 +94,31 @@ class ImageOCRWindow {
     unsigned long scaled_renders() const { return scaled_renders_; }
 
   private:
-    // Construction.
+    // Construction: the styles, then the widget tree from top to bottom.
     void configure_styles();
     void build();
+    /// The title, subtitle and quick guide above the cards.
+    void build_heading(const tk::Widget& outer);
     void build_commands(const tk::Widget& outer);
     void build_tools(const tk::Widget& outer);
+    /// The document preview: the canvas with its two scroll bars and its gestures.
     void build_view(const tk::Widget& split);
+    void bind_canvas();
+    /// The right pane, in grid rows: region list, text field, format fields, actions.
     void build_editor(const tk::Widget& split);
+    void build_region_list(const tk::Widget& right);
+    void build_text_field(const tk::Widget& right);
+    void build_format_fields(const tk::Widget& right);
+    void build_editor_actions(const tk::Widget& right);
     void build_bottom(const tk::Widget& outer);
     void take_grab();
     void route_parent_close();
     void restore_parent_close();
+    /// A Tcl command running `action`, and an event binding running `handler`, on
+    /// the Tk thread: nothing once the window object is gone, and a failure shows
+    /// the "Image conversion" box instead of reaching Tk.
     std::string command(std::function<void()> action);
+    void bind(const tk::Widget& widget, const char* sequence, tk::EventHandler handler);
 
     // Jobs.
     bool available();

@@ -1,6 +1,6 @@
 #include "imageocr/window/job_runner.hpp"
 
-#include <thread>
+#include "support/platform/child_cancel.hpp"
 
 namespace tkv::imageocr {
 
@@ -27,25 +27,32 @@ std::string current_exception_text() {
     }
 }
 
+JobRunner::~JobRunner() {
+    cancel_.set();
+    if (worker_.joinable()) worker_.join();
+}
+
 bool JobRunner::start_erased(std::function<std::function<void()>()> work) {
     if (busy_) return false;
+    // Not busy: the previous job has put its event, so its thread is ending.
+    if (worker_.joinable()) worker_.join();
     busy_ = true;
-    // Detached: a job still running when the program ends is abandoned, and it
-    // only ever touches its own inputs and the shared queue.
-    std::thread([queue = queue_, work = std::move(work)]() mutable {
+    worker_ = std::thread([this, work = std::move(work)]() mutable {
+        // The Tesseract runs of a job end as soon as the runner goes.
+        const platform::ChildCancelScope scope(cancel_);
         JobEvent event;
         try {
             event.completion = work();
         } catch (...) {
             event.error = current_exception_text();
         }
-        queue->put(std::move(event));
-    }).detach();
+        queue_.put(std::move(event));
+    });
     return true;
 }
 
 bool JobRunner::poll(const Handlers& handlers) {
-    auto event = queue_->take();
+    auto event = queue_.take();
     if (!event) return false;
     busy_ = false;
     if (event->error) {

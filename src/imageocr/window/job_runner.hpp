@@ -1,6 +1,6 @@
 #pragma once
-// One background job at a time: the work runs on its own thread and hands
-// exactly one event back through a locked queue, which the window's thread
+// One background job at a time: the work runs on a thread of the runner's and
+// hands exactly one event back through a locked queue, which the window's thread
 // drains. Nothing here touches a widget.
 #include <deque>
 #include <exception>
@@ -9,6 +9,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "support/base/cancel.hpp"
 
 namespace tkv::imageocr {
 
@@ -18,8 +21,7 @@ struct JobEvent {
     std::optional<std::string> error;  // set when it failed (the text may be empty)
 };
 
-/// The queue between job threads and the window's thread; shared, so a worker
-/// that outlives the window still has somewhere to put its event.
+/// The locked queue between a job's thread and the window's thread.
 class JobQueue {
   public:
     void put(JobEvent event);
@@ -32,17 +34,26 @@ class JobQueue {
 };
 
 /// The busy guard and the starter. Use it on one thread (the window's); only the
-/// queue is shared with workers.
+/// queue is shared with the job's thread, which the runner owns.
 class JobRunner {
   public:
     /// While a job runs every action reports this.
     static constexpr const char* kPleaseWait = "Please wait for the current operation to finish.";
 
+    JobRunner() = default;
+    /// Kills the child processes of a job still running and waits for its thread,
+    /// so no job outlives its window (nor the program's static objects). Only
+    /// work between two children (decoding, layout) is waited for; its result is
+    /// dropped unhandled.
+    ~JobRunner();
+    JobRunner(const JobRunner&) = delete;
+    JobRunner& operator=(const JobRunner&) = delete;
+
     bool busy() const { return busy_; }
 
-    /// Starts `work` on a new detached thread and returns at once; `done` runs
-    /// with its result from `poll`. Nothing starts while busy (returns false).
-    /// The work must own its inputs: it runs while the window goes on.
+    /// Starts `work` on the runner's thread and returns at once; `done` runs with
+    /// its result from `poll`. Nothing starts while busy (returns false). The work
+    /// must own its inputs: it runs while the window goes on.
     template <class Result>
     bool start(std::function<Result()> work, std::function<void(Result)> done) {
         return start_erased(
@@ -64,7 +75,9 @@ class JobRunner {
   private:
     bool start_erased(std::function<std::function<void()>()> work);
     bool busy_ = false;
-    std::shared_ptr<JobQueue> queue_ = std::make_shared<JobQueue>();
+    JobQueue queue_;
+    CancelEvent cancel_;  // set once, when the runner goes
+    std::thread worker_;
 };
 
 /// The message of the exception being handled ("" when it carries none).

@@ -41,6 +41,14 @@ tk::Obj pad(int a, int b) {
     return tk::list_obj({tk::int_obj(a), tk::int_obj(b)});
 }
 
+// The canvas, list and text field share the cards' thin border, which turns the
+// accent colour while the widget has the keyboard focus.
+Args with_focus_ring(Args options) {
+    options.insert(options.end(), {"-highlightthickness", 1, "-highlightbackground", UI_BORDER,
+                                   "-highlightcolor", UI_ACCENT});
+    return options;
+}
+
 }  // namespace
 
 ImageOCRWindow::ImageOCRWindow(tk::App& app, const tk::Widget& parent, tk::Dialogs& dialogs,
@@ -206,6 +214,18 @@ void ImageOCRWindow::build() {
                     {"-style", "OCR.Page.TFrame", "-padding",
                      tk::list_obj({tk::int_obj(16), tk::int_obj(14), tk::int_obj(16), tk::int_obj(12)})});
     outer.pack({"-fill", "both", "-expand", 1});
+    build_heading(outer);
+    build_commands(outer);
+    build_tools(outer);
+    const Widget split = make_widget(app_, "ttk::panedwindow", outer, {"-orient", "horizontal"});
+    build_view(split);
+    build_editor(split);
+    // Packed ahead of the expanding pane, the bottom bar keeps its height when the window shrinks.
+    build_bottom(outer);
+    split.pack({"-fill", "both", "-expand", 1});
+}
+
+void ImageOCRWindow::build_heading(const Widget& outer) {
     const Widget header = make_widget(app_, "ttk::frame", outer, {"-style", "OCR.Page.TFrame"});
     header.pack({"-fill", "x", "-pady", pad(0, 10)});
     const Widget title_area = make_widget(app_, "ttk::frame", header, {"-style", "OCR.Page.TFrame"});
@@ -229,14 +249,6 @@ void ImageOCRWindow::build() {
          "Save DOCX. Run OCR keeps manual selection available.",
          "-style", "OCR.Info.TLabel", "-wraplength", 1140, "-justify", "left"})
         .pack({"-anchor", "w", "-pady", pad(3, 0)});
-    build_commands(outer);
-    build_tools(outer);
-    const Widget split = make_widget(app_, "ttk::panedwindow", outer, {"-orient", "horizontal"});
-    build_view(split);
-    build_editor(split);
-    // Packed ahead of the expanding pane, the bottom bar keeps its height when the window shrinks.
-    build_bottom(outer);
-    split.pack({"-fill", "both", "-expand", 1});
 }
 
 void ImageOCRWindow::build_commands(const Widget& outer) {
@@ -300,14 +312,23 @@ void ImageOCRWindow::build_tools(const Widget& outer) {
                                     {"-textvariable", vars_->zoom.name(), "-values", tk::list_obj(zooms),
                                      "-state", "readonly", "-width", 6, "-style", "OCR.TCombobox"});
     zoom.pack({"-side", "left"});
-    std::weak_ptr<int> alive = alive_;
-    zoom.bind("<<ComboboxSelected>>", [this, alive](const tk::Event&) {
-        if (alive.lock()) redraw();
-    });
+    bind(zoom, "<<ComboboxSelected>>", [this](const tk::Event&) { redraw(); });
     make_widget(app_, "ttk::checkbutton", tools,
                 {"-text", "Layout preview", "-variable", vars_->preview.name(), "-command",
                  command([this] { redraw(); }), "-style", "OCR.TCheckbutton"})
         .pack({"-side", "left", "-padx", pad(14, 0)});
+}
+
+void ImageOCRWindow::bind(const Widget& widget, const char* sequence, tk::EventHandler handler) {
+    std::weak_ptr<int> alive = alive_;
+    widget.bind(sequence, [this, alive, handler = std::move(handler)](const tk::Event& event) {
+        if (!alive.lock()) return;
+        try {
+            handler(event);
+        } catch (const std::exception& failure) {
+            message(tk::BoxKind::error, "Image conversion", failure.what());
+        }
+    });
 }
 
 void ImageOCRWindow::build_view(const Widget& split) {
@@ -319,9 +340,7 @@ void ImageOCRWindow::build_view(const Widget& split) {
     view.pack({"-fill", "both", "-expand", 1});
     app_.call({"grid", "rowconfigure", view.path(), 0, "-weight", 1});
     app_.call({"grid", "columnconfigure", view.path(), 0, "-weight", 1});
-    canvas_ = make_widget(app_, "canvas", view,
-                          {"-background", UI_CANVAS_BG, "-highlightthickness", 1, "-highlightbackground",
-                           UI_BORDER, "-highlightcolor", UI_ACCENT});
+    canvas_ = make_widget(app_, "canvas", view, with_focus_ring({"-background", UI_CANVAS_BG}));
     canvas_.grid({"-row", 0, "-column", 0, "-sticky", "nsew"});
     const Widget vertical =
         make_widget(app_, "ttk::scrollbar", view,
@@ -335,26 +354,20 @@ void ImageOCRWindow::build_view(const Widget& split) {
     horizontal.grid({"-row", 1, "-column", 0, "-sticky", "ew"});
     canvas_.configure({"-yscrollcommand", tk::list_obj({string_obj(vertical.path()), string_obj("set")}),
                        "-xscrollcommand", tk::list_obj({string_obj(horizontal.path()), string_obj("set")})});
-    std::weak_ptr<int> alive = alive_;
-    const auto on = [&](const char* sequence, std::function<void(const tk::Event&)> handler) {
-        canvas_.bind(sequence, [this, alive, handler = std::move(handler)](const tk::Event& event) {
-            if (!alive.lock()) return;
-            try {
-                handler(event);
-            } catch (const std::exception& failure) {
-                message(tk::BoxKind::error, "Image conversion", failure.what());
-            }
-        });
-    };
-    on("<ButtonPress-1>", [this](const tk::Event& e) { press(e); });
-    on("<B1-Motion>", [this](const tk::Event& e) { drag(e); });
-    on("<ButtonRelease-1>", [this](const tk::Event& e) { release(e); });
+    bind_canvas();
+}
+
+void ImageOCRWindow::bind_canvas() {
+    bind(canvas_, "<ButtonPress-1>", [this](const tk::Event& e) { press(e); });
+    bind(canvas_, "<B1-Motion>", [this](const tk::Event& e) { drag(e); });
+    bind(canvas_, "<ButtonRelease-1>", [this](const tk::Event& e) { release(e); });
     const auto scroll = [this](int units) {
         if (units != 0) canvas_.call({"yview", "scroll", units, "units"});
     };
-    on("<MouseWheel>", [scroll](const tk::Event& e) { scroll(wheel_units(e.delta)); });
-    on("<Button-4>", [scroll](const tk::Event&) { scroll(-1); });
-    on("<Button-5>", [scroll](const tk::Event&) { scroll(1); });
+    bind(canvas_, "<MouseWheel>", [scroll](const tk::Event& e) { scroll(wheel_units(e.delta)); });
+    // The wheel of X11 systems.
+    bind(canvas_, "<Button-4>", [scroll](const tk::Event&) { scroll(-1); });
+    bind(canvas_, "<Button-5>", [scroll](const tk::Event&) { scroll(1); });
 }
 
 void ImageOCRWindow::build_editor(const Widget& split) {
@@ -363,80 +376,47 @@ void ImageOCRWindow::build_editor(const Widget& split) {
     split.call({"add", right.path(), "-weight", 1});
     app_.call({"grid", "columnconfigure", right.path(), 0, "-weight", 1});
     app_.call({"grid", "rowconfigure", right.path(), 2, "-weight", 1, "-minsize", 110});
+    build_region_list(right);
+    build_text_field(right);
+    build_format_fields(right);
+    build_editor_actions(right);
+}
+
+void ImageOCRWindow::build_region_list(const Widget& right) {
     make_widget(app_, "ttk::label", right, {"-text", "OCR regions", "-style", "OCR.Section.TLabel"})
         .grid({"-row", 0, "-column", 0, "-sticky", "w"});
     make_widget(app_, "ttk::label", right, {"-text", "Orange = uncertain OCR", "-style", "OCR.Muted.TLabel"})
         .grid({"-row", 1, "-column", 0, "-sticky", "w", "-pady", pad(1, 5)});
-    listbox_ = make_widget(app_, "listbox", right,
-                           {"-height",
-                            4,
-                            "-exportselection",
-                            0,
-                            "-background",
-                            UI_SURFACE,
-                            "-foreground",
-                            UI_TEXT,
-                            "-selectbackground",
-                            kSelectionBg,
-                            "-selectforeground",
-                            UI_TEXT,
-                            "-highlightthickness",
-                            1,
-                            "-highlightbackground",
-                            UI_BORDER,
-                            "-highlightcolor",
-                            UI_ACCENT,
-                            "-relief",
-                            "flat",
-                            "-font",
-                            "TkvOcrBody"});
+    listbox_ = make_widget(
+        app_, "listbox", right,
+        with_focus_ring({"-height", 4, "-exportselection", 0, "-background", UI_SURFACE, "-foreground",
+                         UI_TEXT, "-selectbackground", kSelectionBg, "-selectforeground", UI_TEXT, "-relief",
+                         "flat", "-font", "TkvOcrBody"}));
     listbox_.grid({"-row", 2, "-column", 0, "-sticky", "nsew"});
-    std::weak_ptr<int> alive = alive_;
-    listbox_.bind("<<ListboxSelect>>", [this, alive](const tk::Event&) {
-        if (!alive.lock()) return;
-        try {
-            pick_list();
-        } catch (const std::exception& failure) {
-            message(tk::BoxKind::error, "Image conversion", failure.what());
-        }
-    });
+    bind(listbox_, "<<ListboxSelect>>", [this](const tk::Event&) { pick_list(); });
+}
+
+void ImageOCRWindow::build_text_field(const Widget& right) {
     make_widget(app_, "ttk::label", right, {"-text", "Selected text", "-style", "OCR.Section.TLabel"})
         .grid({"-row", 3, "-column", 0, "-sticky", "w", "-pady", pad(10, 4)});
     text_ = make_widget(app_, "text", right,
-                        {"-height",
-                         3,
-                         "-width",
-                         34,
-                         "-wrap",
-                         "word",
-                         "-undo",
-                         1,
-                         "-background",
-                         UI_SURFACE,
-                         "-foreground",
-                         UI_TEXT,
-                         "-insertbackground",
-                         UI_TEXT,
-                         "-selectbackground",
-                         kSelectionBg,
-                         "-highlightthickness",
-                         1,
-                         "-highlightbackground",
-                         UI_BORDER,
-                         "-highlightcolor",
-                         UI_ACCENT,
-                         "-relief",
-                         "flat",
-                         "-font",
-                         "TkvOcrText"});
+                        with_focus_ring({"-height", 3, "-width", 34, "-wrap", "word", "-undo", 1, "-relief",
+                                         "flat", "-font", "TkvOcrText"}));
+    text_.configure({"-background", UI_SURFACE, "-foreground", UI_TEXT, "-insertbackground", UI_TEXT,
+                     "-selectbackground", kSelectionBg});
     text_.grid({"-row", 4, "-column", 0, "-sticky", "ew"});
+}
+
+void ImageOCRWindow::build_format_fields(const Widget& right) {
     const Widget controls = make_widget(app_, "ttk::frame", right, {"-style", "OCR.Card.TFrame"});
     controls.grid({"-row", 5, "-column", 0, "-sticky", "ew", "-pady", pad(7, 4)});
+    std::vector<tk::Obj> fonts;
+    for (const char* family : {"Arial", "Times New Roman", "Calibri", "Cambria", "Courier New"})
+        fonts.push_back(string_obj(family));
+    // Editable: a family name typed by the user is taken as it is.
     make_widget(app_, "ttk::combobox", controls,
-                {"-textvariable", vars_->font.name(), "-values",
-                 tk::list_obj({string_obj("Arial"), string_obj("Times New Roman"), string_obj("Calibri"),
-                               string_obj("Cambria"), string_obj("Courier New")}),
-                 "-width", 17, "-style", "OCR.TCombobox"})
+                {"-textvariable", vars_->font.name(), "-values", tk::list_obj(fonts), "-width", 17, "-style",
+                 "OCR.TCombobox"})
         .pack({"-side", "left"});
     make_widget(app_, "ttk::entry", controls,
                 {"-textvariable", vars_->size.name(), "-width", 6, "-style", "OCR.TEntry"})
@@ -462,6 +442,9 @@ void ImageOCRWindow::build_editor(const Widget& split) {
                     {"-textvariable", variable->name(), "-width", 5, "-style", "OCR.TEntry"})
             .pack({"-side", "left", "-padx", pad(2, 5)});
     }
+}
+
+void ImageOCRWindow::build_editor_actions(const Widget& right) {
     make_widget(
         app_, "ttk::button", right,
         {"-text", "Apply changes", "-style", "OCR.TButton", "-command", command([this] { apply(true); })})

@@ -107,8 +107,7 @@ std::string Regex::replace(std::string_view subject,
 }
 
 std::string Regex::replace(std::string_view subject, std::string_view replacement) const {
-    const std::string rep(replacement);
-    return replace(subject, [&](const RegexMatch&) { return rep; });
+    return replace(subject, [replacement](const RegexMatch&) { return std::string(replacement); });
 }
 
 std::vector<std::string> Regex::split(std::string_view subject) const {

@@ -51,7 +51,7 @@ fs::path beside_program(const fs::path& relative) {
 // A program run from its build folder has no installed bridge and uses the script of
 // the tree it was built from.
 fs::path default_bridge_script() {
-    const fs::path installed = beside_program(TKV_BRIDGE_SCRIPT_FROM_PROGRAM);
+    fs::path installed = beside_program(TKV_BRIDGE_SCRIPT_FROM_PROGRAM);
     std::error_code ec;
     if (!installed.empty() && fs::is_regular_file(installed, ec)) return installed;
     return TKV_BRIDGE_SCRIPT_PATH;

@@ -111,14 +111,6 @@ Page BrowserSession::new_page() const {
     return Page(connection_, id.get<int>());
 }
 
-Json BrowserSession::cookies(const std::vector<std::string>& urls) const {
-    return connection_->call("cookies", {{"urls", urls}}, kShortCall);
-}
-
-void BrowserSession::add_cookies(const Json& cookies) const {
-    connection_->call("addCookies", {{"cookies", cookies}}, kShortCall);
-}
-
 Download BrowserSession::download(const std::string& url, milliseconds limit, std::size_t max_bytes) const {
     return request_download(*connection_, url, limit, max_bytes);
 }

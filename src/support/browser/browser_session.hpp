@@ -48,9 +48,6 @@ class BrowserSession {
     Page last_page() const;
     Page new_page() const;
 
-    /// The profile's cookies (for `urls` when given), as Playwright lists them.
-    Json cookies(const std::vector<std::string>& urls = {}) const;
-    void add_cookies(const Json& cookies) const;
     /// GET with the profile's cookies; bodies above `max_bytes` are dropped and flagged.
     Download download(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes) const;
 

@@ -142,12 +142,6 @@ void ParagraphProperties::set_line_spacing(Length value, LineRule rule) {
     set_attr(spacing, "w:lineRule", line_rule_word(rule));
 }
 
-void ParagraphProperties::set_line_multiple(double lines) {
-    pugi::xml_node spacing = ordered_child(element(), "w:spacing", detail::paragraph_property_order());
-    set_attr(spacing, "w:line", static_cast<long long>(std::nearbyint(lines * 240.0)));
-    set_attr(spacing, "w:lineRule", "auto");
-}
-
 void ParagraphProperties::set_indent_left(Length value) {
     set_attr(ordered_child(element(), "w:ind", detail::paragraph_property_order()), "w:left",
              value.to_twips());
@@ -174,10 +168,6 @@ void ParagraphProperties::set_keep_lines(bool value) {
 
 void ParagraphProperties::set_keep_with_next(bool value) {
     set_toggle(element(), "w:keepNext", value, detail::paragraph_property_order());
-}
-
-void ParagraphProperties::set_page_break_before(bool value) {
-    set_toggle(element(), "w:pageBreakBefore", value, detail::paragraph_property_order());
 }
 
 void ParagraphProperties::set_widow_control(bool value) {
@@ -220,11 +210,6 @@ void ParagraphProperties::set_frame(const Frame& frame) {
     set_attr(node, "w:wrap", wrap_word(frame.wrap));
 }
 
-void ParagraphProperties::set_outline_level(int level) {
-    set_attr(replace_ordered_child(element(), "w:outlineLvl", detail::paragraph_property_order()), "w:val",
-             std::clamp(level, 0, 9));
-}
-
 pugi::xml_node RunProperties::element() {
     // In a paragraph's properties the mark's w:rPr has a fixed place; elsewhere it comes first.
     if (std::string_view(owner_.name()) == "w:pPr")
@@ -255,11 +240,6 @@ void RunProperties::set_font(std::string_view name) {
     pugi::xml_node fonts = ordered_child(element(), "w:rFonts", detail::run_property_order());
     set_attr(fonts, "w:ascii", name);
     set_attr(fonts, "w:hAnsi", name);
-}
-
-void RunProperties::set_font_all_scripts(std::string_view name) {
-    pugi::xml_node fonts = ordered_child(element(), "w:rFonts", detail::run_property_order());
-    for (const char* slot : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"}) set_attr(fonts, slot, name);
 }
 
 void RunProperties::set_size(double points) {

@@ -55,14 +55,12 @@ class ParagraphProperties {
     void set_space_after(Length value);
     /// Line spacing: an exact or minimum height, or (automatic) a multiple in 240ths of a line.
     void set_line_spacing(Length value, LineRule rule);
-    void set_line_multiple(double lines);
     void set_indent_left(Length value);
     void set_indent_right(Length value);
     /// Positive for a first-line indent, negative for a hanging one.
     void set_indent_first_line(Length value);
     void set_keep_lines(bool value);
     void set_keep_with_next(bool value);
-    void set_page_break_before(bool value);
     void set_widow_control(bool value);
     /// Sets one side of the paragraph border, replacing a border already on that side.
     void set_border(BorderSide side, const Border& border);
@@ -71,7 +69,6 @@ class ParagraphProperties {
     /// Numbering: the list instance from Document::new_list and the level 0-8.
     void set_numbering(int num_id, int level);
     void set_frame(const Frame& frame);
-    void set_outline_level(int level);
 
     /// The `w:pPr` element, created when missing.
     pugi::xml_node element();
@@ -93,8 +90,6 @@ class RunProperties {
     void set_strike(bool value);
     /// The font of the ASCII and high-ANSI slots (Latin text).
     void set_font(std::string_view name);
-    /// The font of every slot, East Asian and complex scripts included.
-    void set_font_all_scripts(std::string_view name);
     /// Size in points, written as whole half-points with the fraction dropped, at least 1.
     void set_size(double points);
     void set_size_half_points(int half_points);

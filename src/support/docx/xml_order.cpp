@@ -89,50 +89,6 @@ ElementOrder run_property_order() {
     return order;
 }
 
-ElementOrder section_property_order() {
-    static constexpr std::string_view order[] = {"w:headerReference",
-                                                 "w:footerReference",
-                                                 "w:footnotePr",
-                                                 "w:endnotePr",
-                                                 "w:type",
-                                                 "w:pgSz",
-                                                 "w:pgMar",
-                                                 "w:paperSrc",
-                                                 "w:pgBorders",
-                                                 "w:lnNumType",
-                                                 "w:pgNumType",
-                                                 "w:cols",
-                                                 "w:formProt",
-                                                 "w:vAlign",
-                                                 "w:noEndnote",
-                                                 "w:titlePg",
-                                                 "w:textDirection",
-                                                 "w:bidi",
-                                                 "w:rtlGutter",
-                                                 "w:docGrid",
-                                                 "w:printerSettings"};
-    return order;
-}
-
-ElementOrder table_property_order() {
-    static constexpr std::string_view order[] = {"w:tblStyle",
-                                                 "w:tblpPr",
-                                                 "w:tblOverlap",
-                                                 "w:bidiVisual",
-                                                 "w:tblStyleRowBandSize",
-                                                 "w:tblStyleColBandSize",
-                                                 "w:tblW",
-                                                 "w:jc",
-                                                 "w:tblCellSpacing",
-                                                 "w:tblInd",
-                                                 "w:tblBorders",
-                                                 "w:shd",
-                                                 "w:tblLayout",
-                                                 "w:tblCellMar",
-                                                 "w:tblLook"};
-    return order;
-}
-
 ElementOrder cell_property_order() {
     static constexpr std::string_view order[] = {
         "w:cnfStyle", "w:tcW",   "w:gridSpan",      "w:hMerge",    "w:vMerge", "w:tcBorders", "w:shd",

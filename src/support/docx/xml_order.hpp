@@ -10,11 +10,9 @@ namespace tkv::docx::detail {
 /// Child names of one element kind, in the order the schema requires.
 using ElementOrder = std::span<const std::string_view>;
 
-/// `w:pPr`, `w:rPr`, `w:sectPr`, `w:tblPr`, `w:tcPr`, `w:trPr` and `w:pBdr` children in schema order.
+/// `w:pPr`, `w:rPr`, `w:tcPr`, `w:trPr`, `w:pBdr` and `w:style` children in schema order.
 ElementOrder paragraph_property_order();
 ElementOrder run_property_order();
-ElementOrder section_property_order();
-ElementOrder table_property_order();
 ElementOrder cell_property_order();
 ElementOrder row_property_order();
 ElementOrder border_order();

@@ -69,24 +69,4 @@ Image sharpen(const Image& image) {
     return convolve3x3(image, {-2, -2, -2, -2, 32, -2, -2, -2, -2}, 16);
 }
 
-Image autocontrast(const Image& image, double cutoff_percent) {
-    Image out = image;
-    for (int c = 0; c < colour_bands(image); ++c) {
-        const Histogram hist = histogram(image, c);
-        std::uint64_t total = 0;
-        for (auto n : hist) total += n;
-        const auto cut = static_cast<std::uint64_t>(static_cast<double>(total) * cutoff_percent / 100.0);
-        int low = 0, high = 255;
-        for (std::uint64_t seen = 0; low < 255 && (seen += hist[static_cast<std::size_t>(low)]) <= cut;)
-            ++low;
-        for (std::uint64_t seen = 0; high > 0 && (seen += hist[static_cast<std::size_t>(high)]) <= cut;)
-            --high;
-        if (high <= low) continue;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                out.at(x, y, c) = clip((image.at(x, y, c) - low) * 255.0 / (high - low));
-    }
-    return out;
-}
-
 }  // namespace tkv::image

@@ -26,8 +26,5 @@ Image contrast(const Image& image, double factor);
 Image convolve3x3(const Image& image, const std::array<int, 9>& weights, int divisor, int offset = 0);
 /// Sharpening: centre 32, the eight neighbours -2, divided by 16.
 Image sharpen(const Image& image);
-/// Stretches each band so that the darkest level becomes 0 and the lightest 255,
-/// after ignoring `cutoff_percent` of the pixels at each end.
-Image autocontrast(const Image& image, double cutoff_percent = 0.0);
 
 }  // namespace tkv::image

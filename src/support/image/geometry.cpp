@@ -41,6 +41,24 @@ Image resize(const Image& image, int width, int height, Kernel kernel) {
     }
 }
 
+std::string resize_to_png(const Image& image, int width, int height, Kernel kernel, int compression) {
+    if (width < 1 || height < 1) throw std::invalid_argument("A resized image needs at least one pixel.");
+    if (image.empty()) throw std::invalid_argument("An empty image cannot be resized.");
+    try {
+        const vips::VImage resized =
+            detail::resize_exact(detail::to_vips(image), width, height, vips_kernel(kernel));
+        VipsBlob* blob = resized.pngsave_buffer(
+            vips::VImage::option()->set("compression", std::clamp(compression, 0, 9))->set("strip", true));
+        std::size_t size = 0;
+        const void* data = vips_blob_get(blob, &size);
+        std::string bytes(static_cast<const char*>(data), size);
+        vips_area_unref(VIPS_AREA(blob));
+        return bytes;
+    } catch (const vips::VError& error) {
+        throw EngineError("The image could not be resized: " + detail::vips_message(error) + ".");
+    }
+}
+
 Image crop(const Image& image, const Box& box, std::uint8_t fill) {
     if (box.width() <= 0 || box.height() <= 0) return Image(0, 0, image.bands());
     Image out(box.width(), box.height(), image.bands(), fill);

@@ -1,5 +1,7 @@
 #pragma once
 // Changing the size and extent of an image.
+#include <string>
+
 #include "support/image/image.hpp"
 
 namespace tkv::image {
@@ -11,6 +13,11 @@ enum class Kernel { nearest, linear, cubic, lanczos3 };
 /// The image resampled to exactly `width` × `height` (each at least 1), bands kept;
 /// colour under transparency does not bleed into visible pixels.
 Image resize(const Image& image, int width, int height, Kernel kernel = Kernel::lanczos3);
+
+/// The PNG bytes (`compression` 0 to 9) of `resize(image, width, height, kernel)`,
+/// byte for byte what encode_png of that result gives, made without holding the
+/// resized pixels in between.
+std::string resize_to_png(const Image& image, int width, int height, Kernel kernel, int compression);
 
 /// The pixels of `box`; the parts of the box outside the image are `fill` (black,
 /// transparent for alpha layouts by default). An empty box gives an empty image.

@@ -46,7 +46,7 @@ std::vector<Taps> taps_for(int in_size, int out_size) {
 }
 
 std::uint8_t clamp_level(double v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0) + 0.5);
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
 }
 }  // namespace
 

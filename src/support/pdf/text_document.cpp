@@ -206,7 +206,7 @@ class CairoCanvas : public PageCanvas {
     double page_height() const override { return height_; }
     void save_state() override {
         cairo_save(cr_);
-        saved_.push_back({font_, size_});
+        saved_.emplace_back(font_, size_);
     }
     void restore_state() override {
         cairo_restore(cr_);

@@ -49,6 +49,13 @@ fs::path documents_folder() {
     return home_folder() / "Documents";
 }
 
+std::vector<fs::path> font_folders() {
+    const std::string data = env("XDG_DATA_HOME");
+    const fs::path user_data =
+        !data.empty() && fs::path(data).is_absolute() ? fs::path(data) : home_folder() / ".local" / "share";
+    return {user_data / "fonts", home_folder() / ".fonts", "/usr/local/share/fonts", "/usr/share/fonts"};
+}
+
 bool has_display() {
     return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty();
 }

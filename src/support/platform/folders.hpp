@@ -1,6 +1,7 @@
 #pragma once
 // The user's folders as this operating system defines them.
 #include <filesystem>
+#include <vector>
 
 namespace tkv::platform {
 
@@ -11,6 +12,9 @@ std::filesystem::path home_folder();
 std::filesystem::path local_app_data_folder();
 /// The user's documents folder: the XDG documents folder when configured, else ~/Documents.
 std::filesystem::path documents_folder();
+/// The folders that hold installed fonts, the user's own first: $XDG_DATA_HOME/fonts
+/// (when absolute, else ~/.local/share/fonts), ~/.fonts, /usr/local/share/fonts, /usr/share/fonts.
+std::vector<std::filesystem::path> font_folders();
 /// True when a graphical display can be opened ($DISPLAY or $WAYLAND_DISPLAY set).
 bool has_display();
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "support/base/errors.hpp"
+#include "support/platform/child_cancel.hpp"
 
 extern char** environ;
 
@@ -143,6 +144,9 @@ std::optional<fs::path> find_program(const std::string& name) {
 }
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
+    const CancelEvent* cancel = child_cancel_event();
+    if (cancel && cancel->is_set()) throw EngineError("The operation was cancelled.");
+    const long long wait_slice = cancel ? kChildCancelCheck.count() : 1000;
     Pipe in, out, err;
     const int pid = spawn(argv, options.extra_env, in.fd[0], out.fd[1], err.fd[1], options.working_dir);
     ::close(in.take(0));
@@ -173,8 +177,12 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         if (out_open) fds[n++] = {out_fd, POLLIN, 0};
         if (err_open) fds[n++] = {err_fd, POLLIN, 0};
         if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
-        const int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left, 1000)));
+        const int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left, wait_slice)));
         if (ready < 0 && errno != EINTR) break;
+        if (cancel && cancel->is_set()) {
+            result.cancelled = true;
+            break;
+        }
         for (nfds_t i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == in_fd) {
@@ -201,11 +209,11 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     if (in_fd >= 0) ::close(in_fd);
     ::close(out_fd);
     ::close(err_fd);
-    if (result.timed_out) ::kill(-pid, SIGKILL);
+    if (result.timed_out || result.cancelled) ::kill(-pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!result.timed_out) result.exit_code = wait_status(status);
+    if (!result.timed_out && !result.cancelled) result.exit_code = wait_status(status);
     return result;
 }
 

@@ -19,6 +19,7 @@ struct ProcessOptions {
 struct ProcessResult {
     int exit_code = -1;  // -1 when killed by a signal or not started
     bool timed_out = false;
+    bool cancelled = false;  // killed because the thread's ChildCancelScope event was set
     std::string out, err;
 };
 

@@ -61,7 +61,7 @@ std::string run_tesseract(const std::vector<std::string>& args, const RunOptions
         const std::size_t length = text::length(error);
         const std::string tail =
             length > kErrorTailCharacters ? text::substr(error, length - kErrorTailCharacters) : error;
-        throw TesseractError("Tesseract could not process the image:\n" + text::trim(tail));
+        throw TesseractError("Tesseract could not process the image:\n" + tail);
     }
     return decode_stream(result.out);
 }

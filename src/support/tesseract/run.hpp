@@ -32,7 +32,7 @@ struct RunOptions {
 /// gets OMP_THREAD_LIMIT=1 so that runs side by side do not oversubscribe the cores.
 /// Throws TesseractError: not found ("Tesseract OCR was not found. ..."), timed
 /// out (the child is killed: "OCR timed out. ..."), or a non-zero exit ("Tesseract
-/// could not process the image:" LF and the last 1,800 characters of its error text).
+/// could not process the image:" LF and the last 1,800 characters of its trimmed error text).
 std::string run_tesseract(const std::vector<std::string>& args, const RunOptions& options = {});
 
 /// The installed language names in the program's order, without "osd" and the

@@ -11,6 +11,7 @@
 #include "model/content_blocks.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::analysis {
 namespace {
@@ -210,6 +211,7 @@ TEST(ChapterOutline, HostilePageTextStaysInert) {
         {{"block_type", "heading"},
          {"text_preview", "x](https://evil.example) [y `z <img src=x onerror=alert(1)>"}},
         {{"block_type", "chat_message"}, {"role", "user` <b>bold</b> ``"}, {"text_preview", "hi"}},
+        {{"block_type", "heading"}, {"text_preview", "[t](javascript:alert(1)) [u]( DATA:text/html,x)"}},
         {{"block_type", "article"},
          {"text_preview",
           "before\n```\n<script>alert(1)</script>\n````\n~~~\n    indented code\n<!-- c -->"}},
@@ -221,8 +223,9 @@ TEST(ChapterOutline, HostilePageTextStaysInert) {
         if (tag == "</a>") continue;
         ASSERT_TRUE(tag.starts_with("<a id=\"")) << "live HTML from the page: " << tag << "\n" << html;
     }
+    EXPECT_EQ(testing::active_addresses(html), std::vector<std::string>{}) << html;
     const std::vector<std::string> links = link_targets(html);
-    ASSERT_EQ(links.size(), 3u) << html;
+    ASSERT_EQ(links.size(), 4u) << html;
     for (const std::string& link : links) {
         EXPECT_TRUE(link.starts_with("#")) << link;
         EXPECT_NE(html.find("<a id=\"" + link.substr(1) + "\">"), std::string::npos) << link;
@@ -230,7 +233,7 @@ TEST(ChapterOutline, HostilePageTextStaysInert) {
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;\n````\n~~~\n    indented code\n"),
               std::string::npos)
         << html;
-    EXPECT_EQ(Regex("<h3>").find_all(html).size(), 3u) << html;
+    EXPECT_EQ(Regex("<h3>").find_all(html).size(), 4u) << html;
 }
 
 TEST(ChapterOutline, ReadsTheStoredFormOfCollectedAndRichContentBlocks) {
@@ -269,8 +272,8 @@ TEST(ChapterOutline, ABlockThatIsNotARecordIsRefused) {
 }
 
 TEST(ChapterOutline, SaveWritesBothFilesIntoNewFolders) {
-    const fs::path dir = fs::temp_directory_path() / "tkv_analysis_outline_save";
-    fs::remove_all(dir);
+    const tkv::testing::TempFolder temp("tkv-analysis");
+    const fs::path dir = temp.path();
     const ChapterFacts facts = facts_with(Json::array({{{"block_type", "heading"}, {"text_preview", "Á"}}}));
     const auto [toc, chapters] =
         save_chapters_and_toc(dir / "_technical" / "x_toc.json", dir / "_technical" / "x_chapters.md", facts);
@@ -279,7 +282,6 @@ TEST(ChapterOutline, SaveWritesBothFilesIntoNewFolders) {
     EXPECT_EQ(read_file(toc).back(), '}');
     EXPECT_NE(read_file(toc).find("\"title\": \"Á\""), std::string::npos);
     EXPECT_EQ(read_file(chapters), outline.markdown);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "export/analysis/analysis_report.hpp"
 #include "export/analysis/block_metrics.hpp"
 #include "export/analysis/output_file_metrics.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::analysis {
 namespace {
@@ -17,21 +17,11 @@ namespace fs = std::filesystem;
 
 class ScratchFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("tkv_analysis_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path file(const std::string& name, std::size_t bytes) {
-        const fs::path path = dir_ / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
-        return path;
+        return temp_.file(name, std::string(bytes, 'x'));
     }
-    fs::path dir_;
+    tkv::testing::TempFolder temp_{"tkv-analysis"};
+    const fs::path dir_ = temp_.path();
 };
 
 Json checks_by_name(const Json& record) {

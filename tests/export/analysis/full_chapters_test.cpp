@@ -9,6 +9,7 @@
 
 #include "markdown_render.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::analysis {
 namespace {
@@ -207,13 +208,24 @@ TEST(FullChapters, HostilePageTextStaysInertAndCodeKeepsItsIndentation) {
     EXPECT_EQ(Regex("<hr />").find_all(html).size(), 2u) << html;
 }
 
+TEST(FullChapters, ScriptAndDataLinksFromThePageNeverBecomeLinks) {
+    const ChapterFacts facts = facts_with(Json::array({
+        {{"block_type", "article"},
+         {"text_preview", "[t](javascript:alert(0)) title"},
+         {"full_text", std::string(testing::kHostileLinks) + "\n[fine](https://example.org/ok)"}},
+    }));
+    const std::string html = render_markdown(build_full_chapters_markdown(facts));
+    EXPECT_EQ(testing::active_addresses(html), std::vector<std::string>{}) << html;
+    EXPECT_NE(html.find("<a href=\"https://example.org/ok\">fine</a>"), std::string::npos) << html;
+    EXPECT_NE(html.find("alert(10)"), std::string::npos) << html;  // the text itself stays visible
+}
+
 TEST(FullChapters, SaveCreatesTheFolderAndWritesTheText) {
-    const fs::path dir = fs::temp_directory_path() / "tkv_analysis_full_save";
-    fs::remove_all(dir);
+    const tkv::testing::TempFolder temp("tkv-analysis");
+    const fs::path dir = temp.path();
     const ChapterFacts facts = facts_with(Json::array({typed("chat_message", 1)}));
     const fs::path path = save_full_chapters_markdown(dir / "_technical" / "x_chapters_full.md", facts);
     EXPECT_EQ(read_file(path), build_full_chapters_markdown(facts));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -37,6 +37,25 @@ inline std::vector<std::string> raw_tags(const std::string& html) {
     return out;
 }
 
+/// Every link or picture address of the rendered HTML that would run code or carry
+/// a document: javascript:, vbscript: or data: in any case.
+inline std::vector<std::string> active_addresses(const std::string& html) {
+    std::vector<std::string> out;
+    for (const RegexMatch& m :
+         Regex("(?i)(?:href|src)=\"\\s*((?:javascript|vbscript|data):[^\"]*)\"").find_all(html))
+        out.push_back(*m.groups[1]);
+    return out;
+}
+
+/// Links a hostile page may write in its text, one form per line: each would give a
+/// live javascript:, vbscript: or data: address in a permissive Markdown viewer.
+inline const char* const kHostileLinks =
+    "[a](javascript:alert(1)) [b](JaVaScRiPt:alert(2)) [c]( vbscript:msgbox(3))\n"
+    "[d](data:text/html;base64,PHNjcmlwdD4=) ![e](data:image/svg+xml,x)\n"
+    "[f](javascript\\:alert(6)) [g](<javascript:alert(7)>) [h](&#106;avascript:alert(8))\n"
+    "[i](\njavascript:alert(9))\n"
+    "[j] and [k]\n\n[j]: javascript:alert(10)\n[k]:\n  data:text/html,x\n";
+
 /// The targets of the rendered links, in order.
 inline std::vector<std::string> link_targets(const std::string& html) {
     std::vector<std::string> out;

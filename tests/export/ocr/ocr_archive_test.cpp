@@ -260,12 +260,5 @@ TEST(SaveOcrArchive, ExplicitFilesComeFirstAndTheFileIsTheSameSideBySide) {
     EXPECT_LT(sequential.find("--- image_002 ---"), sequential.find("--- image_001 ---"));
 }
 
-TEST(OcrStatus, WordsRoundTrip) {
-    for (const auto status : {OcrStatus::skipped, OcrStatus::no_images, OcrStatus::engine_missing,
-                              OcrStatus::ok, OcrStatus::warning, OcrStatus::error})
-        EXPECT_EQ(ocr_status_from_text(to_text(status)), status);
-    EXPECT_FALSE(ocr_status_from_text("fine"));
-}
-
 }  // namespace
 }  // namespace tkv::ocr

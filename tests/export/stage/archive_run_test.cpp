@@ -54,6 +54,8 @@ const char* kArticle =
 ```
 </pre>
 <img src="/red.png" alt="Red square" width="240" height="120">
+<p>[Link 6](javascript:alert(6)) and [link 7](
+data:text/html,x) in paragraph 6.</p>
 <p>Paragraph 6 ends the page.</p>
 </body></html>)";
 
@@ -146,6 +148,7 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
         EXPECT_NE(md.find("Paragraph 6 ends the page."), std::string::npos);
         EXPECT_NE(md.find("&lt;img src=x onerror=alert(1)> paragraph 3"), std::string::npos);
         EXPECT_NE(md.find("        return 5\n\\```"), std::string::npos);  // code keeps its indentation
+        EXPECT_NE(md.find("[Link 6]\\(javascript:alert(6))"), std::string::npos);
         expect_markdown_links_resolve(md);
     }
     if (sel.html) {
@@ -178,6 +181,10 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
         EXPECT_EQ(fs::exists(technical("_archive_basic.md")), sel.markdown);
         EXPECT_EQ(fs::exists(technical("_archive_basic.docx")), sel.docx);
         EXPECT_NE(read_text(technical("_raw.txt")).find("Paragraph 6"), std::string::npos);
+        // The chapter files defuse the page's script links as Archive.md does.
+        const std::string chapters = read_text(technical("_chapters_full.md"));
+        EXPECT_NE(chapters.find("[Link 6]\\(javascript:alert(6))"), std::string::npos) << chapters;
+        EXPECT_EQ(chapters.find("](javascript:"), std::string::npos) << chapters;
     }
     const auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -193,6 +200,16 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
     // Without content collected during the capture, the stage reads the final page once.
     EXPECT_EQ(has("[WARN] No progressive rich DOCX blocks available; collecting from final page state."),
               !sel.needs_content());
+    // The blocks of screens collected while scrolling are announced as progressive; a
+    // single collection of the whole page (full-document capture, or none during the
+    // capture) is not, although its blocks come from the same rich content.
+    const bool progressive = sel.needs_content() && !full_document;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with(
+                                    "[INFO] Structured content built from progressive chat capture: blocks=");
+                            }),
+              progressive ? 1 : 0);
 }
 
 // A chat: each message becomes a section of Archive.md, in order, and a message's
@@ -216,6 +233,9 @@ TEST(ArchiveRunChat, MessagesBecomeLinkedSections) {
     o.output_mode = "customer";
     std::vector<std::string> lines;
     const auto result = capture::run_capture(o, Log::to_vector(lines));
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(),
+                          "[INFO] Structured content built from progressive chat capture: blocks=3") !=
+                lines.end());
     const std::string md = read_text(result.session_dir / "Archive.md");
     EXPECT_NE(md.find("## Table of Contents\n\n"
                       "1. [1. User message](#1-user-message) \u2014 `chat_message / user`\n"

@@ -99,6 +99,13 @@ TEST(MarkdownSafety, PageTextStaysText) {
         {"R&D & co; a&b; &#; &#x; &1;", "R&D & co; a&amp;b; &#; &#x; &1;"},
         {"[x](JavaScript:alert(1)) [y]( data:text/html,z) [ok](https://a.test)",
          "[x]\\(JavaScript:alert(1)) [y]\\( data:text/html,z) [ok](https://a.test)"},
+        // The forms a Markdown reader still takes as a link: an escaped colon, the
+        // address on the next line, a link definition; a reference is kept as text.
+        {"[a](javascript\\:x) [b](\n vbscript:x)", "[a]\\(javascript\\:x) [b]\\(\n vbscript:x)"},
+        {"[c]\n\n[c]: javascript:x\n[d]:\ndata:x\n[e]: https://a.test",
+         "[c]\n\n[c]\\: javascript:x\n[d]\\:\ndata:x\n[e]: https://a.test"},
+        {"[f](&#106;avascript:x)", "[f](&amp;#106;avascript:x)"},
+        {"[g](<\x01java\tscript:x>) [h](java script:x)", "[g]\\(<\x01java\tscript:x>) [h](java script:x)"},
     };
     for (const auto& c : cases) EXPECT_EQ(markdown_safe_text(c.in), c.out) << c.in;
     EXPECT_EQ(markdown_link_label("a](http://evil.test) [b\\"), "a\\](http://evil.test) \\[b\\\\");

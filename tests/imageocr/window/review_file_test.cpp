@@ -2,12 +2,12 @@
 // whole before a load changes anything.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <fstream>
 
 #include "imageocr/window/review_file.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "support/image/geometry.hpp"
 
 namespace tkv::imageocr {
@@ -18,12 +18,9 @@ namespace fs = std::filesystem;
 class ReviewFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("tkv_review_file_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
         image_ = image::Image(40, 30, image::Bands::rgb, 255);
         image_.at(3, 2, 0) = 0;  // not symmetric, so a rotation changes the pixels
     }
-    void TearDown() override { fs::remove_all(folder_); }
     std::string load_error(const fs::path& path, const image::Image& image) {
         try {
             load_review_file(path, image);
@@ -48,7 +45,8 @@ class ReviewFile : public ::testing::Test {
         }
         return dump_json(file);
     }
-    fs::path folder_;
+    const tkv::testing::TempFolder temp_{"tkv-review-file"};
+    const fs::path& folder_ = temp_.path();
     image::Image image_;
     std::vector<OCRRegion> regions_ = {
         OCRRegion::from_json(parse_json(R"({"kind": "text", "box": [1, 2, 30.5, 12], "text": "Žluťoučký 東京",

@@ -2,7 +2,7 @@
 // driven with real pointer events (xdotool) and real Tesseract. Message boxes and
 // file choosers are scripted.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <deque>
@@ -12,6 +12,8 @@
 #include "imageocr/window/image_ocr_window.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/fixtures/processes.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
 #include "ui/main_window.hpp"
 
@@ -64,10 +66,6 @@ void run(const std::vector<std::string>& argv) {
 class ReviewWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() / ("tkv_review_window_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
         fs::create_directories(folder_ / "out");
         services_.settings_path = folder_ / "settings" / "tkv_settings.json";
         services_.open_path = [](const fs::path&) {};
@@ -85,8 +83,6 @@ class ReviewWindow : public ::testing::Test {
     void TearDown() override {
         main_.reset();
         app_.reset();
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
 
     // A page of printed text with a heading, two lines and a framed formula.
@@ -153,6 +149,15 @@ class ReviewWindow : public ::testing::Test {
                 child.cget("-text") == text)
                 return child;
             if (auto found = control(child, text); found.valid()) return found;
+        }
+        return {};
+    }
+
+    // The first widget of Tk class `type` under `top`, in creation order.
+    tk::Widget of_class(const tk::Widget& top, const std::string& type) {
+        for (const auto& child : top.children()) {
+            if (child.widget_class() == type) return child;
+            if (auto found = of_class(child, type); found.valid()) return found;
         }
         return {};
     }
@@ -240,7 +245,8 @@ class ReviewWindow : public ::testing::Test {
         run({"import", "-window", window().toplevel().winfo("id"), (fs::path(folder) / name).string()});
     }
 
-    fs::path folder_;
+    const tkv::testing::TempFolder temp_{"tkv-review-window"};
+    const fs::path& folder_ = temp_.path();
     ui::Services services_;
     ScriptedDialogs dialogs_;
     std::unique_ptr<tk::App> app_;
@@ -290,9 +296,23 @@ TEST_F(ReviewWindow, OpensEmptyOverTheMainWindowAndOnlyOnce) {
     ASSERT_NE(last_box("Load review"), nullptr);
     EXPECT_EQ(last_box("Load review")->text, "Open the original image first, then load its review file.");
     EXPECT_EQ(dialogs_.boxes.size(), 1u);
-    // An untouched window closes without a question; the main window then opens a new one.
-    app_->call({"wm", "protocol", top, "WM_DELETE_WINDOW"});
-    w.close();
+    // At its smallest the window keeps the bottom bar whole; the panes give way.
+    app_->call({"wm", "geometry", top, "700x400"});
+    pump(300ms);
+    EXPECT_EQ(w.toplevel().winfo_int("width"), 960);
+    EXPECT_EQ(w.toplevel().winfo_int("height"), 650);
+    screenshot_if_asked("smallest.png");
+    for (const char* text : {"Save DOCX...", "Also save recognized text (.txt)"}) {
+        const tk::Widget widget = control(w.toplevel(), text);
+        ASSERT_TRUE(widget.valid()) << text;
+        EXPECT_EQ(widget.winfo("ismapped"), "1") << text;
+        EXPECT_LE(widget.winfo_int("rooty") + widget.winfo_int("height"),
+                  w.toplevel().winfo_int("rooty") + 650)
+            << text;
+    }
+    // An untouched window closes through its close button without a question; the
+    // main window then opens a new one.
+    app_->call({"uplevel", "#0", app_->call_text({"wm", "protocol", top, "WM_DELETE_WINDOW"})});
     EXPECT_FALSE(w.exists());
     EXPECT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(app_->call_text({"grab", "current"}), "");
@@ -591,9 +611,12 @@ TEST_F(ReviewWindow, UnsavedWorkIsAskedAboutAlsoFromTheMainWindowsCloseButton) {
     open_image(make_page("page.png"));
     choose_tool("Add text");
     drag_image(40, 20, 400, 90);
+    w.text_field().call({"insert", "1.0", "typed before saving"});
     dialogs_.save_paths.push_back(path_to_utf8(folder_ / "saved.tkv-ocr.json"));
     click("Save review...");
     ASSERT_FALSE(w.review().dirty());
+    EXPECT_NE(read_file(folder_ / "saved.tkv-ocr.json").find("\"text\": \"typed before saving\""),
+              std::string::npos);
     // Typed but not applied counts as unsaved.
     w.text_field().call({"insert", "1.0", "draft"});
     dialogs_.answers.push_back(false);
@@ -606,6 +629,94 @@ TEST_F(ReviewWindow, UnsavedWorkIsAskedAboutAlsoFromTheMainWindowsCloseButton) {
     w.close();
     EXPECT_FALSE(w.exists());
     EXPECT_EQ(app_->call_text({"wm", "protocol", ".", "WM_DELETE_WINDOW"}), "");
+}
+
+TEST_F(ReviewWindow, SourceActionsAskBeforeDiscardingAndRefuseWhatDoesNotApply) {
+    ImageOCRWindow& w = open_window();
+    const fs::path page = make_page("page.png");
+    open_image(page);
+    choose_tool("Add text");
+    drag_image(40, 20, 400, 90);
+    ASSERT_TRUE(w.review().dirty());
+    const Json regions = regions_to_json(w.review().regions());
+    // No to the discard question: no file chooser is shown.
+    dialogs_.answers.push_back(false);
+    dialogs_.open_paths.push_back(path_to_utf8(make_page("other.png", "Other")));
+    click("Open image...");
+    ASSERT_NE(last_box("Open image"), nullptr);
+    EXPECT_EQ(last_box("Open image")->text, "Discard unsaved review changes?");
+    EXPECT_EQ(dialogs_.open_paths.size(), 1u);
+    // Yes, then Cancel in the chooser: the review stays whole.
+    dialogs_.open_paths.clear();
+    dialogs_.answers.push_back(true);
+    click("Open image...");
+    EXPECT_FALSE(w.busy());
+    EXPECT_EQ(w.review().image_path(), page);
+    EXPECT_EQ(regions_to_json(w.review().regions()), regions);
+    EXPECT_EQ(w.review().undo_depth(), 1u);
+    EXPECT_TRUE(w.review().dirty());
+    // Recognition asks before it replaces regions; No starts nothing.
+    dialogs_.answers.push_back(false);
+    click("Auto");
+    ASSERT_NE(last_box("Run OCR"), nullptr);
+    EXPECT_EQ(last_box("Run OCR")->text,
+              "Replace the current regions with a new OCR result? You can undo this.");
+    EXPECT_FALSE(w.busy());
+    // Only a picture region turns into text.
+    ASSERT_EQ(w.review().selected(), 0u);
+    const std::size_t boxes = dialogs_.boxes.size();
+    click("Convert selected image to text");
+    EXPECT_EQ(w.status(), "Select a preserved image region first.");
+    EXPECT_FALSE(w.busy());
+    EXPECT_EQ(dialogs_.boxes.size(), boxes);
+    EXPECT_EQ(regions_to_json(w.review().regions()), regions);
+}
+
+// A Tesseract that waits a minute before it recognises anything, so that the job
+// is surely running when the program ends; language queries go straight through.
+class SlowTesseract {
+  public:
+    explicit SlowTesseract(const fs::path& folder) : script_(folder / "slow-tesseract") {
+        write_file_atomic(script_,
+                          "#!/bin/sh\ncase \"$*\" in *stdout*) sleep 60 ;; esac\nexec tesseract \"$@\"\n");
+        fs::permissions(script_, fs::perms::owner_all);
+        ::setenv("TESSERACT_CMD", script_.c_str(), 1);
+    }
+    ~SlowTesseract() { ::unsetenv("TESSERACT_CMD"); }
+    SlowTesseract(const SlowTesseract&) = delete;
+    SlowTesseract& operator=(const SlowTesseract&) = delete;
+    bool recognising() const { return !tkv::testing::processes_mentioning(script_.string()).empty(); }
+
+  private:
+    fs::path script_;
+};
+
+TEST_F(ReviewWindow, EndingTheProgramDuringRecognitionStopsTheJobAtOnce) {
+    ImageOCRWindow& w = open_window();
+    open_image(make_page("page.png"));
+    const SlowTesseract slow(folder_);
+    click("Run OCR");
+    ASSERT_TRUE(w.busy());
+    ASSERT_TRUE(pump_until([&] { return slow.recognising(); }, 20s));
+    // What only changes the view stays live: the zoom redraws at once.
+    EXPECT_EQ(w.canvas().call_text({"cget", "-scrollregion"}), "0 0 750 390");
+    const tk::Widget zoom = of_class(w.toplevel(), "TCombobox");
+    ASSERT_TRUE(zoom.valid());
+    w.vars().zoom.set("50%");
+    app_->call({"event", "generate", zoom.path(), "<<ComboboxSelected>>"});
+    EXPECT_EQ(w.canvas().call_text({"cget", "-scrollregion"}), "0 0 500 260");
+    // The window itself refuses to close while the job runs.
+    w.close();
+    EXPECT_TRUE(w.exists());
+    ASSERT_NE(last_box("Image conversion"), nullptr);
+    EXPECT_EQ(last_box("Image conversion")->text,
+              "Please wait for the current operation to finish before closing.");
+    // The program's teardown: the main window and with it the review window go.
+    const auto start = std::chrono::steady_clock::now();
+    main_.reset();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_FALSE(slow.recognising());
 }
 
 }  // namespace

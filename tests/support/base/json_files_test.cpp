@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -9,23 +8,13 @@
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/base/url.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv {
 namespace {
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        char tmpl[] = "/tmp/tkv-test-XXXXXX";
-        path_ = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testing::TempFolder;
 
 TEST(Json, KeepsOrderAndNonAsciiAndRepairsLoneSurrogates) {
     const Json value = parse_json(R"({"z": 1, "a": "\ud83d\ude00 \ud800 x", "č": [true, null, 0.5]})");
@@ -60,7 +49,7 @@ TEST(Json, WholeNumberLookupsTruncateAndSaturateOutsideTheRange) {
 }
 
 TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
-    TempDir dir;
+    const TempFolder dir;
     const fs::path file = dir.path() / "sub" / "record.json";
     write_json_file(file, Json{{"v", 1}});
     EXPECT_EQ(read_json_file(file)["v"], 1);
@@ -81,7 +70,7 @@ TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
 }
 
 TEST(Files, ContainmentComparesResolvedComponents) {
-    TempDir dir;
+    const TempFolder dir;
     fs::create_directories(dir.path() / "archive" / "visual_pages");
     fs::create_directories(dir.path() / "archive2");
     fs::create_symlink(dir.path() / "archive2", dir.path() / "archive" / "escape");

@@ -20,6 +20,7 @@
 #include "support/browser/browser_programs.hpp"
 #include "support/browser/browser_session.hpp"
 #include "support/fixtures/loopback_server.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::browser {
 namespace {
@@ -31,19 +32,6 @@ LaunchOptions on(const fs::path& profile) {
     options.profile_dir = profile;
     return options;
 }
-
-struct TempProfile {
-    fs::path path;
-    TempProfile() {
-        std::string pattern = (fs::temp_directory_path() / "tkv-browser-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempProfile() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // Processes whose command line names `needle` (our browsers carry their profile path).
 int processes_mentioning(const std::string& needle) {
@@ -75,8 +63,8 @@ bool wait_until_gone(const std::string& needle, std::chrono::milliseconds limit)
 TEST(BrowserSession, EvaluatesScriptsAndReportsFailuresByKind) {
     testing::LoopbackServer server;
     server.page("/", "<!doctype html><title>Probe</title><p>Hello</p>");
-    TempProfile profile;
-    BrowserSession session(on(profile.path / "p"));
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
     Page page = session.last_page();
     const Navigation nav = page.navigate(server.url("/"), 20s);
     EXPECT_EQ(nav.status, 200);
@@ -93,15 +81,21 @@ TEST(BrowserSession, EvaluatesScriptsAndReportsFailuresByKind) {
     // The session is still usable after both failures.
     EXPECT_EQ(page.evaluate("() => 1"), 1);
 
-    const fs::path shot = profile.path / "shot.png";
+    const fs::path shot = profile.path() / "shot.png";
     page.screenshot({shot, ImageType::png, 88, Clip{0, 0, 200, 100}});
     EXPECT_GT(fs::file_size(shot), 100U);
-    EXPECT_EQ(fs::status(profile.path / "p").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(profile.path() / "p").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST(BrowserSession, DownloadsCarryTheProfileCookiesAndBoundTheirSize) {
     testing::LoopbackServer server;
     std::string seen_cookie;
+    server.route("/login", [](const testing::HttpRequest&) {
+        testing::HttpResponse r;
+        r.body = "<p>signed in</p>";
+        r.headers.emplace_back("Set-Cookie", "token=abc; Path=/");
+        return r;
+    });
     server.route("/asset", [&](const testing::HttpRequest& request) {
         seen_cookie = request.cookie("token");
         testing::HttpResponse r;
@@ -109,10 +103,10 @@ TEST(BrowserSession, DownloadsCarryTheProfileCookiesAndBoundTheirSize) {
         r.body = std::string(5000, 'x');
         return r;
     });
-    TempProfile profile;
-    BrowserSession session(on(profile.path / "p"));
-    session.add_cookies(Json::array({{{"name", "token"}, {"value", "abc"}, {"url", server.url("/")}}}));
-    EXPECT_EQ(session.cookies({server.url("/")}).size(), 1U);
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
+    // A page of the site sets the cookie, as a login would.
+    session.last_page().navigate(server.url("/login"), 10s);
     const Download whole = session.download(server.url("/asset"), 10s, 1 << 20);
     EXPECT_EQ(whole.status, 200);
     EXPECT_EQ(whole.content_type, "image/png");
@@ -124,8 +118,8 @@ TEST(BrowserSession, DownloadsCarryTheProfileCookiesAndBoundTheirSize) {
 }
 
 TEST(BrowserSession, InterruptAbandonsAWaitingCallAtOnce) {
-    TempProfile profile;
-    BrowserSession session(on(profile.path / "p"));
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
     Page page = session.last_page();
     const auto started = std::chrono::steady_clock::now();
     session.set_interrupt([&] {
@@ -140,8 +134,8 @@ TEST(BrowserSession, InterruptAbandonsAWaitingCallAtOnce) {
 }
 
 TEST(BrowserSession, ClosedBrowserFailsCallsAndFreesTheProfile) {
-    TempProfile profile;
-    const fs::path dir = profile.path / "p";
+    const testing::TempFolder profile("tkv-browser");
+    const fs::path dir = profile.path() / "p";
     {
         BrowserSession session(on(dir));
         Page page = session.last_page();
@@ -156,8 +150,8 @@ TEST(BrowserSession, ClosedBrowserFailsCallsAndFreesTheProfile) {
 }
 
 TEST(BrowserSession, CrashedTabFailsItsCallsAsClosed) {
-    TempProfile profile;
-    const fs::path dir = profile.path / "p";
+    const testing::TempFolder profile("tkv-browser");
+    const fs::path dir = profile.path() / "p";
     BrowserSession session(on(dir));
     Page page = session.last_page();
     EXPECT_EQ(page.evaluate("() => 1"), 1);
@@ -167,7 +161,7 @@ TEST(BrowserSession, CrashedTabFailsItsCallsAsClosed) {
 }
 
 TEST(ProfileLock, OnlyALiveBrowserOnThisHostHoldsTheProfile) {
-    TempProfile profile;
+    const testing::TempFolder profile("tkv-browser");
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     const pid_t dead = [] {
@@ -184,16 +178,16 @@ TEST(ProfileLock, OnlyALiveBrowserOnThisHostHoldsTheProfile) {
     for (const Case& c : {Case{std::string(host) + "-" + std::to_string(dead), false},
                           Case{std::string(host) + "-" + std::to_string(::getpid()), false},
                           Case{"another-host.example-1", true}}) {
-        const fs::path lock = profile.path / "SingletonLock";
+        const fs::path lock = profile.path() / "SingletonLock";
         fs::remove(lock);
         fs::create_symlink(c.target, lock);
-        EXPECT_EQ(profile_in_use(profile.path), c.held) << c.target;
+        EXPECT_EQ(profile_in_use(profile.path()), c.held) << c.target;
     }
 }
 
 TEST(BrowserSession, KilledOwnerTakesNodeAndChromiumWithIt) {
-    TempProfile profile;
-    const fs::path dir = profile.path / "p";
+    const testing::TempFolder profile("tkv-browser");
+    const fs::path dir = profile.path() / "p";
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();

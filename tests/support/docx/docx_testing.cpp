@@ -2,7 +2,6 @@
 
 #include <zip.h>
 
-#include <random>
 #include <stdexcept>
 
 #include "support/base/json.hpp"
@@ -11,17 +10,6 @@
 namespace tkv::testing {
 
 namespace fs = std::filesystem;
-
-DocxTempFolder::DocxTempFolder() {
-    std::random_device device;
-    path_ = fs::temp_directory_path() / ("tkv-docx-" + std::to_string(device()) + std::to_string(device()));
-    fs::create_directories(path_);
-}
-
-DocxTempFolder::~DocxTempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 void make_image(const std::vector<std::string>& convert_arguments) {
     std::vector<std::string> argv = {"convert"};

@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures/temp_folder.hpp"
+
 namespace tkv::testing {
 
 /// A fresh folder under the system's temporary folder, removed with the object.
-class DocxTempFolder {
+class DocxTempFolder : public TempFolder {
   public:
-    DocxTempFolder();
-    ~DocxTempFolder();
-    DocxTempFolder(const DocxTempFolder&) = delete;
-    DocxTempFolder& operator=(const DocxTempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
+    DocxTempFolder() : TempFolder("tkv-docx") {}
 };
 
 /// Runs ImageMagick's convert with the arguments (to make test pictures); throws when it fails.

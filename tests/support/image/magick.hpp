@@ -4,35 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "support/fixtures/temp_folder.hpp"
 #include "support/image/encode.hpp"
 #include "support/platform/process.hpp"
 
 namespace tkv::testing {
 
-/// A fresh folder under the system's temporary folder, removed on destruction.
-class ScratchFolder {
+/// A fresh folder under the system's temporary folder, removed with its content;
+/// `folder / "name"` is a path inside it.
+class ScratchFolder : public TempFolder {
   public:
-    ScratchFolder() {
-        std::random_device device;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tkv-test-" + std::to_string(device()) + "-" + std::to_string(device()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
+    std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 };
 
 /// Runs `convert` with `args` (the last one is the output file) and fails the

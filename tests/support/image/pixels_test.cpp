@@ -141,12 +141,6 @@ TEST(Filters, SharpenKeepsFlatAreasAndTheBorderAndRaisesEdges) {
     EXPECT_EQ(out.at(0, 0), 100);
 }
 
-TEST(Filters, AutocontrastSpreadsTheUsedRange) {
-    Image image(3, 1, Bands::grey);
-    image.pixels() = {50, 100, 150};
-    EXPECT_EQ(autocontrast(image).pixels(), (std::vector<std::uint8_t>{0, 128, 255}));
-}
-
 TEST(Statistics, HistogramMeansAndCommonColour) {
     Image image(3, 1, Bands::rgb);
     image.pixels() = {1, 2, 3, 9, 9, 9, 1, 2, 3};

@@ -12,6 +12,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/regex.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "support/pdf/cover_page.hpp"
 #include "support/pdf/screenshot_pdf.hpp"
 #include "support/platform/process.hpp"
@@ -20,18 +21,7 @@ namespace tkv::pdf {
 namespace {
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tkv-pdf-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using testing::TempFolder;
 
 // A solid red image; with `alpha`, its right half is fully transparent.
 fs::path write_png(const fs::path& path, int width, int height, bool alpha) {
@@ -87,11 +77,11 @@ double page_height(const fs::path& pdf, int page) {
 }
 
 TEST(ScreenshotPdf, PassesImageDataThroughAndSizesPagesToTheImages) {
-    TempDir dir;
-    const fs::path rgb = write_png(dir.path / "a.png", 400, 300, false);
-    const fs::path jpeg = dir.path / "b.jpg";
+    const TempFolder dir("tkv-pdf");
+    const fs::path rgb = write_png(dir.path() / "a.png", 400, 300, false);
+    const fs::path jpeg = dir.path() / "b.jpg";
     run({"convert", "-size", "200x100", "gradient:blue-yellow", "-quality", "80", jpeg.string()});
-    const fs::path out = dir.path / "Archive.pdf";
+    const fs::path out = dir.path() / "Archive.pdf";
     write_screenshot_pdf(out, {rgb, jpeg}, {"Plain title", "Tester", ""});
 
     EXPECT_EQ(platform::run_process({"qpdf", "--check", out.string()}).exit_code, 0);
@@ -105,18 +95,18 @@ TEST(ScreenshotPdf, PassesImageDataThroughAndSizesPagesToTheImages) {
 }
 
 TEST(ScreenshotPdf, ReencodesAlphaAndInterlacedPngsOnWhite) {
-    TempDir dir;
-    const fs::path alpha = write_png(dir.path / "alpha.png", 200, 100, true);
-    const fs::path interlaced = dir.path / "interlaced.png";
-    run({"convert", write_png(dir.path / "plain.png", 120, 80, false).string(), "-interlace", "PNG",
+    const TempFolder dir("tkv-pdf");
+    const fs::path alpha = write_png(dir.path() / "alpha.png", 200, 100, true);
+    const fs::path interlaced = dir.path() / "interlaced.png";
+    run({"convert", write_png(dir.path() / "plain.png", 120, 80, false).string(), "-interlace", "PNG",
          interlaced.string()});
-    const fs::path out = dir.path / "Archive.pdf";
+    const fs::path out = dir.path() / "Archive.pdf";
     write_screenshot_pdf(out, {alpha, interlaced}, {"t", "", ""});
     EXPECT_EQ(platform::run_process({"qpdf", "--check", out.string()}).exit_code, 0);
 
-    run({"pdftoppm", "-png", "-r", "96", "-f", "1", "-l", "1", out.string(), (dir.path / "page").string()});
+    run({"pdftoppm", "-png", "-r", "96", "-f", "1", "-l", "1", out.string(), (dir.path() / "page").string()});
     fs::path rendered;
-    for (const auto& e : fs::directory_iterator(dir.path))
+    for (const auto& e : fs::directory_iterator(dir.path()))
         if (e.path().filename().string().rfind("page", 0) == 0) rendered = e.path();
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -133,12 +123,12 @@ TEST(ScreenshotPdf, ReencodesAlphaAndInterlacedPngsOnWhite) {
 }
 
 TEST(ScreenshotPdf, TallPagesStayWithinTheReaderLimitAndTitlesKeepTheirScript) {
-    TempDir dir;
-    const fs::path tall = write_png(dir.path / "tall.png", 60, 24000, false);
+    const TempFolder dir("tkv-pdf");
+    const fs::path tall = write_png(dir.path() / "tall.png", 60, 24000, false);
     CoverPage cover{"Archiv – Příliš žluťoučký kůň 日本語のページ",
                     {{"Source URL", "https://example.org/日本"}},
                     "footer"};
-    const fs::path out = dir.path / "Archive.pdf";
+    const fs::path out = dir.path() / "Archive.pdf";
     write_screenshot_pdf(out, {tall}, {cover.title, "Tester", render_cover_page_pdf(cover)});
     EXPECT_EQ(platform::run_process({"qpdf", "--check", out.string()}).exit_code, 0);
     EXPECT_NEAR(page_height(out, 1), kA4HeightPt, 0.5);
@@ -151,11 +141,11 @@ TEST(ScreenshotPdf, TallPagesStayWithinTheReaderLimitAndTitlesKeepTheirScript) {
 }
 
 TEST(ScreenshotPdf, MissingImageFailsNamingItAndLeavesNoFile) {
-    TempDir dir;
-    const fs::path good = write_png(dir.path / "a.png", 10, 10, false);
-    const fs::path out = dir.path / "Archive.pdf";
+    const TempFolder dir("tkv-pdf");
+    const fs::path good = write_png(dir.path() / "a.png", 10, 10, false);
+    const fs::path out = dir.path() / "Archive.pdf";
     try {
-        write_screenshot_pdf(out, {good, dir.path / "gone.png"}, {});
+        write_screenshot_pdf(out, {good, dir.path() / "gone.png"}, {});
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find("gone.png"), std::string::npos) << error.what();

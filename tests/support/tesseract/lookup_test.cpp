@@ -6,12 +6,12 @@
 #include <fstream>
 #include <optional>
 
-#include "support/image/magick.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::tesseract {
 namespace {
 
-using tkv::testing::ScratchFolder;
+using tkv::testing::TempFolder;
 
 void touch(const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
@@ -19,12 +19,12 @@ void touch(const std::filesystem::path& path) {
 }
 
 TEST(FindTesseractCommand, FollowsTheOrderOfThePlacesItConsults) {
-    ScratchFolder folder;
-    const auto installed = folder / "opt/bin/tesseract";
+    const TempFolder folder("tkv-tesseract-test");
+    const auto installed = folder.path() / "opt/bin/tesseract";
     touch(installed);
     const std::string installed_text = installed.string();
-    const std::string missing = (folder / "nowhere/tesseract").string();
-    const std::string dotted = (folder / "opt/./bin/tesseract").string();
+    const std::string missing = (folder.path() / "nowhere/tesseract").string();
+    const std::string dotted = (folder.path() / "opt/./bin/tesseract").string();
 
     struct Case {
         const char* what;
@@ -45,23 +45,23 @@ TEST(FindTesseractCommand, FollowsTheOrderOfThePlacesItConsults) {
     };
     for (const auto& c : cases) {
         LookupPlaces places;
-        places.program_folder = folder / "app";
+        places.program_folder = folder.path() / "app";
         places.environment_command = c.environment;
         EXPECT_EQ(find_tesseract_command(c.configured, places), c.expected) << c.what;
     }
 }
 
 TEST(FindTesseractCommand, AProgramLocalCopyWinsOverEverything) {
-    ScratchFolder folder;
-    const auto local = folder / "app/tesseract/tesseract";
-    const auto installed = folder / "opt/tesseract";
+    const TempFolder folder("tkv-tesseract-test");
+    const auto local = folder.path() / "app/tesseract/tesseract";
+    const auto installed = folder.path() / "opt/tesseract";
     touch(local);
     touch(installed);
-    LookupPlaces places{folder / "app", installed.string()};
+    LookupPlaces places{folder.path() / "app", installed.string()};
     EXPECT_EQ(find_tesseract_command(installed.string(), places), local.string());
     // On this system the copy has no ".exe".
     std::filesystem::remove(local);
-    touch(folder / "app/tesseract/tesseract.exe");
+    touch(folder.path() / "app/tesseract/tesseract.exe");
     EXPECT_EQ(find_tesseract_command("", places), installed.string());
 }
 

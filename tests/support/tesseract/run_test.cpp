@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "support/base/text.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "support/image/decode.hpp"
 #include "support/image/magick.hpp"
 #include "support/tesseract/word_table.hpp"
@@ -15,11 +16,11 @@
 namespace tkv::tesseract {
 namespace {
 
-using tkv::testing::ScratchFolder;
+using tkv::testing::TempFolder;
 
 // A stand-in program for the runner's own behaviour (streams, exit codes, time).
-std::string script(const ScratchFolder& folder, const std::string& name, const std::string& body) {
-    const auto path = folder / name;
+std::string script(const TempFolder& folder, const std::string& name, const std::string& body) {
+    const auto path = folder.path() / name;
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     ::chmod(path.c_str(), 0755);
     return path.string();
@@ -35,25 +36,27 @@ std::string message_of(const std::function<void()>& fn) {
 }
 
 TEST(RunTesseract, ReportsEachWayARunFails) {
-    ScratchFolder folder;
+    const TempFolder folder("tkv-tesseract-test");
     RunOptions options;
-    options.command = (folder / "absent").string();
+    options.command = (folder.path() / "absent").string();
     EXPECT_EQ(message_of([&] { run_tesseract({"--version"}, options); }),
               "Tesseract OCR was not found. Install Tesseract or set TESSERACT_CMD to its executable; the "
               "bundled TKV engine is also supported.");
     options.command = "no-such-tesseract-program";
     EXPECT_NE(message_of([&] { run_tesseract({}, options); }).find("TESSERACT_CMD"), std::string::npos);
 
-    // 5000 characters of error text: the message carries the last 1800, trimmed.
+    // 5000 characters of error text: the message carries exactly the last 1800 of it once
+    // trimmed, even where that cut begins with a blank.
     options.command =
         script(folder, "fails",
-               "i=0; while [ $i -lt 500 ]; do printf 'abcdefghi%d' $((i % 10)) >&2; i=$((i+1)); done;"
+               "i=0; while [ $i -lt 500 ]; do printf ' abcdefgh%d' $((i % 10)) >&2; i=$((i+1)); done;"
                " echo '  ' >&2; exit 1");
     const std::string failed = message_of([&] { run_tesseract({}, options); });
     ASSERT_EQ(failed.rfind("Tesseract could not process the image:\n", 0), 0u) << failed;
     const std::string tail = failed.substr(failed.find('\n') + 1);
     EXPECT_EQ(tail.size(), 1800u);
-    EXPECT_EQ(tail.substr(tail.size() - 10), "abcdefghi9");
+    EXPECT_EQ(tail.substr(0, 10), " abcdefgh0");
+    EXPECT_EQ(tail.substr(tail.size() - 10), " abcdefgh9");
     options.command = script(folder, "quiet", "exit 3");
     EXPECT_EQ(message_of([&] { run_tesseract({}, options); }), "Tesseract could not process the image:\n");
 
@@ -68,7 +71,7 @@ TEST(RunTesseract, ReportsEachWayARunFails) {
 TEST(RunTesseract, AProgramThatLeavesItsInputUnreadFailsOnlyItsRun) {
     // Tesseract stops before reading the image when it cannot load a language;
     // the closed pipe must not take our process down.
-    ScratchFolder folder;
+    const TempFolder folder("tkv-tesseract-test");
     RunOptions options;
     options.command = script(folder, "early", "echo 'Failed loading language' >&2; exit 1");
     options.stdin_data.assign(8 << 20, 'x');
@@ -79,7 +82,7 @@ TEST(RunTesseract, AProgramThatLeavesItsInputUnreadFailsOnlyItsRun) {
 }
 
 TEST(RunTesseract, PassesArgumentsAsTheyAreWithOneOcrThread) {
-    ScratchFolder folder;
+    const TempFolder folder("tkv-tesseract-test");
     RunOptions options;
     options.command =
         script(folder, "echoer",
@@ -89,7 +92,7 @@ TEST(RunTesseract, PassesArgumentsAsTheyAreWithOneOcrThread) {
 }
 
 TEST(InstalledLanguages, KeepsLanguageNamesAndDropsTheHeaderAndOsd) {
-    ScratchFolder folder;
+    const TempFolder folder("tkv-tesseract-test");
     const std::string listing =
         script(folder, "lister",
                R"(printf 'List of available languages in "/x/" (3):\r\neng\r\nosd\r\nscript/Latin\r\n')");
@@ -118,9 +121,9 @@ TEST(WordTable, ParsesTsvColumnsAndPadsShortRows) {
 }
 
 TEST(WordTable, ReadsTheWordsOfARenderedImageThroughTesseract) {
-    ScratchFolder folder;
-    tkv::testing::render_text(folder / "hello.png", "Hello brave world", 32);
-    const image::Image image = image::open_image(folder / "hello.png");
+    const TempFolder folder("tkv-tesseract-test");
+    tkv::testing::render_text(folder.path() / "hello.png", "Hello brave world", 32);
+    const image::Image image = image::open_image(folder.path() / "hello.png");
     const WordTable table = read_word_table(image, "eng", "--oem 3 --psm 6 -c preserve_interword_spaces=1");
     const auto* words = table.column("text");
     ASSERT_NE(words, nullptr);
