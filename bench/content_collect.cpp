@@ -44,15 +44,26 @@ std::string rows_page(int rows) {
     return html + "</body></html>\n";
 }
 
-// The mean content cost of one screen over a whole downward pass of the page.
-double milliseconds_per_screen(const browser::BrowserSession& session, const fs::path& file) {
+// Mean milliseconds of one screen over a whole downward pass of the page: the
+// collection in the page, and the merge with the record brought up to date.
+struct ScreenCost {
+    double collect = 0;
+    double merge = 0;
+    double total() const { return collect + merge; }
+};
+
+double since(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+ScreenCost cost_per_screen(const browser::BrowserSession& session, const fs::path& file) {
     const auto page = session.new_page();
-    page.navigate(file_uri(file), kPageLimit);
+    page.navigate(url::file_uri(file), kPageLimit);
     const auto bottom =
         page.evaluate("() => document.scrollingElement.scrollHeight - window.innerHeight").get<double>();
     const browser::Clip clip{0, 0, kViewportWidth, kViewportHeight};
     content::MergedRichContent merged;
-    double total = 0;
+    ScreenCost cost;
     int screens = 0;
     for (double top = 0;; top += kViewportHeight - kScreenOverlapPx) {
         page.evaluate(R"((top) => {
@@ -62,18 +73,22 @@ double milliseconds_per_screen(const browser::BrowserSession& session, const fs:
                       Json(top));
         const auto begin = std::chrono::steady_clock::now();
         auto screen = content::collect_rich_docx_content(page, clip, Log());
+        cost.collect += since(begin);
+        const auto merging = std::chrono::steady_clock::now();
         screen.set("capture_direction", "down");
         merged.merge(std::move(screen));
-        if (merged.record().blocks().empty()) return -1;
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        if (merged.record().blocks().empty()) return {};
+        cost.merge += since(merging);
         ++screens;
         if (top >= bottom) break;
     }
-    return total / screens;
+    cost.collect /= screens;
+    cost.merge /= screens;
+    return cost;
 }
 
 int rich_content_collect(const std::vector<std::string>& args) {
-    if (args.size() != 0 && args.size() != 2) return 2;
+    if (!args.empty() && args.size() != 2) return 2;
     const auto number = [&](std::size_t i, int fallback) {
         return i < args.size() ? static_cast<int>(numbers::parse_int(args[i]).value_or(0)) : fallback;
     };
@@ -87,24 +102,27 @@ int rich_content_collect(const std::vector<std::string>& args) {
     const auto long_page = folder / "long.html";
     write_file_atomic(short_page, rows_page(short_screens * kRowsPerScreen));
     write_file_atomic(long_page, rows_page(long_screens * kRowsPerScreen));
-    double short_ms = 0;
-    double long_ms = 0;
+    ScreenCost short_cost;
+    ScreenCost long_cost;
     {
         browser::LaunchOptions options;
         options.profile_dir = folder / "profile";
         options.viewport_width = kViewportWidth;
         options.viewport_height = kViewportHeight;
         const browser::BrowserSession session(options);
-        short_ms = milliseconds_per_screen(session, short_page);
-        long_ms = milliseconds_per_screen(session, long_page);
+        short_cost = cost_per_screen(session, short_page);
+        long_cost = cost_per_screen(session, long_page);
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    if (short_ms <= 0 || long_ms <= 0) return 1;
+    if (short_cost.total() <= 0 || long_cost.total() <= 0) return 1;
     std::printf(
         "{\"short_screens\": %d, \"long_screens\": %d, \"short_ms_per_screen\": %.3f, "
-        "\"long_ms_per_screen\": %.3f, \"ratio\": %.3f}\n",
-        short_screens, long_screens, short_ms, long_ms, long_ms / short_ms);
+        "\"long_ms_per_screen\": %.3f, \"ratio\": %.3f, \"short_collect_ms\": %.3f, "
+        "\"long_collect_ms\": %.3f, \"short_merge_ms\": %.3f, \"long_merge_ms\": %.3f}\n",
+        short_screens, long_screens, short_cost.total(), long_cost.total(),
+        long_cost.total() / short_cost.total(), short_cost.collect, long_cost.collect, short_cost.merge,
+        long_cost.merge);
     return 0;
 }
 

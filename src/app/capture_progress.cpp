@@ -174,6 +174,85 @@ std::vector<Candidate> records_ending(const fs::path& technical, std::string_vie
     return found;
 }
 
+// The archive's _technical folder; refused when the archive or that folder is missing.
+fs::path technical_folder_of(const fs::path& session) {
+    std::error_code ec;
+    if (!fs::is_directory(session, ec))
+        throw UserError("The selected resume folder does not exist or is not a folder.");
+    fs::path technical = session / kTechnicalFolder;
+    if (!fs::is_directory(technical, ec))
+        throw UserError("The selected folder does not contain an _technical diagnostics folder.");
+    return technical;
+}
+
+// The record a resume starts from and the suffix of its kind.
+struct ChosenRecord {
+    fs::path path;
+    bool from_snapshot = false;
+    std::string_view suffix;
+};
+
+// The newest progress record, else the newest snapshot; refused when there is neither.
+ChosenRecord newest_record(const fs::path& technical) {
+    const auto progress = records_ending(technical, kProgressSuffix);
+    const auto snapshots = records_ending(technical, kSnapshotSuffix);
+    if (progress.empty() && snapshots.empty())
+        throw UserError("No capture progress or capture snapshot file was found in _technical.");
+    if (progress.empty()) return {snapshots.front().path, true, kSnapshotSuffix};
+    return {progress.front().path, false, kProgressSuffix};
+}
+
+// The record's own fields, each checked for its kind; the screenshots are read apart.
+CaptureProgress read_record_fields(const RecordReader& reader, const Json& record,
+                                   const ChosenRecord& chosen) {
+    CaptureProgress p;
+    p.status = reader.word<ProgressStatus>(record, "status", progress_status_from_text)
+                   .value_or(chosen.from_snapshot ? ProgressStatus::CaptureFinished
+                                                  : ProgressStatus::CaptureRunning);
+    p.updated_at = reader.text(record, "updated_at");
+    p.source_url = reader.text(record, "source_url");
+    p.final_url = reader.text(record, "final_url");
+    p.title = reader.text(record, "title");
+    p.base_name = reader.text(record, "base_name");
+    if (p.base_name.empty()) p.base_name = record_stem(chosen.path, chosen.suffix);
+    if (!is_bare_name(p.base_name))
+        reader.fail("its base name \"" + p.base_name + "\" holds a path separator.");
+    p.capture_direction =
+        reader.word<CaptureDirection>(record, "capture_direction", capture_direction_from_text);
+    p.stop_reason = reader.word<StopReason>(record, "stop_reason", stop_reason_from_text);
+    if (const auto it = record.find("scroll_top"); it != record.end() && !it->is_null()) {
+        if (!it->is_number()) reader.fail("its scroll_top is not a number.");
+        p.scroll_top = json_int(record, "scroll_top");
+    }
+    if (const auto it = record.find("last_scroll_info"); it != record.end() && it->is_object())
+        p.last_scroll_info = scroll_info_from_json(*it);
+    try {
+        p.capture_settings = capture_settings_from_json(record.value("capture_settings", Json(nullptr)));
+    } catch (const std::invalid_argument& e) {
+        reader.fail(e.what());
+    }
+    return p;
+}
+
+// The screenshots the record lists, as paths in `visual`.
+std::vector<fs::path> read_screenshot_paths(const RecordReader& reader, const Json& record,
+                                            const fs::path& visual) {
+    std::vector<fs::path> paths;
+    const auto it = record.find("screenshots");
+    if (it == record.end() || it->is_null()) return paths;
+    if (!it->is_array()) reader.fail("its screenshots are not a list.");
+    for (const Json& entry : *it) {
+        const std::string name = entry.is_string() ? entry.get<std::string>() : std::string();
+        // A name with a separator, or a link that leads elsewhere, would read a
+        // file outside the archive.
+        if (!is_bare_name(name) || !is_within(visual, visual / name))
+            reader.fail("it names a screenshot outside visual_pages (" +
+                        (entry.is_string() ? name : entry.dump()) + ").");
+        paths.push_back(visual / name);
+    }
+    return paths;
+}
+
 }  // namespace
 
 std::string_view to_text(ProgressStatus status) {
@@ -236,73 +315,23 @@ int ResumeState::next_page_number() const {
 
 ResumeState load_capture_progress(const fs::path& folder) {
     const fs::path session = fs::absolute(expand_user(folder)).lexically_normal();
-    std::error_code ec;
-    if (!fs::is_directory(session, ec))
-        throw UserError("The selected resume folder does not exist or is not a folder.");
-    const fs::path technical = session / kTechnicalFolder;
-    if (!fs::is_directory(technical, ec))
-        throw UserError("The selected folder does not contain an _technical diagnostics folder.");
-
-    const auto progress = records_ending(technical, kProgressSuffix);
-    const auto snapshots = records_ending(technical, kSnapshotSuffix);
-    if (progress.empty() && snapshots.empty())
-        throw UserError("No capture progress or capture snapshot file was found in _technical.");
-    const bool from_snapshot = progress.empty();
-    const fs::path record_path = from_snapshot ? snapshots.front().path : progress.front().path;
-    const std::string_view suffix = from_snapshot ? kSnapshotSuffix : kProgressSuffix;
-
-    const RecordReader reader(record_path, from_snapshot);
+    const fs::path technical = technical_folder_of(session);
+    const ChosenRecord chosen = newest_record(technical);
+    const RecordReader reader(chosen.path, chosen.from_snapshot);
     const Json record = reader.read();
+
     ResumeState state;
     state.session_dir = session;
-    state.metadata_path = record_path;
-    state.from_snapshot = from_snapshot;
-    CaptureProgress& p = state.progress;
-    p.status =
-        reader.word<ProgressStatus>(record, "status", progress_status_from_text)
-            .value_or(from_snapshot ? ProgressStatus::CaptureFinished : ProgressStatus::CaptureRunning);
-    p.updated_at = reader.text(record, "updated_at");
-    p.source_url = reader.text(record, "source_url");
-    p.final_url = reader.text(record, "final_url");
-    p.title = reader.text(record, "title");
-    p.base_name = reader.text(record, "base_name");
-    if (p.base_name.empty()) p.base_name = record_stem(record_path, suffix);
-    if (!is_bare_name(p.base_name))
-        reader.fail("its base name \"" + p.base_name + "\" holds a path separator.");
-    p.capture_direction =
-        reader.word<CaptureDirection>(record, "capture_direction", capture_direction_from_text);
-    p.stop_reason = reader.word<StopReason>(record, "stop_reason", stop_reason_from_text);
-    if (const auto it = record.find("scroll_top"); it != record.end() && !it->is_null()) {
-        if (!it->is_number()) reader.fail("its scroll_top is not a number.");
-        p.scroll_top = json_int(record, "scroll_top");
-    }
-    if (const auto it = record.find("last_scroll_info"); it != record.end() && it->is_object())
-        p.last_scroll_info = scroll_info_from_json(*it);
-    try {
-        p.capture_settings = capture_settings_from_json(record.value("capture_settings", Json(nullptr)));
-    } catch (const std::invalid_argument& e) {
-        reader.fail(e.what());
-    }
-
-    const fs::path visual = session / kVisualPagesFolder;
-    if (const auto it = record.find("screenshots"); it != record.end() && !it->is_null()) {
-        if (!it->is_array()) reader.fail("its screenshots are not a list.");
-        for (const Json& entry : *it) {
-            const std::string name = entry.is_string() ? entry.get<std::string>() : std::string();
-            // A name with a separator, or a link that leads elsewhere, would read a
-            // file outside the archive.
-            if (!is_bare_name(name) || !is_within(visual, visual / name))
-                reader.fail("it names a screenshot outside visual_pages (" +
-                            (entry.is_string() ? name : entry.dump()) + ").");
-            p.image_paths.push_back(visual / name);
-        }
-    }
+    state.metadata_path = chosen.path;
+    state.from_snapshot = chosen.from_snapshot;
+    state.progress = read_record_fields(reader, record, chosen);
+    state.progress.image_paths = read_screenshot_paths(reader, record, session / kVisualPagesFolder);
     if (const auto it = record.find("visual_page_count"); it != record.end() && it->is_number_integer())
         state.visual_page_count = it->get<long long>();
     else
-        state.visual_page_count = static_cast<long long>(p.image_paths.size());
+        state.visual_page_count = static_cast<long long>(state.progress.image_paths.size());
 
-    const std::string stem = record_stem(record_path, suffix);
+    const std::string stem = record_stem(chosen.path, chosen.suffix);
     state.original_image_sources =
         read_side_file(technical / (stem + std::string(kImageSourcesProgressSuffix)), /*want_array=*/true);
     state.rich_docx_content =

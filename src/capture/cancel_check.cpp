@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "app/archive_cancelled.hpp"
-#include "support/browser/bridge_connection.hpp"
 
 namespace tkv::capture {
 namespace {
@@ -30,21 +29,6 @@ void CancelCheck::pause(std::chrono::milliseconds duration) const {
         }
     }
     raise_if_cancelled();
-}
-
-void rethrow_nested_interruption(const std::exception& error) {
-    try {
-        std::rethrow_if_nested(error);
-    } catch (const app::ArchiveCancelled&) {
-        throw;
-    } catch (const browser::BrowserClosed&) {
-        throw;
-    } catch (const browser::BrowserTimeout&) {
-        throw;
-    } catch (const std::exception& inner) {
-        rethrow_nested_interruption(inner);  // as deep as the wrapping goes
-    } catch (...) {
-    }
 }
 
 }  // namespace tkv::capture

@@ -2,7 +2,6 @@
 // The engine's check points: a cancel found set raises ArchiveCancelled with the
 // archive folder once it exists; pauses are cut into steps of at most 100 ms.
 #include <chrono>
-#include <exception>
 #include <string>
 
 #include "support/base/cancel.hpp"
@@ -26,11 +25,5 @@ class CancelCheck {
     const CancelEvent* event_;
     std::string session_dir_;
 };
-
-/// A step that wraps what it catches (std::throw_with_nested) must not turn a
-/// cancel into an error, nor a browser that went away into another sentence:
-/// throws the wrapped app::ArchiveCancelled, BrowserClosed or BrowserTimeout when
-/// `error` holds one, and returns otherwise.
-void rethrow_nested_interruption(const std::exception& error);
 
 }  // namespace tkv::capture

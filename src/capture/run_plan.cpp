@@ -22,7 +22,7 @@ Enum word_or(std::optional<Enum> parsed, Enum fallback, std::string_view word, s
 }  // namespace
 
 std::string url_to_open(std::string_view url) {
-    const std::string trimmed = text::trim(url);
+    std::string trimmed = text::trim(url);
     if (trimmed.empty()) return trimmed;
     // A scheme is letters, digits, "+", "-" or "." before ":"; "localhost:8000" is a host, not a scheme.
     static const Regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*:(//|[^0-9]))");

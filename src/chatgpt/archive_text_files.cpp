@@ -65,6 +65,66 @@ std::string message_heading(std::size_t number, const ChatGPTMessage& message) {
     return line;
 }
 
+// The page's head and its header card: title, times, id and message count.
+std::vector<std::string> html_head_and_header(const ChatGPTConversation& conv) {
+    const std::string title = text::html_escape(conv.title);
+    std::vector<std::string> meta;
+    if (is_present(conv.create_time))
+        meta.push_back("Created: " + text::html_escape(format_dt(conv.create_time)));
+    if (is_present(conv.update_time))
+        meta.push_back("Updated: " + text::html_escape(format_dt(conv.update_time)));
+    if (!conv.conversation_id.empty())
+        meta.push_back("Conversation ID: " + text::html_escape(conv.conversation_id));
+    meta.push_back("Messages exported: " + std::to_string(conv.messages.size()));
+    return {
+        "<!doctype html>",
+        "<html lang='en'>",
+        "<head>",
+        "<meta charset='utf-8'>",
+        "<meta name='viewport' content='width=device-width, initial-scale=1'>",
+        "<title>" + title + "</title>",
+        kStyle,
+        "</head><body><div class='wrapper'>",
+        "<section class='header'>",
+        "<h1>" + title + "</h1>",
+        "<div class='meta'>" + text::join(meta, "<br>") + "</div>",
+        "</section>",
+    };
+}
+
+// One message's card: its numbered role line, text parts, pictures and attachments.
+void append_message_html(std::vector<std::string>& items, std::size_t number, const ChatGPTMessage& message) {
+    const std::string role_class =
+        text::html_escape(text::to_lower(message.role.empty() ? "message" : message.role));
+    items.push_back("<article class='message " + role_class + "'>");
+    std::string role_line =
+        "<div class='role'>" + std::to_string(number) + ". " + text::html_escape(role_label(message.role));
+    const std::string time = format_dt(message.create_time);
+    if (!time.empty()) role_line += "<span class='time'>" + text::html_escape(time) + "</span>";
+    items.push_back(role_line + "</div>");
+    for (const std::string& part : message.text_parts)
+        items.push_back("<div class='text'>" + text::html_escape(text::trim(part)) + "</div>");
+    for (const ChatGPTAsset& image : message.images) {
+        if (!image.output_rel_path.empty())
+            items.push_back("<div class='asset'><img src='" +
+                            text::html_escape(link_target(image.output_rel_path)) + "' alt='" +
+                            text::html_escape(image.display_name) + "'></div>");
+        else
+            items.push_back("<div class='attachment'>Image not included in export: " +
+                            text::html_escape(image.display_name) + "</div>");
+    }
+    for (const ChatGPTAsset& file : message.attachments) {
+        if (!file.output_rel_path.empty())
+            items.push_back("<div class='attachment'>Attachment: <a href='" +
+                            text::html_escape(link_target(file.output_rel_path)) + "'>" +
+                            text::html_escape(file.display_name) + "</a></div>");
+        else
+            items.push_back("<div class='attachment'>Attachment not included in export: " +
+                            text::html_escape(file.display_name) + "</div>");
+    }
+    items.emplace_back("</article>");
+}
+
 }  // namespace
 
 void write_markdown(const ChatGPTConversation& conv, const std::filesystem::path& output_dir) {
@@ -102,62 +162,9 @@ void write_markdown(const ChatGPTConversation& conv, const std::filesystem::path
 }
 
 void write_html(const ChatGPTConversation& conv, const std::filesystem::path& output_dir) {
-    const std::string title = text::html_escape(conv.title);
-    std::vector<std::string> meta;
-    if (is_present(conv.create_time))
-        meta.push_back("Created: " + text::html_escape(format_dt(conv.create_time)));
-    if (is_present(conv.update_time))
-        meta.push_back("Updated: " + text::html_escape(format_dt(conv.update_time)));
-    if (!conv.conversation_id.empty())
-        meta.push_back("Conversation ID: " + text::html_escape(conv.conversation_id));
-    meta.push_back("Messages exported: " + std::to_string(conv.messages.size()));
-    std::vector<std::string> items = {
-        "<!doctype html>",
-        "<html lang='en'>",
-        "<head>",
-        "<meta charset='utf-8'>",
-        "<meta name='viewport' content='width=device-width, initial-scale=1'>",
-        "<title>" + title + "</title>",
-        kStyle,
-        "</head><body><div class='wrapper'>",
-        "<section class='header'>",
-        "<h1>" + title + "</h1>",
-        "<div class='meta'>" + text::join(meta, "<br>") + "</div>",
-        "</section>",
-    };
+    std::vector<std::string> items = html_head_and_header(conv);
     std::size_t number = 0;
-    for (const ChatGPTMessage& message : conv.messages) {
-        ++number;
-        const std::string role_class =
-            text::html_escape(text::to_lower(message.role.empty() ? "message" : message.role));
-        items.push_back("<article class='message " + role_class + "'>");
-        std::string role_line = "<div class='role'>" + std::to_string(number) + ". " +
-                                text::html_escape(role_label(message.role));
-        const std::string time = format_dt(message.create_time);
-        if (!time.empty()) role_line += "<span class='time'>" + text::html_escape(time) + "</span>";
-        items.push_back(role_line + "</div>");
-        for (const std::string& part : message.text_parts)
-            items.push_back("<div class='text'>" + text::html_escape(text::trim(part)) + "</div>");
-        for (const ChatGPTAsset& image : message.images) {
-            if (!image.output_rel_path.empty())
-                items.push_back("<div class='asset'><img src='" +
-                                text::html_escape(link_target(image.output_rel_path)) + "' alt='" +
-                                text::html_escape(image.display_name) + "'></div>");
-            else
-                items.push_back("<div class='attachment'>Image not included in export: " +
-                                text::html_escape(image.display_name) + "</div>");
-        }
-        for (const ChatGPTAsset& file : message.attachments) {
-            if (!file.output_rel_path.empty())
-                items.push_back("<div class='attachment'>Attachment: <a href='" +
-                                text::html_escape(link_target(file.output_rel_path)) + "'>" +
-                                text::html_escape(file.display_name) + "</a></div>");
-            else
-                items.push_back("<div class='attachment'>Attachment not included in export: " +
-                                text::html_escape(file.display_name) + "</div>");
-        }
-        items.emplace_back("</article>");
-    }
+    for (const ChatGPTMessage& message : conv.messages) append_message_html(items, ++number, message);
     items.emplace_back("</div></body></html>");
     write_file_atomic(output_dir / "Archive.html", text::join(items, "\n"));
 }

@@ -102,7 +102,7 @@ void test_text_region(const image::Image& image, OCRRegion& region, std::vector<
     std::vector<OCRWord> words;
     for (const auto& word : region.words())
         for (auto& piece : split_variable_prefix(image, word)) words.push_back(std::move(piece));
-    if (words.empty()) words.push_back(OCRWord(region.text(), region.box(), region.confidence().value_or(0)));
+    if (words.empty()) words.emplace_back(region.text(), region.box(), region.confidence().value_or(0));
     region.set_words(words);
 
     const Box rb = region.box();

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <list>
 #include <map>
 #include <mutex>
@@ -104,34 +106,66 @@ std::string look_up_font(std::string_view name, bool bold, bool italic) {
 }
 
 // The process-wide memo of font lookups: fontconfig is slow and asked for every word.
+// The first caller of a key looks it up without holding the lock, so other keys are
+// served meanwhile; later callers of the same key wait for that answer instead of
+// starting their own lookup.
 class FontMemo {
   public:
     std::string get(std::string_view name, bool bold, bool italic) {
         const Key key{std::string(name), bold, italic};
+        std::promise<std::string> answer;
+        std::shared_future<std::string> known;
+        std::uint64_t ticket = 0;
         {
             std::lock_guard lock(mutex_);
             if (const auto it = index_.find(key); it != index_.end()) {
                 order_.splice(order_.begin(), order_, it->second);
-                return it->second->second;
+                known = it->second->path;
+            } else {
+                ticket = ++tickets_;
+                order_.push_front(Entry{key, answer.get_future().share(), ticket});
+                index_[key] = order_.begin();
+                if (order_.size() > kFontMemoEntries) {
+                    index_.erase(order_.back().key);
+                    order_.pop_back();
+                }
             }
         }
-        std::string found = look_up_font(name, bold, italic);
-        std::lock_guard lock(mutex_);
-        if (const auto it = index_.find(key); it != index_.end()) return it->second->second;
-        order_.emplace_front(key, found);
-        index_[key] = order_.begin();
-        if (order_.size() > kFontMemoEntries) {
-            index_.erase(order_.back().first);
-            order_.pop_back();
+        // Waits, outside the lock, for the lookup that another caller started.
+        if (known.valid()) return known.get();
+        try {
+            std::string found = look_up_font(name, bold, italic);
+            answer.set_value(found);
+            return found;
+        } catch (...) {
+            // Only an empty answer is a result to keep; a lookup that broke down is
+            // forgotten so that the next caller tries again.
+            forget(key, ticket);
+            answer.set_exception(std::current_exception());
+            throw;
         }
-        return found;
     }
 
   private:
     using Key = std::tuple<std::string, bool, bool>;
+    struct Entry {
+        Key key;
+        std::shared_future<std::string> path;
+        std::uint64_t ticket;  // tells this lookup's entry from a later one of the same key
+    };
+
+    void forget(const Key& key, std::uint64_t ticket) {
+        std::lock_guard lock(mutex_);
+        const auto it = index_.find(key);
+        if (it == index_.end() || it->second->ticket != ticket) return;
+        order_.erase(it->second);
+        index_.erase(it);
+    }
+
     std::mutex mutex_;
-    std::list<std::pair<Key, std::string>> order_;  // most recently used first
-    std::map<Key, std::list<std::pair<Key, std::string>>::iterator> index_;
+    std::uint64_t tickets_ = 0;
+    std::list<Entry> order_;  // most recently used first
+    std::map<Key, std::list<Entry>::iterator> index_;
 };
 
 FontMemo& font_memo() {

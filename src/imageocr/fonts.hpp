@@ -11,7 +11,8 @@ namespace tkv::imageocr {
 /// $WINDIR/Fonts when WINDIR is set and not empty, else anywhere in this system's font folders;
 /// then as fc-match names it (5-second limit). "" when none is found; never fails.
 /// Results are memoised per (name, bold, italic) for the life of the process, at
-/// most 64, least recently used dropped.
+/// most 64, least recently used dropped; callers asking for a triple while it is
+/// being looked up wait for that one lookup.
 std::string font_path(std::string_view name = "Arial", bool bold = false, bool italic = false);
 
 /// Advance width and ink height of a text.

@@ -47,6 +47,14 @@ image::FontFace& TypographyFonts::face(const std::string& path, int pixel_size) 
     return *slot;
 }
 
+image::TextExtent TypographyFonts::extent(const std::string& path, int pixel_size, const std::string& text) {
+    auto key = std::tuple(path, pixel_size, text);
+    if (const auto it = extents_.find(key); it != extents_.end()) return it->second;
+    const image::TextExtent measured = face(path, pixel_size).measure(text);
+    extents_.emplace(std::move(key), measured);
+    return measured;
+}
+
 TypeStyle suggest_typography(const image::Image& image, const OCRWord& word) {
     TypographyFonts fonts;
     return suggest_typography(image, word, fonts);
@@ -66,7 +74,7 @@ TypeStyle suggest_typography(const image::Image& image, const OCRWord& word, Typ
     if (!ink) return {};
     const int sample_width = std::max(kMinSampleWidth, std::min(kMaxSampleWidth, 2 * cut.width()));
     const image::Image sample =
-        image::resize_grey_bicubic(image::crop(grey, *ink), sample_width, kSampleHeight);
+        fonts.resampler().resize(image::crop(grey, *ink), sample_width, kSampleHeight);
 
     static constexpr std::array<const char*, 2> kFamilies = {"Arial", "Times New Roman"};
     static constexpr std::array<std::pair<bool, bool>, 4> kStyles = {
@@ -76,16 +84,15 @@ TypeStyle suggest_typography(const image::Image& image, const OCRWord& word, Typ
         for (const auto& [bold, italic] : kStyles) {
             const std::string path = font_path(kFamilies[static_cast<std::size_t>(f)], bold, italic);
             if (path.empty()) continue;
-            const image::TextExtent measured = fonts.face(path, kMeasureSize).measure(text);
+            const image::TextExtent measured = fonts.extent(path, kMeasureSize, text);
             if (!measured.has_ink()) continue;
             const int fitted =
                 std::max(kMinFittedSize, rounded(static_cast<double>(kMeasureSize) * ink->height() /
                                                  (measured.bottom - measured.top)));
-            const image::FontFace& face = fonts.face(path, fitted);
-            const image::Image rendering = face.render(text);
+            const image::Image rendering = fonts.face(path, fitted).render(text);
             if (rendering.empty()) continue;
             const image::Image stretched =
-                image::resize_grey_bicubic(rendering, sample.width(), sample.height());
+                fonts.resampler().resize(rendering, sample.width(), sample.height());
             double score = image::mean_absolute_difference(sample, stretched);
             score += kWidthWeight * std::abs(std::log(std::max(1.0, static_cast<double>(rendering.width())) /
                                                       std::max(1.0, static_cast<double>(ink->width()))));

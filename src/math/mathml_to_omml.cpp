@@ -120,30 +120,9 @@ class Converter {
         if (name == "mi" || name == "mn" || name == "mo" || name == "ms" || name == "mtext") {
             return {token(node, name, variant)};
         }
-        if (name == "mspace") {
-            const std::string width = node.attr("width");
-            if (width.starts_with("-") || width == "0em" || width == "0" || width == "0px") return {};
-            return {omml_run(std::string(kThinSpace), std::nullopt, true)};
-        }
-        if (name == "mfrac" && kids.size() == 2) {
-            std::string kind = "bar";
-            if (is_zero_length(node.attr("linethickness"))) {
-                kind = "noBar";
-            } else if (node.attr("bevelled") == "true") {
-                kind = "skw";
-            }
-            return {omml_element("f", {omml_element("fPr", {omml_element("type", {}, kind)}),
-                                       cx.arg("num", kids[0]), cx.arg("den", kids[1])})};
-        }
-        if (name == "msub" || name == "msup" || name == "msubsup") {
-            const std::size_t wanted = name == "msubsup" ? 3 : 2;
-            if (kids.size() != wanted) throw UnsupportedMath("Incomplete script");
-            if (name == "msub") return {omml_element("sSub", {cx.arg("e", kids[0]), cx.arg("sub", kids[1])})};
-            if (name == "msup")
-                return {omml_element("sSup", {cx.arg("e", kids[0]), cx.arg("sup", kids.back())})};
-            return {omml_element("sSubSup",
-                                 {cx.arg("e", kids[0]), cx.arg("sub", kids[1]), cx.arg("sup", kids.back())})};
-        }
+        if (name == "mspace") return space(node);
+        if (name == "mfrac" && kids.size() == 2) return {fraction(node, kids, cx)};
+        if (name == "msub" || name == "msup" || name == "msubsup") return {scripts(name, kids, cx)};
         if (name == "msqrt") {
             return {omml_element("rad", {omml_element("radPr", {omml_element("degHide", {}, "1")}),
                                          omml_element("deg"), cx.args("e", kids)})};
@@ -226,6 +205,35 @@ class Converter {
         }
         const bool normal = name == "ms" || name == "mtext" || run_variant == "normal";
         return omml_run(content, run_variant, normal);
+    }
+
+    // A positive space is one thin space; a zero or negative one is nothing.
+    static Elements space(Node node) {
+        const std::string width = node.attr("width");
+        if (width.starts_with("-") || width == "0em" || width == "0" || width == "0px") return {};
+        return {omml_run(std::string(kThinSpace), std::nullopt, true)};
+    }
+
+    // A fraction with a bar, without one (zero line thickness) or slanted (bevelled).
+    static OmmlElement fraction(Node node, const std::vector<Node>& kids, const Context& cx) {
+        std::string kind = "bar";
+        if (is_zero_length(node.attr("linethickness"))) {
+            kind = "noBar";
+        } else if (node.attr("bevelled") == "true") {
+            kind = "skw";
+        }
+        return omml_element("f", {omml_element("fPr", {omml_element("type", {}, kind)}),
+                                  cx.arg("num", kids[0]), cx.arg("den", kids[1])});
+    }
+
+    // msub, msup or msubsup; refused unless it has exactly its base and scripts.
+    static OmmlElement scripts(const std::string& name, const std::vector<Node>& kids, const Context& cx) {
+        const std::size_t wanted = name == "msubsup" ? 3 : 2;
+        if (kids.size() != wanted) throw UnsupportedMath("Incomplete script");
+        if (name == "msub") return omml_element("sSub", {cx.arg("e", kids[0]), cx.arg("sub", kids[1])});
+        if (name == "msup") return omml_element("sSup", {cx.arg("e", kids[0]), cx.arg("sup", kids.back())});
+        return omml_element("sSubSup",
+                            {cx.arg("e", kids[0]), cx.arg("sub", kids[1]), cx.arg("sup", kids.back())});
     }
 
     static OmmlElement fenced_list(Node node, const std::vector<Node>& kids, const Context& cx) {

@@ -222,7 +222,7 @@ std::string mime_for_file_name(const std::filesystem::path& name) {
 std::string image_extension(std::string_view source_url, std::string_view mime_type) {
     const auto mime = normalized_mime(mime_type);
     if (auto ext = lookup(kImageMimeTable, mime); !ext.empty()) return ext;
-    const auto suffix = address_suffix(source_url);
+    auto suffix = address_suffix(source_url);
     if (listed(kImageSuffixes, suffix)) return suffix == ".jpeg" ? ".jpg" : suffix;
     if (!mime.empty())
         if (auto ext = extension_for_mime(mime); !ext.empty()) return ext;
@@ -241,7 +241,7 @@ std::string remote_asset_extension(std::string_view source_url, std::string_view
                                    std::string_view category) {
     if (category == "images") return image_extension(source_url, mime_type);
     const auto mime = normalized_mime(mime_type);
-    const auto suffix = address_suffix(source_url);
+    auto suffix = address_suffix(source_url);
     if (category == "fonts") {
         if (auto ext = lookup(kFontMimeTable, mime); !ext.empty()) return ext;
         if (listed(kFontSuffixes, suffix)) return suffix;

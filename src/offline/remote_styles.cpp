@@ -76,7 +76,7 @@ std::string save_remote_binary_asset(const browser::Page& page, const fs::path& 
     const std::string name = safe_remote_stem(address, singular) + "_" + digest.substr(0, kNameDigestChars) +
                              remote_asset_extension(address, read.mime_type, category);
     write_file_atomic(session_dir / "assets" / category / name, read.bytes);
-    const std::string href = "assets/" + category + "/" + name;
+    std::string href = "assets/" + category + "/" + name;
     state.downloaded_url_hrefs[address] = href;
     state.content_hash_hrefs[digest] = href;
     if (category == "images")
@@ -131,7 +131,7 @@ std::string save_remote_stylesheet(const browser::Page& page, const fs::path& se
     if (read.bytes.empty()) throw std::invalid_argument("downloaded stylesheet is empty");
     const std::string name = safe_remote_stem(address, "stylesheet") + "_" +
                              sha256_hex(address).substr(0, kNameDigestChars) + ".css";
-    const std::string href = "assets/css/" + name;
+    std::string href = "assets/css/" + name;
     // Registered before rewriting, so that an import cycle ends here.
     state.stylesheet_hrefs[address] = href;
     std::string css = read.bytes;

@@ -7,8 +7,8 @@
 
 #include "app/archive_names.hpp"
 #include "app/capture_progress.hpp"
-#include "app/temp_folder.hpp"
 #include "support/base/text.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::app {
 namespace {

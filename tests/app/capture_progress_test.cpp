@@ -7,9 +7,10 @@
 
 #include "app/archive_names.hpp"
 #include "app/capture_progress.hpp"
-#include "app/temp_folder.hpp"
+#include "app/file_size_limit.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::app {
 namespace {

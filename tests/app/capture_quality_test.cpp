@@ -5,9 +5,9 @@
 
 #include "app/capture_quality.hpp"
 #include "app/file_report.hpp"
-#include "app/temp_folder.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::app {
 namespace {

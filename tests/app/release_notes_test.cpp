@@ -2,10 +2,10 @@
 
 #include "app/app_info.hpp"
 #include "app/release_notes.hpp"
-#include "app/temp_folder.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::app {
 namespace {

@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "app/archive_cancelled.hpp"
+#include "app/file_size_limit.hpp"
 #include "app/run_state.hpp"
-#include "app/temp_folder.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::app {
 namespace {

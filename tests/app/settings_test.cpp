@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "app/file_size_limit.hpp"
 #include "app/settings.hpp"
-#include "app/temp_folder.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "support/platform/folders.hpp"
 
 namespace tkv::app {

@@ -1,7 +1,5 @@
 #include "page_fixture.hpp"
 
-#include <unistd.h>
-
 #include <chrono>
 
 #include "support/base/log.hpp"
@@ -11,12 +9,12 @@ namespace tkv::content::testing {
 
 std::unique_ptr<browser::BrowserSession> PageTest::session_;
 std::unique_ptr<tkv::testing::LoopbackServer> PageTest::server_;
-std::filesystem::path PageTest::profile_;
+std::unique_ptr<tkv::testing::TempFolder> PageTest::profile_;
 
 void PageTest::SetUpTestSuite() {
-    profile_ = std::filesystem::temp_directory_path() / ("tkv-content-profile-" + std::to_string(::getpid()));
+    profile_ = std::make_unique<tkv::testing::TempFolder>("tkv-content-profile");
     browser::LaunchOptions options;
-    options.profile_dir = profile_;
+    options.profile_dir = profile_->path() / "profile";
     options.viewport_width = kViewportWidth;
     options.viewport_height = kViewportHeight;
     session_ = std::make_unique<browser::BrowserSession>(options);
@@ -27,8 +25,7 @@ void PageTest::SetUpTestSuite() {
 void PageTest::TearDownTestSuite() {
     session_.reset();
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(profile_, ignored);
+    profile_.reset();
 }
 
 browser::Page PageTest::open(const std::string& path, const std::string& html) {

@@ -12,6 +12,7 @@
 #include "content/rich_content_collect.hpp"
 #include "support/browser/browser_session.hpp"
 #include "support/fixtures/loopback_server.hpp"
+#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::content::testing {
 
@@ -42,7 +43,7 @@ class PageTest : public ::testing::Test {
 
     static std::unique_ptr<browser::BrowserSession> session_;
     static std::unique_ptr<tkv::testing::LoopbackServer> server_;
-    static std::filesystem::path profile_;
+    static std::unique_ptr<tkv::testing::TempFolder> profile_;  // the browser's profile
 };
 
 /// Every run of white space folded to one blank, trimmed.

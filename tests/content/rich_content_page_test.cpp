@@ -208,6 +208,23 @@ TEST_F(RichContentPage, APageNestedTooDeeplyEndsInAnErrorNotACrash) {
     EXPECT_EQ(page.evaluate("() => 1 + 1"), 2);
 }
 
+TEST_F(RichContentPage, AScreenOfALongPageCopiesOnlyWhatLiesNearTheClip) {
+    // Rows of 37 px, one per line of the markup: the white space between rows far
+    // from the screen must not be copied, or every screen grows with the page.
+    constexpr int kRows = 3000;
+    std::string html =
+        "<!doctype html><html><head><style>body{margin:0}.r{height:37px}</style></head><body>\n";
+    for (int i = 1; i <= kRows; ++i) html += "<div class=\"r\">Row " + std::to_string(i) + "</div>\n";
+    auto page = open("/long-rows", html + "</body></html>");
+    scroll_to(page, 1500 * 37);
+    const auto record = collect_rich_docx_content(page, browser::Clip{0, 0, 800, 600}, Log());
+    ASSERT_EQ(record.block_count(), 1u);
+    const auto copied = record.blocks()[0].html();
+    EXPECT_NE(copied.find(">Row 1505<"), std::string::npos);
+    EXPECT_EQ(copied.find(">Row 1400<"), std::string::npos);
+    EXPECT_LT(occurrences(copied, "data-tkv-node-key"), 100u);
+}
+
 // What a collection lets out when its browser call is interrupted by `interrupt`.
 std::string interrupted_outcome(const browser::Page& page, const std::optional<browser::Clip>& clip,
                                 browser::BrowserSession& session, std::function<void()> interrupt) {

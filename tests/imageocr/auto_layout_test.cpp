@@ -13,6 +13,7 @@
 namespace tkv::imageocr {
 namespace {
 
+using testing::describe;
 using testing::draw_page;
 using testing::font_file;
 using testing::ScratchFolder;
@@ -24,17 +25,6 @@ OCRRegion text_region(std::initializer_list<std::tuple<const char*, Box, double>
     r.set_text(join_word_texts(list));
     r.set_words(list);
     return r;
-}
-
-std::string describe(const std::vector<OCRRegion>& regions) {
-    std::string out;
-    for (const auto& r : regions) {
-        out += r.fields["kind"].get<std::string>() + ":" + box_to_json(r.box()).dump();
-        if (r.is(RegionKind::text)) out += "'" + r.text() + "'";
-        if (r.is(RegionKind::image)) out += "(" + r.auto_reason() + ")";
-        out += " ";
-    }
-    return out;
 }
 
 void blacken(image::Image& img, int x0, int y0, int x1, int y1) {

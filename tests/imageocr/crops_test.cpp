@@ -2,9 +2,12 @@
 
 #include "imageocr/boxed_formulas.hpp"
 #include "imageocr/crops.hpp"
+#include "page_fixture.hpp"
 
 namespace tkv::imageocr {
 namespace {
+
+using testing::describe;
 
 OCRRegion line(std::initializer_list<std::pair<const char*, Box>> words) {
     std::vector<OCRWord> list;
@@ -21,17 +24,6 @@ OCRRegion rule(Box b, bool vertical) {
     r.set("vertical", vertical);
     r.set("color", "000000");
     return r;
-}
-
-std::string describe(const std::vector<OCRRegion>& regions) {
-    std::string out;
-    for (const auto& r : regions) {
-        out += r.fields["kind"].get<std::string>() + ":" + box_to_json(r.box()).dump();
-        if (r.is(RegionKind::text)) out += "'" + r.text() + "'";
-        if (r.is(RegionKind::image)) out += "(" + r.auto_reason() + ")";
-        out += " ";
-    }
-    return out;
 }
 
 TEST(ApplyCrops, AbsorbsWholeWordsAndSplitsTheLineAroundThem) {

@@ -151,6 +151,18 @@ TEST(ExportDocx, LinesOfATextShareItsBoxAndTheWidestSpansIt) {
     EXPECT_NE(body.find("<w:t>short</w:t><w:br/><w:t>the much longer line</w:t>"), std::string::npos);
 }
 
+TEST(ExportDocx, CharacterScaleStaysBetweenOneAndSixHundredPercent) {
+    ScratchFolder folder;
+    OCRRegion crowded = region(R"({"kind":"text","box":[0,0,20,10],"size":8})");
+    crowded.set_text(std::string(1000, 'm'));
+    const std::vector<OCRRegion> regions = {
+        crowded, region(R"({"kind":"text","box":[0,20,190,30],"text":"i","size":8})")};
+    export_docx(grey_page(198, 100), regions, folder / "scales.docx");
+    const std::string body = part(folder / "scales.docx", "word/document.xml");
+    EXPECT_EQ(count(body, R"(<w:w w:val="1"/>)"), 1u) << body;
+    EXPECT_EQ(count(body, R"(<w:w w:val="600"/>)"), 1u);
+}
+
 TEST(ExportDocx, BlankTextIsCountedButNotWritten) {
     ScratchFolder folder;
     const auto result =

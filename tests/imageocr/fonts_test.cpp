@@ -5,11 +5,15 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <vector>
 
 #include "imageocr/fonts.hpp"
 #include "page_fixture.hpp"
 #include "support/base/files.hpp"
+#include "support/base/text.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::imageocr {
@@ -112,6 +116,29 @@ TEST_F(FontFiles, TheMemoKeepsTheSixtyFourMostRecentLookups) {
     EXPECT_EQ(lines_of(fake.log()), 65u);
     font_path("Memo family 1");  // pushed out by the 65th
     EXPECT_EQ(lines_of(fake.log()), 66u);
+}
+
+std::size_t lines_equal_to(const fs::path& file, const std::string& wanted) {
+    if (!fs::exists(file)) return 0;
+    const auto lines = text::split_lines(read_file(file));
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), wanted));
+}
+
+TEST_F(FontFiles, ConcurrentCallersOfOneFontShareItsLookupWhileOtherFontsGoAhead) {
+    const std::string real = testing::font_file("Liberation Sans");
+    const fs::path calls = windows_folder() / "bin" / "calls";
+    // Both names use Arial's row; the bold lookup lasts long enough for every thread to ask while it runs.
+    FakeFcMatch fake("echo \"$3\" >> '" + calls.string() +
+                     "'; case \"$3\" in *Bold) sleep 2 ;; esac; printf %s '" + real + "'");
+    std::vector<std::future<std::string>> slow;
+    for (int i = 0; i < 12; ++i)
+        slow.push_back(std::async(std::launch::async, [] { return font_path("Slow family", true, false); }));
+    EXPECT_EQ(font_path("Quick family"), real);
+    // Another font was served while the slow lookup was still running.
+    EXPECT_EQ(slow.front().wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    for (auto& answer : slow) EXPECT_EQ(answer.get(), real);
+    EXPECT_EQ(lines_equal_to(calls, "Arial:style=Bold"), 1u);
+    EXPECT_EQ(lines_equal_to(calls, "Arial:style=Regular"), 1u);
 }
 
 TEST_F(FontFiles, WithoutAnyFontFileMeasuringStillWorks) {

@@ -128,4 +128,15 @@ std::string ooxml_errors(const fs::path& docx) {
     return result.out + result.err;
 }
 
+std::string describe(const std::vector<OCRRegion>& regions) {
+    std::string out;
+    for (const auto& r : regions) {
+        out += r.fields["kind"].get<std::string>() + ":" + box_to_json(r.box()).dump();
+        if (r.is(RegionKind::text)) out += "'" + r.text() + "'";
+        if (r.is(RegionKind::image)) out += "(" + r.auto_reason() + ")";
+        out += " ";
+    }
+    return out;
+}
+
 }  // namespace tkv::imageocr::testing

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "imageocr/region.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::imageocr::testing {
@@ -65,5 +66,9 @@ std::string zip_member(const std::filesystem::path& package, const std::string& 
 
 /// The validator's verdict: empty when the document is valid, else its report.
 std::string ooxml_errors(const std::filesystem::path& docx);
+
+/// One line naming each region's kind and box, a text region's text in quotes and
+/// a picture's reason in brackets, for comparing whole layouts in one expectation.
+std::string describe(const std::vector<OCRRegion>& regions);
 
 }  // namespace tkv::imageocr::testing

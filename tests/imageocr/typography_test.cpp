@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "imageocr/prefix_split.hpp"
 #include "imageocr/recognition.hpp"
 #include "imageocr/source_image.hpp"
@@ -43,15 +45,40 @@ TEST(Typography, SuggestsTheFamilyAndStyleTheWordWasDrawnIn) {
         {"Liberation Serif", {"Times New Roman", false, false}},
         {"Liberation Serif:style=Italic", {"Times New Roman", false, true}},
     };
+    // One set of faces kept over every word, as a classification keeps it, answers as a fresh one.
+    TypographyFonts kept;
     for (const auto& c : cases) {
         const DrawnWord w = drawn("Harbourmaster", c.face, "white", "black");
         EXPECT_EQ(suggest_typography(w.image, w.word), c.style) << c.face;
+        EXPECT_EQ(suggest_typography(w.image, w.word, kept), c.style) << c.face;
     }
     // Light letters on a dark screen are compared as they stand.
     const DrawnWord dark = drawn("Harbourmaster", "Liberation Serif", "#202124", "#e8eaed");
     EXPECT_EQ(suggest_typography(dark.image, dark.word), (TypeStyle{"Times New Roman", false, false}));
     const image::Image blank(100, 40, image::Bands::rgb, 255);
     EXPECT_EQ(suggest_typography(blank, OCRWord("pale", Box{0, 0, 100, 40}, 90)), TypeStyle{});
+}
+
+TEST(Typography, KeptFacesRememberEachExtentByFileSizeAndText) {
+    const std::string sans = font_file("Liberation Sans"), serif = font_file("Liberation Serif");
+    struct Case {
+        const std::string& path;
+        int size;
+        const char* text;
+    };
+    // Texts of different heights and widths, sizes and files, each asked twice.
+    const Case cases[] = {{sans, 60, "Harbour"},  {sans, 60, "jumpy"},   {sans, 17, "Harbour"},
+                          {serif, 60, "Harbour"}, {sans, 60, "Harbour"}, {sans, 17, "Harbour"},
+                          {serif, 60, "jumpy"},   {sans, 60, "jumpy"}};
+    TypographyFonts kept;
+    for (const auto& c : cases) {
+        const image::TextExtent fresh = image::FontFace(c.path, c.size).measure(c.text);
+        const image::TextExtent remembered = kept.extent(c.path, c.size, c.text);
+        EXPECT_EQ(remembered.advance, fresh.advance) << c.text << " " << c.size;
+        EXPECT_EQ(std::tuple(remembered.left, remembered.top, remembered.right, remembered.bottom),
+                  std::tuple(fresh.left, fresh.top, fresh.right, fresh.bottom))
+            << c.text << " " << c.size;
+    }
 }
 
 TEST(VariablePrefix, CutsTheLetterAtTheBlankColumnOrMarksTheWord) {

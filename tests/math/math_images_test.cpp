@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 
+#include "math/browser_suite.hpp"
 #include "math/math_marker.hpp"
 #include "math/math_rendering_error.hpp"
 #include "math/word_math.hpp"
@@ -75,24 +75,7 @@ TEST(MathImages, AClosedBrowserIsReportedAsUnavailable) {
     }
 }
 
-class MathImagesInBrowser : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        profile_ = std::make_unique<testing::TempFolder>("tkv-math-images");
-        browser::LaunchOptions options;
-        options.profile_dir = profile_->path();
-        session_ = std::make_unique<browser::BrowserSession>(options);
-    }
-    static void TearDownTestSuite() {
-        session_.reset();
-        profile_.reset();
-    }
-    static std::unique_ptr<browser::BrowserSession> session_;
-    static std::unique_ptr<testing::TempFolder> profile_;
-};
-
-std::unique_ptr<browser::BrowserSession> MathImagesInBrowser::session_;
-std::unique_ptr<testing::TempFolder> MathImagesInBrowser::profile_;
+using MathImagesInBrowser = BrowserSuite;
 
 TEST_F(MathImagesInBrowser, InlineFormulasGoNativeAndTheRestBecomePictures) {
     // KaTeX 0.16.22 output: block 0 an inline x^2 and an inline \fbox{b}; block 1 a

@@ -1,29 +1,15 @@
 // The page script in real Chromium, against the same cases as the tree version.
 #include <gtest/gtest.h>
 
-#include <memory>
-
+#include "math/browser_suite.hpp"
 #include "math/math_capture_script.hpp"
 #include "math/normalize_math.hpp"
-#include "support/browser/browser_session.hpp"
-#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::math {
 namespace {
 
-class MathPageScript : public ::testing::Test {
+class MathPageScript : public BrowserSuite {
   protected:
-    static void SetUpTestSuite() {
-        profile_ = std::make_unique<testing::TempFolder>("tkv-math-profile");
-        browser::LaunchOptions options;
-        options.profile_dir = profile_->path();
-        session_ = std::make_unique<browser::BrowserSession>(options);
-    }
-    static void TearDownTestSuite() {
-        session_.reset();
-        profile_.reset();
-    }
-
     // Runs tkvPreserveMath on a detached copy of `html` and returns its innerHTML.
     static std::string preserve(const std::string& html) {
         static const std::string script =
@@ -32,13 +18,7 @@ class MathPageScript : public ::testing::Test {
             "tkvPreserveMath(root);\nreturn root.innerHTML;\n}";
         return session_->last_page().evaluate(script, Json(html)).get<std::string>();
     }
-
-    static std::unique_ptr<browser::BrowserSession> session_;
-    static std::unique_ptr<testing::TempFolder> profile_;
 };
-
-std::unique_ptr<browser::BrowserSession> MathPageScript::session_;
-std::unique_ptr<testing::TempFolder> MathPageScript::profile_;
 
 TEST_F(MathPageScript, AgreesWithTheTreeVersionOnSharedShapes) {
     const char* shared[] = {

@@ -9,6 +9,7 @@
 
 #include "support/base/files.hpp"
 #include "support/fixtures/loopback_server.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "ui/answering_dialogs.hpp"
 #include "ui/main_window.hpp"
 #include "ui/resume_folder.hpp"
@@ -32,21 +33,16 @@ std::string article(int rows) {
 class WholeRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() / ("tkv_run_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         server_.page("/article", article(120));
         Services services = default_services();
-        services.settings_path = folder_ / "settings" / "tkv_settings.json";
+        services.settings_path = folder_.path() / "settings" / "tkv_settings.json";
         services.open_path = [this](const fs::path& p) { opened_.push_back(p); };
         app_ = std::make_unique<tk::App>();
         window_ = std::make_unique<TKVGuiApp>(*app_, dialogs_, services);
         const auto& v = window_->vars();
         v.url.set(server_.url("/article"));
-        v.output_dir.set(path_to_utf8(folder_ / "out"));
-        v.profile_dir.set(path_to_utf8(folder_ / "profile"));
+        v.output_dir.set(path_to_utf8(folder_.path() / "out"));
+        v.profile_dir.set(path_to_utf8(folder_.path() / "profile"));
         v.headed.set(false);
         v.manual_start.set(false);
         v.cover_page.set(false);
@@ -58,8 +54,6 @@ class WholeRunTest : public ::testing::Test {
     void TearDown() override {
         window_.reset();
         app_.reset();
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
     bool pump_until(const std::function<bool()>& done,
                     std::chrono::seconds limit = std::chrono::seconds(120)) {
@@ -81,7 +75,7 @@ class WholeRunTest : public ::testing::Test {
     }
     bool logged(const std::string& part) const { return window_->log_text().find(part) != std::string::npos; }
 
-    fs::path folder_;
+    const testing::TempFolder folder_{"tkv-run"};
     testing::LoopbackServer server_;
     AnsweringDialogs dialogs_;
     std::vector<fs::path> opened_;
@@ -165,7 +159,7 @@ TEST_F(WholeRunTest, ClosingDuringARunStopsPromptlyLeavesNoBrowserAndKeepsTheFol
     w.start_archive();
     ASSERT_TRUE(pump_until([&] { return logged("[CAPTURE] page=2") || !w.is_running(); })) << w.log_text();
     ASSERT_TRUE(w.is_running());
-    const std::string profile = path_to_utf8(folder_ / "profile");
+    const std::string profile = path_to_utf8(folder_.path() / "profile");
     EXPECT_GT(processes_naming(profile), 0);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(w.stop_worker());  // the worker stopped at its next check point
@@ -175,7 +169,7 @@ TEST_F(WholeRunTest, ClosingDuringARunStopsPromptlyLeavesNoBrowserAndKeepsTheFol
     EXPECT_TRUE(pump_until_plain([&] { return processes_naming(profile) == 0; }));
     // The interrupted archive passes the resume check.
     bool resumable = false;
-    for (const auto& entry : fs::directory_iterator(folder_ / "out")) {
+    for (const auto& entry : fs::directory_iterator(folder_.path() / "out")) {
         try {
             inspect_resume_folder(entry.path());
             resumable = true;

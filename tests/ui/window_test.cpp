@@ -10,6 +10,7 @@
 #include "app/archive_cancelled.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "ui/about.hpp"
 #include "ui/main_window.hpp"
 
@@ -48,19 +49,12 @@ class ScriptedDialogs : public tk::Dialogs {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() / ("tkv_window_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        services_.settings_path = folder_ / "Kestrune" / "TKV" / "tkv_settings.json";
+        services_.settings_path = folder_.path() / "Kestrune" / "TKV" / "tkv_settings.json";
         services_.open_path = [this](const fs::path& p) { opened_.push_back(p); };
     }
     void TearDown() override {
         window_.reset();
         app_.reset();
-        std::error_code error;
-        fs::remove_all(folder_, error);
     }
     TKVGuiApp& open() {
         app_ = std::make_unique<tk::App>();
@@ -79,7 +73,7 @@ class WindowTest : public ::testing::Test {
         }
         return true;
     }
-    fs::path folder_;
+    const testing::TempFolder folder_{"tkv-window"};
     Services services_;
     ScriptedDialogs dialogs_;
     std::vector<fs::path> opened_;
@@ -150,7 +144,7 @@ TEST_F(WindowTest, RefusedStartsShowOneBoxAndChangeNothing) {
         {[&] { v.overlap_px.set_text("9999"); }, "Invalid Overlap px"},
         {[&] { v.input_source.set("local_html"), v.html_file.set("~/definitely-missing-page.html"); },
          "HTML file not found"},
-        {[&] { v.resume_enabled.set(true), v.resume_folder.set(path_to_utf8(folder_)); },
+        {[&] { v.resume_enabled.set(true), v.resume_folder.set(path_to_utf8(folder_.path())); },
          "Resume folder not valid"},
     };
     const std::string log_before = w.log_text();
@@ -179,7 +173,7 @@ TEST_F(WindowTest, RefusedStartsShowOneBoxAndChangeNothing) {
 }
 
 TEST_F(WindowTest, ZipStartNeverExportsFromAListOfAnotherZip) {
-    const fs::path a = folder_ / "a.zip", b = folder_ / "b.zip";
+    const fs::path a = folder_.path() / "a.zip", b = folder_.path() / "b.zip";
     write_file_atomic(a, "x");
     write_file_atomic(b, "x");
     services_.list_conversations = [&](const fs::path& zip) {
@@ -223,7 +217,7 @@ TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
         hooks.log("[CAPTURE] page=1 {$danger} [exec x] 😀");
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         LastRun run;
-        run.output_folder = path_to_utf8(folder_);
+        run.output_folder = path_to_utf8(folder_.path());
         run.created.pdf = false;
         run.scroll_strategy_used = "normal_webpage";
         run.output_mode = snapshot.output_mode;
@@ -267,7 +261,7 @@ TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
     EXPECT_EQ(v.archive_title.get(), "Title [with] $braces {x} 😀");
     w.open_output_folder();
     ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0], folder_);
+    EXPECT_EQ(opened_[0], folder_.path());
 }
 
 TEST_F(WindowTest, ManualStartCancelAndAQuestionThatOutlivesTheRun) {
@@ -320,7 +314,7 @@ TEST_F(WindowTest, ManualStartCancelAndAQuestionThatOutlivesTheRun) {
 }
 
 TEST_F(WindowTest, CancelledRunOffersTheFolderAndPromisesResumeOnlyWhenItCan) {
-    const fs::path session = folder_ / "session";
+    const fs::path session = folder_.path() / "session";
     fs::create_directories(session);
     services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) -> LastRun {
         throw app::ArchiveCancelled("Archive cancelled by user.", path_to_utf8(session));
@@ -388,11 +382,11 @@ TEST_F(WindowTest, SaveSettingsWritesTheFormAndRefusesBadNumbers) {
     // A write that fails (the folder is now a file) says so and changes nothing.
     v.max_pages.set(5);
     const fs::path settings_folder = services_.settings_path.parent_path();
-    fs::rename(settings_folder, folder_ / "moved");
+    fs::rename(settings_folder, folder_.path() / "moved");
     std::ofstream(settings_folder) << "not a folder";
     w.save_settings();
     EXPECT_EQ(dialogs_.boxes.back().title, "Settings not saved");
-    EXPECT_EQ(read_file(folder_ / "moved" / "tkv_settings.json"), before);
+    EXPECT_EQ(read_file(folder_.path() / "moved" / "tkv_settings.json"), before);
 }
 
 TEST_F(WindowTest, AboutAndReleaseNotes) {
@@ -400,12 +394,12 @@ TEST_F(WindowTest, AboutAndReleaseNotes) {
     show_about_dialog(dialogs_, tk::root_widget(*app_));
     EXPECT_EQ(dialogs_.boxes.back().title, "About Kestrune Web Archive");
     EXPECT_EQ(dialogs_.boxes.back().text.rfind("Kestrune Web Archive\n", 0), 0u);
-    open_release_notes(dialogs_, tk::root_widget(*app_), folder_, services_.open_path);
-    const fs::path notes = folder_ / "TKV_RELEASE_NOTES_2.1_.txt";
+    open_release_notes(dialogs_, tk::root_widget(*app_), folder_.path(), services_.open_path);
+    const fs::path notes = folder_.path() / "TKV_RELEASE_NOTES_2.1_.txt";
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0], notes);
     EXPECT_EQ(read_file(notes), dialogs_.boxes.back().text + "\n");
-    open_release_notes(dialogs_, tk::root_widget(*app_), folder_ / "missing", services_.open_path);
+    open_release_notes(dialogs_, tk::root_widget(*app_), folder_.path() / "missing", services_.open_path);
     EXPECT_EQ(dialogs_.boxes.back().title, "Release Notes Error");
     EXPECT_EQ(dialogs_.boxes.back().text.rfind("Could not open release notes:\n", 0), 0u);
 }

@@ -7,6 +7,7 @@
 
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "ui/answering_dialogs.hpp"
 #include "ui/main_window.hpp"
 #include "ui/zip_run.hpp"
@@ -57,8 +58,8 @@ TEST(ZipRunFolder, NamesFollowTheTitleRule) {
 }
 
 TEST(ZipRunFolder, ANewRunNeverSharesAFolderAndLongNamesFit) {
-    const fs::path parent = fs::temp_directory_path() / ("tkv_zip_folder_" + std::to_string(::getpid()));
-    fs::remove_all(parent);
+    const testing::TempFolder temp("tkv-zip-folder");
+    const fs::path& parent = temp.path();
     const fs::path first = create_run_folder(parent / "deeper", "chatgpt_zip_S_Trip");
     write_file_atomic(first / "Archive.md", "first run");
     const fs::path second = create_run_folder(parent / "deeper", "chatgpt_zip_S_Trip");
@@ -71,25 +72,22 @@ TEST(ZipRunFolder, ANewRunNeverSharesAFolderAndLongNamesFit) {
     const fs::path wide = create_run_folder(parent, zip_run_folder_name(cjk, "", 1, "20240102-030405"));
     EXPECT_TRUE(fs::is_directory(wide));
     EXPECT_LE(wide.filename().string().size(), 251u);
-    fs::remove_all(parent);
 }
 
 TEST(ZipRunOcr, SkipsTheWordDocumentsPngCopies) {
-    const fs::path images = fs::temp_directory_path() / ("tkv_zip_ocr_" + std::to_string(::getpid()));
-    fs::remove_all(images);
+    const testing::TempFolder temp("tkv-zip-ocr");
+    const fs::path& images = temp.path();
     for (const char* name : {"a.webp", "a.docx.png", "b.png", "c.DOCX.PNG", "notes.txt"})
         write_file_atomic(images / name, "x");
     std::vector<std::string> names;
     for (const auto& path : ocr_image_files(images)) names.push_back(path.filename().string());
     EXPECT_EQ(names, (std::vector<std::string>{"a.webp", "b.png"}));
     EXPECT_TRUE(ocr_image_files(images / "missing").empty());
-    fs::remove_all(images);
 }
 
 TEST(ZipRun, ExportsTheChosenConversationAndRecordsOcr) {
-    const fs::path folder = fs::temp_directory_path() / ("tkv_zip_run_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const testing::TempFolder temp("tkv-zip-run");
+    const fs::path& folder = temp.path();
     const fs::path zip_path = folder / "export.zip";
     write_export(zip_path);
     Services services = default_services();
@@ -140,7 +138,6 @@ TEST(ZipRun, ExportsTheChosenConversationAndRecordsOcr) {
         EXPECT_NE(w.log_text().find("OCR finished: status=no_images, images=0, with_text=0"),
                   std::string::npos);
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

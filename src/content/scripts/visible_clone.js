@@ -231,11 +231,8 @@ function visibleCloneElement(node, path, depth) {
       return outside[i];
     };
     const showsNothing = (j) => children[j].nodeType === Node.COMMENT_NODE || visibleCloneIsBlank(children[j]);
-    const siblingOutside = (i, step) => {
-      let j = i + step;
-      while (j >= 0 && j < children.length && showsNothing(j)) j += step;
-      return outsideAt(j);
-    };
+    let before = -1; // the last child so far that is neither a comment nor white space
+    let after = 0; // the first such child after the current run of them
     let kept = 0;
     for (let i = 0; i < children.length; i++) {
       const child = children[i];
@@ -246,9 +243,16 @@ function visibleCloneElement(node, path, depth) {
           throw new Error("The page is nested more than " + VISIBLE_CLONE_MAX_DEPTH + " elements deep.");
         }
         if (!outsideAt(i)) childCopy = visibleCloneElement(child, childPath, depth + 1);
-      } else if (!(collapsing && visibleCloneIsBlank(child) && siblingOutside(i, -1) && siblingOutside(i, 1))) {
+      } else if (collapsing && visibleCloneIsBlank(child)) {
+        if (after <= i) {
+          after = i + 1;
+          while (after < children.length && showsNothing(after)) after++;
+        }
+        if (!(outsideAt(before) && outsideAt(after))) childCopy = visibleClone(child, childPath, depth + 1);
+      } else {
         childCopy = visibleClone(child, childPath, depth + 1);
       }
+      if (!showsNothing(i)) before = i;
       if (childCopy) {
         copy.appendChild(childCopy);
         if (!collapsedWhitespace.has(childCopy)) kept++;

@@ -44,13 +44,12 @@ std::string role_text(const Json& block) {
 
 std::string block_title(const Json& block) {
     checked_block(block);
-    const std::string type = block_type_text(block);
+    std::string type = block_type_text(block);
     if (type == "chat_message") {
         const std::string role = role_text(block);
         return role.empty() ? std::string("Chat message") : "Chat message " + kEmDash + " " + role;
     }
-    const std::string preview =
-        text::take(clean_value(member_or_null(block, "text_preview")), kTitlePreviewChars);
+    std::string preview = text::take(clean_value(member_or_null(block, "text_preview")), kTitlePreviewChars);
     if (!preview.empty()) return preview;
     if (type == "heading") return "Heading";
     if (type == "article") return "Article block";

@@ -18,9 +18,9 @@ namespace {
 
 const char* const kDefaultTitle = "Kestrune Web Archive";
 
-Json copied(const Json& record, std::string_view key, Json fallback = nullptr) {
+Json copied(const Json& record, std::string_view key, const Json& fallback = nullptr) {
     const Json* found = find_member(record, key);
-    return found ? *found : std::move(fallback);
+    return found ? *found : fallback;
 }
 
 Json counted(const Json& record, std::string_view key) {

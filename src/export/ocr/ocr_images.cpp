@@ -83,7 +83,7 @@ std::vector<fs::path> collect_image_paths(const std::vector<fs::path>& image_roo
 }
 
 std::string display_image_name(const fs::path& image_path) {
-    const std::string stem = path_to_utf8(image_path.stem());
+    std::string stem = path_to_utf8(image_path.stem());
     static const Regex numbered(R"(image[_-]([0-9]+))", true);
     if (const auto match = numbered.find(stem)) {
         std::string digits = match->str(1);

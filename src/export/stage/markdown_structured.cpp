@@ -56,7 +56,7 @@ void add_section(std::vector<std::string>& lines, const TocItem& item) {
     lines.push_back(text.empty() ? std::string("_No text content detected for this block._")
                                  : markdown_safe_text(text));
     lines.emplace_back();
-    lines.push_back("---");
+    lines.emplace_back("---");
     lines.emplace_back();
 }
 

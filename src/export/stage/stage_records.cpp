@@ -19,7 +19,7 @@ Json skipped_image_assets() {
 }
 
 Json skipped_offline_html_info(const Json& image_assets) {
-    const auto copied = [&](const char* key, Json fallback) {
+    const auto copied = [&](const char* key, const Json& fallback) {
         const Json& value = field(image_assets, key);
         return value.is_null() ? fallback : value;
     };

@@ -29,6 +29,8 @@ constexpr std::string_view kContainerTags[] = {"div", "section", "article", "mai
 constexpr std::string_view kRuleColor = "B7C9E2";
 constexpr std::string_view kCodeFill = "F3F4F6";
 constexpr double kCodeFontPoints = 9;
+// Where the text of a list item starts, so a continuation lines up with it.
+constexpr Length kListTextIndent = Length::twips(360);
 // Word accepts at most 63 columns; wider HTML tables keep their first 63.
 constexpr std::size_t kMaxTableColumns = 63;
 // A span larger than this is a page's mistake, not a layout.
@@ -74,15 +76,29 @@ void render_list(html::Node list, bool numbered, const RenderContext& context) {
         docx::Paragraph paragraph = context.document->add_paragraph({}, style);
         paragraph.format().set_space_after(Length::pt(2));
         if (list_id) paragraph.format().set_numbering(*list_id, 0);
-        InlineWriter writer(paragraph, context, context.force_italic);
+        std::optional<InlineWriter> writer(std::in_place, paragraph, context, context.force_italic);
+        // What follows a nested list stays after it, in a paragraph of its own that
+        // continues the item without a bullet or number of its own.
+        std::optional<docx::Paragraph> continuation;
         for (html::Node child = item.first_child(); child; child = child.next_sibling()) {
             const std::string name = lower_name(child);
-            if (name != "ul" && name != "ol") writer.add(child);
+            if (name == "ul" || name == "ol") {
+                if (continuation) drop_if_empty(*continuation);
+                continuation.reset();
+                writer.reset();
+                render_list(child, name == "ol", context);
+                continue;
+            }
+            if (!writer) {
+                if (child.is_text() && text::trim(clean_inline_text(child.value())).empty()) continue;
+                continuation = context.document->add_paragraph();
+                continuation->format().set_indent_left(kListTextIndent);
+                continuation->format().set_space_after(Length::pt(2));
+                writer.emplace(*continuation, context, context.force_italic);
+            }
+            writer->add(child);
         }
-        for (html::Node child : item.element_children()) {
-            const std::string name = lower_name(child);
-            if (name == "ul" || name == "ol") render_list(child, name == "ol", context);
-        }
+        if (continuation) drop_if_empty(*continuation);
     }
 }
 

@@ -81,8 +81,12 @@ void InlineWriter::add_text(html::Node node, const InlineFlags& flags) {
         value = clean_inline_text(node.value());
     }
     if (value.empty()) return;
-    // White space between two block elements is only their separation.
-    if ((pending_break_ || pending_tab_) && text::trim(value).empty()) return;
+    // White space between two block elements is only their separation, and white
+    // space ahead of all content (the line end after an <li> that opens with a
+    // <p>) would only push the first line down.
+    if ((pending_break_ || pending_tab_ || (!has_content_ && !flags.preformatted)) &&
+        text::trim(value).empty())
+        return;
     before_content();
     docx::Run run = paragraph_.add_run(value);
     auto format = run.format();

@@ -68,7 +68,7 @@ std::string role_fill_color(const std::optional<std::string>& role) {
 }
 
 std::string display_role_name(const std::optional<std::string>& role, const std::string& block_type) {
-    const std::string value = role.value_or("");
+    std::string value = role.value_or("");
     if (value == "user") return "User";
     if (value == "assistant") return "Assistant";
     if (!value.empty()) return value;

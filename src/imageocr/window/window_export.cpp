@@ -58,7 +58,7 @@ void ImageOCRWindow::export_document() {
     set_status("Creating DOCX with editable text and original equation crops...");
     start_job<ImageDocxResult>(
         [image, regions, path, write_text] { return write_outputs(*image, regions, path, write_text); },
-        [this](ImageDocxResult result) {
+        [this](const ImageDocxResult& result) {
             if (options_.on_exported) options_.on_exported(result);
             std::string text = "DOCX saved: " + path_to_utf8(result.path) +
                                "\nPages: " + std::to_string(result.pages) +

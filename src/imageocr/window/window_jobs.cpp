@@ -82,7 +82,7 @@ void ImageOCRWindow::show_languages() {
     if (!available()) return;
     start_job<std::vector<std::string>>(
         [] { return installed_languages(); },
-        [this](std::vector<std::string> names) {
+        [this](const std::vector<std::string>& names) {
             const std::string choice = recommended_languages(names);
             vars_->languages.set(choice);
             message(tk::BoxKind::info, "Installed OCR languages",

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,34 @@ class TreeBuilder {
         return std::string(in_.substr(start, i - start));
     }
 
+    // An attribute's name at `i` (its first character may be '='); `i` moves past it.
+    std::string read_attribute_name(std::size_t& i) const {
+        const std::size_t start = i;
+        ++i;
+        while (i < in_.size() && !is_space(in_[i]) && in_[i] != '/' && in_[i] != '>' && in_[i] != '=') ++i;
+        return std::string(in_.substr(start, i - start));
+    }
+
+    // The decoded value after an attribute's name at `i` ("" when it has none), `i`
+    // moved past it; nullopt when a quoted value is not closed before the end of input.
+    std::optional<std::string> read_attribute_value(std::size_t& i) const {
+        std::size_t j = i;
+        while (j < in_.size() && is_space(in_[j])) ++j;
+        if (j >= in_.size() || in_[j] != '=') return std::string();
+        ++j;
+        while (j < in_.size() && is_space(in_[j])) ++j;
+        if (j < in_.size() && (in_[j] == '"' || in_[j] == '\'')) {
+            const std::size_t end = in_.find(in_[j], j + 1);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end + 1;
+            return detail::decode_entities(in_.substr(j + 1, end - j - 1), true);
+        }
+        const std::size_t start = j;
+        while (j < in_.size() && !is_space(in_[j]) && in_[j] != '>') ++j;
+        i = j;
+        return detail::decode_entities(in_.substr(start, j - start), true);
+    }
+
     void read_start_tag() {
         std::size_t i = pos_ + 1;
         std::string name = read_name(i);
@@ -190,37 +219,16 @@ class TreeBuilder {
                 break;
             }
             self_closing = false;
-            const std::size_t name_start = i;
-            ++i;  // the first character may be '='
-            while (i < in_.size() && !is_space(in_[i]) && in_[i] != '/' && in_[i] != '>' && in_[i] != '=')
-                ++i;
-            std::string attr_name(in_.substr(name_start, i - name_start));
+            std::string attr_name = read_attribute_name(i);
             if (own != Context::svg) attr_name = text::ascii_lower(attr_name);
-            std::size_t j = i;
-            while (j < in_.size() && is_space(in_[j])) ++j;
-            std::string value;
-            if (j < in_.size() && in_[j] == '=') {
-                ++j;
-                while (j < in_.size() && is_space(in_[j])) ++j;
-                if (j < in_.size() && (in_[j] == '"' || in_[j] == '\'')) {
-                    const char quote = in_[j];
-                    const std::size_t end = in_.find(quote, j + 1);
-                    if (end == std::string_view::npos) {
-                        pos_ = in_.size();
-                        return;
-                    }
-                    value = detail::decode_entities(in_.substr(j + 1, end - j - 1), true);
-                    i = end + 1;
-                } else {
-                    const std::size_t start = j;
-                    while (j < in_.size() && !is_space(in_[j]) && in_[j] != '>') ++j;
-                    value = detail::decode_entities(in_.substr(start, j - start), true);
-                    i = j;
-                }
+            std::optional<std::string> value = read_attribute_value(i);
+            if (!value) {
+                pos_ = in_.size();  // so is a tag whose quoted value runs to the end
+                return;
             }
             bool duplicate = false;
             for (const Attribute& a : attributes) duplicate = duplicate || a.name == attr_name;
-            if (!duplicate) attributes.push_back({std::move(attr_name), std::move(value)});
+            if (!duplicate) attributes.push_back({std::move(attr_name), std::move(*value)});
         }
         pos_ = i;
         open_element(name, own, attributes, self_closing);

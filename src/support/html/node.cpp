@@ -16,6 +16,15 @@ Node wrap(pugi::xml_node n) {
     return Node(n.internal_object());
 }
 
+// The node after `n` in document order among the descendants of `top`, or null
+// after the last. Iterative: outside trees may be deep.
+pugi::xml_node next_below(pugi::xml_node n, pugi::xml_node top) {
+    if (n.first_child()) return n.first_child();
+    while (n && n != top && !n.next_sibling()) n = n.parent();
+    if (!n || n == top) return {};
+    return n.next_sibling();
+}
+
 pugi::xml_attribute find_attr(pugi::xml_node n, std::string_view name) {
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
         if (detail::iequals(a.name(), name)) return a;
@@ -129,18 +138,9 @@ std::string Node::text() const {
     std::string out;
     if (!raw_) return out;
     if (is_text()) return std::string(value());
-    // Iterative walk: outside trees may be deep.
     pugi::xml_node top = px(*this);
-    pugi::xml_node n = top.first_child();
-    while (n) {
+    for (pugi::xml_node n = top.first_child(); n; n = next_below(n, top)) {
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != top && !n.next_sibling()) n = n.parent();
-        if (!n || n == top) break;
-        n = n.next_sibling();
     }
     return out;
 }
@@ -261,16 +261,8 @@ std::vector<Node> Node::select(const Selector& selector) const {
     std::vector<Node> out;
     if (!raw_) return out;
     pugi::xml_node top = px(*this);
-    pugi::xml_node n = top.first_child();
-    while (n) {
+    for (pugi::xml_node n = top.first_child(); n; n = next_below(n, top)) {
         if (n.type() == pugi::node_element && selector.matches(wrap(n))) out.push_back(wrap(n));
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != top && !n.next_sibling()) n = n.parent();
-        if (!n || n == top) break;
-        n = n.next_sibling();
     }
     return out;
 }
@@ -282,16 +274,8 @@ std::vector<Node> Node::select(std::string_view selector) const {
 Node Node::select_first(const Selector& selector) const {
     if (!raw_) return {};
     pugi::xml_node top = px(*this);
-    pugi::xml_node n = top.first_child();
-    while (n) {
+    for (pugi::xml_node n = top.first_child(); n; n = next_below(n, top)) {
         if (n.type() == pugi::node_element && selector.matches(wrap(n))) return wrap(n);
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != top && !n.next_sibling()) n = n.parent();
-        if (!n || n == top) break;
-        n = n.next_sibling();
     }
     return {};
 }

@@ -163,6 +163,7 @@ class Parser {
         return c;
     }
 
+    // "[name]", "[name op value]" or "[name op value i]", after its "[".
     AttrTest parse_attr() {
         AttrTest t;
         skip_space();
@@ -173,45 +174,9 @@ class Parser {
             ++i_;
             return t;
         }
-        const char op = s_[i_];
-        if (op == '=') {
-            t.op = AttrOp::equals;
-            ++i_;
-        } else {
-            if (i_ + 1 >= s_.size() || s_[i_ + 1] != '=') fail();
-            switch (op) {
-                case '~':
-                    t.op = AttrOp::includes;
-                    break;
-                case '|':
-                    t.op = AttrOp::dash;
-                    break;
-                case '^':
-                    t.op = AttrOp::prefix;
-                    break;
-                case '$':
-                    t.op = AttrOp::suffix;
-                    break;
-                case '*':
-                    t.op = AttrOp::substring;
-                    break;
-                default:
-                    fail();
-            }
-            i_ += 2;
-        }
+        t.op = parse_attr_op();
         skip_space();
-        if (i_ < s_.size() && (s_[i_] == '"' || s_[i_] == '\'')) {
-            const char quote = s_[i_++];
-            while (i_ < s_.size() && s_[i_] != quote) {
-                if (s_[i_] == '\\' && i_ + 1 < s_.size()) ++i_;
-                t.value += s_[i_++];
-            }
-            if (i_ >= s_.size()) fail();
-            ++i_;
-        } else {
-            t.value = ident();
-        }
+        t.value = parse_attr_value();
         skip_space();
         if (i_ < s_.size() && (s_[i_] == 'i' || s_[i_] == 'I')) {
             t.ignore_case = true;
@@ -224,6 +189,45 @@ class Parser {
         if (i_ >= s_.size() || s_[i_] != ']') fail();
         ++i_;
         return t;
+    }
+
+    // "=", "~=", "|=", "^=", "$=" or "*=".
+    AttrOp parse_attr_op() {
+        const char op = s_[i_];
+        if (op == '=') {
+            ++i_;
+            return AttrOp::equals;
+        }
+        if (i_ + 1 >= s_.size() || s_[i_ + 1] != '=') fail();
+        i_ += 2;
+        switch (op) {
+            case '~':
+                return AttrOp::includes;
+            case '|':
+                return AttrOp::dash;
+            case '^':
+                return AttrOp::prefix;
+            case '$':
+                return AttrOp::suffix;
+            case '*':
+                return AttrOp::substring;
+            default:
+                fail();
+        }
+    }
+
+    // A quoted value (a backslash keeps the next character) or a bare identifier.
+    std::string parse_attr_value() {
+        if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\'')) return ident();
+        std::string value;
+        const char quote = s_[i_++];
+        while (i_ < s_.size() && s_[i_] != quote) {
+            if (s_[i_] == '\\' && i_ + 1 < s_.size()) ++i_;
+            value += s_[i_++];
+        }
+        if (i_ >= s_.size()) fail();
+        ++i_;
+        return value;
     }
 
     Simple parse_pseudo() {

@@ -377,6 +377,26 @@ class Flow {
     int page_ = 1;
 };
 
+// The title and author that a PDF reader shows, where the document has them.
+void set_metadata(cairo_surface_t* surface, const DocumentInfo& info) {
+    if (!info.title.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, printable(info.title).c_str());
+    if (!info.author.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, printable(info.author).c_str());
+}
+
+// A Pango context on `font_map` drawing to `cr`, with hinting of metrics and outlines off.
+Context unhinted_context(cairo_t* cr, PangoFontMap* font_map) {
+    Context context(pango_font_map_create_context(font_map));
+    pango_cairo_update_context(cr, context.get());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context.get(), options);
+    cairo_font_options_destroy(options);
+    return context;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const {
         if (f != nullptr) std::fclose(f);
@@ -392,24 +412,13 @@ void TextDocument::write(const std::filesystem::path& path) {
     try {
         CairoSurface surface(
             cairo_pdf_surface_create_for_stream(write_to_file, out.get(), layout_.width, layout_.height));
-        if (!info_.title.empty())
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                           printable(info_.title).c_str());
-        if (!info_.author.empty())
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR,
-                                           printable(info_.author).c_str());
+        set_metadata(surface.get(), info_);
         Cairo cr(cairo_create(surface.get()));
         // A font map of our own sees the fonts registered since the last document.
         FontMap font_map(pango_cairo_font_map_new());
         if (PANGO_IS_FC_FONT_MAP(font_map.get()))
             pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(font_map.get()));
-        Context context(pango_font_map_create_context(font_map.get()));
-        pango_cairo_update_context(cr.get(), context.get());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(context.get(), options);
-        cairo_font_options_destroy(options);
+        const Context context = unhinted_context(cr.get(), font_map.get());
         Flow flow(cr.get(), context.get(), layout_, routine_);
         for (const Block& block : blocks_) {
             switch (block.kind) {

@@ -118,6 +118,68 @@ int wait_status(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// One step of feeding a child's input: writes what the pipe takes now, and closes
+// the pipe (in_fd = -1) once everything is written or the child stopped reading.
+void feed_input(int& in_fd, const std::string& data, std::size_t& written) {
+    const ssize_t w = write_without_sigpipe(in_fd, data.data() + written, data.size() - written);
+    const int write_error = errno;
+    if (w > 0) written += static_cast<std::size_t>(w);
+    if (w < 0 && write_error != EAGAIN) written = data.size();
+    if (written >= data.size()) {
+        ::close(in_fd);
+        in_fd = -1;
+    }
+}
+
+// One read from a child's output into `target`; `open` turns false at its end.
+void drain_output(int fd, std::string& target, bool& open) {
+    char buffer[65536];
+    const ssize_t r = ::read(fd, buffer, sizeof buffer);
+    if (r > 0) {
+        target.append(buffer, static_cast<std::size_t>(r));
+    } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
+        open = false;
+    }
+}
+
+// Feeds options.stdin_data and collects both outputs until they end, the time
+// limit passes (timed_out) or the thread's cancel event is set (cancelled).
+void exchange_with_child(int& in_fd, int out_fd, int err_fd, const ProcessOptions& options,
+                         const CancelEvent* cancel, ProcessResult& result) {
+    const long long wait_slice = cancel ? kChildCancelCheck.count() : 1000;
+    const auto deadline = Clock::now() + options.timeout;
+    std::size_t written = 0;
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            result.timed_out = true;
+            return;
+        }
+        pollfd fds[3];
+        nfds_t n = 0;
+        if (out_open) fds[n++] = {out_fd, POLLIN, 0};
+        if (err_open) fds[n++] = {err_fd, POLLIN, 0};
+        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+        const int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left, wait_slice)));
+        if (ready < 0 && errno != EINTR) return;
+        if (cancel && cancel->is_set()) {
+            result.cancelled = true;
+            return;
+        }
+        for (nfds_t i = 0; i < n; ++i) {
+            if (!fds[i].revents) continue;
+            if (fds[i].fd == in_fd)
+                feed_input(in_fd, options.stdin_data, written);
+            else if (fds[i].fd == out_fd)
+                drain_output(out_fd, result.out, out_open);
+            else
+                drain_output(err_fd, result.err, err_open);
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<fs::path> find_program(const std::string& name) {
@@ -146,7 +208,6 @@ std::optional<fs::path> find_program(const std::string& name) {
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
     const CancelEvent* cancel = child_cancel_event();
     if (cancel && cancel->is_set()) throw EngineError("The operation was cancelled.");
-    const long long wait_slice = cancel ? kChildCancelCheck.count() : 1000;
     Pipe in, out, err;
     const int pid = spawn(argv, options.extra_env, in.fd[0], out.fd[1], err.fd[1], options.working_dir);
     ::close(in.take(0));
@@ -156,56 +217,12 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     const int out_fd = out.take(0);
     const int err_fd = err.take(0);
     ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
-    ProcessResult result;
-    std::size_t written = 0;
     if (options.stdin_data.empty()) {
         ::close(in_fd);
         in_fd = -1;
     }
-    const auto deadline = Clock::now() + options.timeout;
-    bool out_open = true, err_open = true;
-    char buffer[65536];
-    while (out_open || err_open) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            result.timed_out = true;
-            break;
-        }
-        pollfd fds[3];
-        nfds_t n = 0;
-        if (out_open) fds[n++] = {out_fd, POLLIN, 0};
-        if (err_open) fds[n++] = {err_fd, POLLIN, 0};
-        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
-        const int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left, wait_slice)));
-        if (ready < 0 && errno != EINTR) break;
-        if (cancel && cancel->is_set()) {
-            result.cancelled = true;
-            break;
-        }
-        for (nfds_t i = 0; i < n; ++i) {
-            if (!fds[i].revents) continue;
-            if (fds[i].fd == in_fd) {
-                const ssize_t w = write_without_sigpipe(in_fd, options.stdin_data.data() + written,
-                                                        options.stdin_data.size() - written);
-                const int write_error = errno;
-                if (w > 0) written += static_cast<std::size_t>(w);
-                if (w < 0 && write_error != EAGAIN) written = options.stdin_data.size();
-                if (written >= options.stdin_data.size()) {
-                    ::close(in_fd);
-                    in_fd = -1;
-                }
-                continue;
-            }
-            const ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
-            std::string& target = fds[i].fd == out_fd ? result.out : result.err;
-            if (r > 0) {
-                target.append(buffer, static_cast<std::size_t>(r));
-            } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
-                (fds[i].fd == out_fd ? out_open : err_open) = false;
-            }
-        }
-    }
+    ProcessResult result;
+    exchange_with_child(in_fd, out_fd, err_fd, options, cancel, result);
     if (in_fd >= 0) ::close(in_fd);
     ::close(out_fd);
     ::close(err_fd);

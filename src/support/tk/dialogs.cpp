@@ -1,28 +1,8 @@
 #include "support/tk/dialogs.hpp"
 
 namespace tkv::tk {
-namespace {
 
-std::string parent_path(const Widget& parent) {
-    return parent.valid() ? parent.path() : std::string(".");
-}
-
-}  // namespace
-
-bool TkDialogs::message(BoxKind kind, const std::string& title, const std::string& text,
-                        const Widget& parent) {
-    const char* icon = kind == BoxKind::info      ? "info"
-                       : kind == BoxKind::warning ? "warning"
-                       : kind == BoxKind::error   ? "error"
-                                                  : "question";
-    const char* type = kind == BoxKind::question ? "yesno" : "ok";
-    const std::string answer = app_.call_text({"tk_messageBox", "-parent", parent_path(parent), "-icon", icon,
-                                               "-type", type, "-title", title, "-message", text});
-    return answer == "ok" || answer == "yes";
-}
-
-std::string TkDialogs::open_file(const std::string& title, const std::vector<FileType>& types,
-                                 const Widget& parent) {
+Obj file_types_option(const std::vector<FileType>& types) {
     std::vector<Obj> filters;
     for (const auto& [name, patterns] : types) {
         std::vector<Obj> globs;
@@ -36,12 +16,34 @@ std::string TkDialogs::open_file(const std::string& title, const std::vector<Fil
         }
         filters.push_back(list_obj({string_obj(name), list_obj(globs)}));
     }
-    return app_.call_text(
-        {"tk_getOpenFile", "-parent", parent_path(parent), "-title", title, "-filetypes", list_obj(filters)});
+    return list_obj(filters);
+}
+
+std::string dialog_parent_path(const Widget& parent) {
+    return parent.valid() ? parent.path() : std::string(".");
+}
+
+bool TkDialogs::message(BoxKind kind, const std::string& title, const std::string& text,
+                        const Widget& parent) {
+    const char* icon = kind == BoxKind::info      ? "info"
+                       : kind == BoxKind::warning ? "warning"
+                       : kind == BoxKind::error   ? "error"
+                                                  : "question";
+    const char* type = kind == BoxKind::question ? "yesno" : "ok";
+    const std::string answer =
+        app_.call_text({"tk_messageBox", "-parent", dialog_parent_path(parent), "-icon", icon, "-type", type,
+                        "-title", title, "-message", text});
+    return answer == "ok" || answer == "yes";
+}
+
+std::string TkDialogs::open_file(const std::string& title, const std::vector<FileType>& types,
+                                 const Widget& parent) {
+    return app_.call_text({"tk_getOpenFile", "-parent", dialog_parent_path(parent), "-title", title,
+                           "-filetypes", file_types_option(types)});
 }
 
 std::string TkDialogs::choose_folder(const std::string& title, const Widget& parent) {
-    return app_.call_text({"tk_chooseDirectory", "-parent", parent_path(parent), "-title", title});
+    return app_.call_text({"tk_chooseDirectory", "-parent", dialog_parent_path(parent), "-title", title});
 }
 
 }  // namespace tkv::tk

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/tk/obj.hpp"
 #include "support/tk/widget.hpp"
 
 namespace tkv::tk {
@@ -13,6 +14,12 @@ enum class BoxKind { info, warning, error, question };
 
 /// A file-type filter: the name shown and its patterns ("*.html *.htm").
 using FileType = std::pair<std::string, std::string>;
+
+/// Tk's -filetypes value: each filter's name with its patterns split at spaces.
+Obj file_types_option(const std::vector<FileType>& types);
+
+/// The Tk path a box or chooser is shown over: `parent`'s, or the root's when it is invalid.
+std::string dialog_parent_path(const Widget& parent);
 
 class Dialogs {
   public:

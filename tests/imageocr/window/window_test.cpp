@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "imageocr/window/image_ocr_window.hpp"
+#include "scripted_dialogs.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/fixtures/processes.hpp"
@@ -22,41 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct Shown {
-    tk::BoxKind kind;
-    std::string title, text;
-};
-
-// Records every box and answers questions from a queue (Yes when empty).
-class ScriptedDialogs : public tk::Dialogs {
-  public:
-    bool message(tk::BoxKind kind, const std::string& title, const std::string& text,
-                 const tk::Widget&) override {
-        boxes.push_back({kind, title, text});
-        if (answers.empty()) return true;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::string open_file(const std::string&, const std::vector<tk::FileType>& types,
-                          const tk::Widget&) override {
-        open_types = types;
-        return next(open_paths);
-    }
-    std::string choose_folder(const std::string&, const tk::Widget&) override { return ""; }
-    static std::string next(std::deque<std::string>& queue) {
-        if (queue.empty()) return "";
-        std::string path = queue.front();
-        queue.pop_front();
-        return path;
-    }
-    std::vector<Shown> boxes;
-    std::deque<bool> answers;
-    std::deque<std::string> open_paths, save_paths;
-    std::vector<tk::FileType> open_types;
-    std::vector<tk::SaveFileRequest> save_requests;
-};
+using testing::ScriptedDialogs;
+using testing::Shown;
 
 void run(const std::vector<std::string>& argv) {
     const auto result = platform::run_process(argv);

@@ -13,6 +13,7 @@
 
 #include "imageocr/window/image_ocr_window.hpp"
 #include "imageocr/window/review_file.hpp"
+#include "scripted_dialogs.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/base/text.hpp"
@@ -24,35 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct Shown {
-    std::string title, text;
-};
-
-// Records every box and answers questions from a queue (Yes when empty).
-class ScriptedDialogs : public tk::Dialogs {
-  public:
-    bool message(tk::BoxKind, const std::string& title, const std::string& text, const tk::Widget&) override {
-        boxes.push_back({title, text});
-        if (answers.empty()) return true;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::string open_file(const std::string&, const std::vector<tk::FileType>&, const tk::Widget&) override {
-        return next(open_paths);
-    }
-    std::string choose_folder(const std::string&, const tk::Widget&) override { return ""; }
-    static std::string next(std::deque<std::string>& queue) {
-        if (queue.empty()) return "";
-        std::string path = queue.front();
-        queue.pop_front();
-        return path;
-    }
-    std::vector<Shown> boxes;
-    std::deque<bool> answers;
-    std::deque<std::string> open_paths, save_paths;
-};
+using testing::ScriptedDialogs;
+using testing::Shown;
 
 // A canvas item as the tests compare it: type, coordinates and the options that matter.
 struct Item {

@@ -1,14 +1,7 @@
 #pragma once
-// A private temporary folder per test (the shared fixture), and a way to make the
-// next writes fail.
+// A way to make the next writes fail, as on a full disk.
 #include <signal.h>
 #include <sys/resource.h>
-
-#include <filesystem>
-#include <string>
-
-#include "support/base/files.hpp"
-#include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::testing {
 
