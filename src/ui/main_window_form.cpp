@@ -4,13 +4,15 @@
 #include "app/app_info.hpp"
 #include "app/release_notes.hpp"
 #include "support/tk/fonts.hpp"
+#include "support/tk/palette.hpp"
 #include "ui/about.hpp"
 #include "ui/form_settings.hpp"
 #include "ui/main_window.hpp"
-#include "ui/palette.hpp"
 #include "ui/window_place.hpp"
 
 namespace tkv::ui {
+
+using namespace tk::palette;
 namespace {
 
 using tk::Args;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "support/base/numbers.hpp"
-#include "ui/palette.hpp"
+#include "support/tk/palette.hpp"
 
 namespace tkv::ui {
+
+using namespace tk::palette;
 namespace {
 
 double fraction(std::string_view text) {

@@ -4,7 +4,7 @@
 #include "imageocr/window/image_ocr_window.hpp"
 #include "support/base/files.hpp"
 #include "support/tk/fonts.hpp"
-#include "ui/palette.hpp"
+#include "support/tk/palette.hpp"
 
 namespace tkv::imageocr {
 namespace {
@@ -13,7 +13,7 @@ using tk::Args;
 using tk::make_widget;
 using tk::string_obj;
 using tk::Widget;
-using namespace tkv::ui;  // the one palette that both windows share
+using namespace tkv::tk::palette;  // the one palette that both windows share
 
 // Colours of this window alone.
 constexpr std::string_view UI_INFO_BG = "#EDF4FA";

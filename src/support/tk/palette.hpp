@@ -1,9 +1,9 @@
 #pragma once
-// The main window's colours. The image window repeats them (all but the
-// ordinary-button background), so both windows look like one program.
+// The program's colours: the main window uses all of them and the image window
+// all but the ordinary-button background, so both windows look like one program.
 #include <string_view>
 
-namespace tkv::ui {
+namespace tkv::tk::palette {
 
 inline constexpr std::string_view UI_BG = "#F5F7FA";              // window, form canvas, frames
 inline constexpr std::string_view UI_SURFACE = "#FFFFFF";         // header card, section cards, fields, log
@@ -18,4 +18,4 @@ inline constexpr std::string_view UI_CONTROL_HOVER = "#EAF0F6";   // ordinary bu
 inline constexpr std::string_view UI_DISABLED_BG = "#EEF1F4";     // disabled buttons and fields
 inline constexpr std::string_view UI_DISABLED_TEXT = "#98A2B3";   // disabled text
 
-}  // namespace tkv::ui
+}  // namespace tkv::tk::palette
