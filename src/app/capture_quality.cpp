@@ -48,7 +48,7 @@ std::string value_text(const Json& value) {
 
 QualityReport evaluate_capture_quality(const fs::path& visual_pdf_path,
                                        const std::vector<fs::path>& image_paths, const ScrollInfo& final_info,
-                                       const CaptureSettings& capture_settings) {
+                                       const CaptureSettings& capture_settings, CaptureDirection direction) {
     QualityReport report;
     Json& checks = report.checks;
 
@@ -75,7 +75,10 @@ QualityReport evaluate_capture_quality(const fs::path& visual_pdf_path,
     // A full-document screenshot shows the whole page whatever the scroll position.
     const bool entire = capture_settings.max_pages == 0;
     const bool scrolled = capture_settings.effective_scroll_strategy != ScrollStrategy::FullDocument;
-    const long long distance = std::max(0LL, final_info.maxScrollTop - final_info.scrollTop);
+    // An upward capture ends at the start of the content, so that is its edge.
+    const bool up = direction == CaptureDirection::Up;
+    const long long distance =
+        std::max(0LL, up ? final_info.scrollTop : final_info.maxScrollTop - final_info.scrollTop);
     checks["entire_content"] = entire;
     checks["scroll_top"] = final_info.scrollTop;
     checks["max_scroll_top"] = final_info.maxScrollTop;
@@ -85,7 +88,8 @@ QualityReport evaluate_capture_quality(const fs::path& visual_pdf_path,
         checks["end_of_content_reached"] = reached;
         if (!reached)
             report.warnings.push_back("The capture of the entire content stopped " +
-                                      std::to_string(distance) + " px before the end of the page.");
+                                      std::to_string(distance) + " px before the " + (up ? "start" : "end") +
+                                      " of the page.");
     } else {
         checks["end_of_content_reached"] = nullptr;
     }

@@ -16,12 +16,13 @@ inline constexpr long long kBoundaryTolerancePx = 2;
 /// Checks, each a warning sentence when it fails: the PDF (expected unless
 /// `capture_settings.output_options` has pdf off) exists and is not empty; there is
 /// at least one screenshot and every one exists; a capture of the entire content
-/// (max_pages 0, not full_document) ended at the end of its scroll range; every image
-/// of the page had loaded. `checks` holds the measured values. Never throws for
-/// missing files.
+/// (max_pages 0, not full_document) ended at the edge its direction goes to (the end,
+/// or the start for an upward capture); every image of the page had loaded. `checks`
+/// holds the measured values. Never throws for missing files.
 QualityReport evaluate_capture_quality(const std::filesystem::path& visual_pdf_path,
                                        const std::vector<std::filesystem::path>& image_paths,
-                                       const ScrollInfo& final_info, const CaptureSettings& capture_settings);
+                                       const ScrollInfo& final_info, const CaptureSettings& capture_settings,
+                                       CaptureDirection direction = CaptureDirection::Down);
 
 /// "Quality report:", "Status: <status>", "Warnings:" with "- WARNING: " lines or
 /// "- OK: No quality warnings detected.", then "Checks:" with "- name: value" lines

@@ -119,7 +119,6 @@ class ScrollCapture {
             shoot(content::get_scroll_info(c_.page));
         }
         int stalled = 0;
-        int growth = 0;
         int screens = 0;
         while (true) {
             if (limit_reached()) {
@@ -142,13 +141,8 @@ class ScrollCapture {
                         outcome_.stop_reason = up() ? StopReason::StartOfContent : StopReason::EndOfContent;
                         return;
                     }
-                    if (++growth > kMaxGrowthAtEnd) {
-                        c_.log.warn("The page kept growing at its end; the capture is cut off after " +
-                                    std::to_string(kMaxGrowthAtEnd) + " loads.");
-                        outcome_.stop_reason = StopReason::ScrollStalled;
-                        return;
-                    }
-                    note_growth();
+                    if (!end_moved_away()) return;
+                    last_shot_at_edge_ = false;  // this growth is counted; the next move follows it
                     // New content above an upward capture that stayed at 0 is under the clip now.
                     if (up() && edge.info.scrollTop <= 0) shoot(edge.info);
                     continue;
@@ -164,8 +158,34 @@ class ScrollCapture {
                 continue;
             }
             stalled = 0;
+            // A page that adds content as soon as its end is shown moves on at once;
+            // that too is the end moving away.
+            if (last_shot_at_edge_ && !end_moved_away()) {
+                // Back to the last screen, so that the page stands where the capture ends.
+                content::scroll_to_saved_position(c_.page, c_.progress.scroll_top);
+                return;
+            }
             shoot(move.info);
         }
+    }
+
+    // Counts one more time the edge moved away after the capture reached it; false
+    // (with the stop reason set) once an endless page has used up its allowance.
+    // After a preload that the page outgrew, the preloaded extent is all there is.
+    bool end_moved_away() {
+        const bool preloaded = c_.preparation.preload_stalled &&
+                               c_.preparation.effective_strategy == ScrollStrategy::InfiniteLazyPage;
+        const int allowed = preloaded ? 0 : kMaxGrowthAtEnd;
+        if (++growth_ > allowed) {
+            c_.log.warn(preloaded ? std::string("The page grew again at the end of what was preloaded; "
+                                                "the capture is cut off there.")
+                                  : "The page kept growing at its end; the capture is cut off after " +
+                                        std::to_string(kMaxGrowthAtEnd) + " loads.");
+            outcome_.stop_reason = StopReason::ScrollStalled;
+            return false;
+        }
+        note_growth();
+        return true;
     }
 
     void note_growth() {
@@ -197,6 +217,7 @@ class ScrollCapture {
         c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) +
                     "/" + std::to_string(info.maxScrollTop) + " height=" + std::to_string(info.scrollHeight) +
                     " direction=" + std::string(to_text(outcome_.direction)));
+        last_shot_at_edge_ = at_edge(info);
         c_.progress.scroll_top = info.scrollTop;
         c_.progress.last_scroll_info = info;
         save_progress(app::ProgressStatus::PageCaptured);
@@ -220,6 +241,8 @@ class ScrollCapture {
     int next_number_ = 1;
     long long resume_top_ = 0;
     bool overlap_warned_ = false;
+    bool last_shot_at_edge_ = false;  // the newest screen showed the edge of the content
+    int growth_ = 0;                  // times the edge moved away after it was reached
 };
 }  // namespace
 

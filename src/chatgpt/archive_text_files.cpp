@@ -86,7 +86,7 @@ std::vector<std::string> html_head_and_header(const ChatGPTConversation& conv) {
         kStyle,
         "</head><body><div class='wrapper'>",
         "<section class='header'>",
-        "<h1>" + title + "</h1>",
+        "<h1 dir='auto'>" + title + "</h1>",
         "<div class='meta'>" + text::join(meta, "<br>") + "</div>",
         "</section>",
     };
@@ -102,8 +102,10 @@ void append_message_html(std::vector<std::string>& items, std::size_t number, co
     const std::string time = format_dt(message.create_time);
     if (!time.empty()) role_line += "<span class='time'>" + text::html_escape(time) + "</span>";
     items.push_back(role_line + "</div>");
+    // Each text takes the direction of its own first strong letter, so an Arabic or
+    // Hebrew answer with Latin words in it reads right to left in the right order.
     for (const std::string& part : message.text_parts)
-        items.push_back("<div class='text'>" + text::html_escape(text::trim(part)) + "</div>");
+        items.push_back("<div class='text' dir='auto'>" + text::html_escape(text::trim(part)) + "</div>");
     for (const ChatGPTAsset& image : message.images) {
         if (!image.output_rel_path.empty())
             items.push_back("<div class='asset'><img src='" +

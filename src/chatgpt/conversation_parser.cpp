@@ -1,5 +1,7 @@
 #include "chatgpt/conversation_parser.hpp"
 
+#include <set>
+
 #include "chatgpt/asset_names.hpp"
 #include "chatgpt/assets.hpp"
 #include "chatgpt/branch.hpp"
@@ -29,6 +31,7 @@ class MessageParser {
 
     ChatGPTMessage parse(const Json& message) {
         ChatGPTMessage out;
+        shown_pictures_.clear();
         const Json* author = object_member(message, "author", "the author of a message");
         const std::string role = author != nullptr ? text::trim(text_member(*author, "role")) : std::string();
         out.role = role.empty() ? "unknown" : role;
@@ -62,6 +65,7 @@ class MessageParser {
             request.width = pixel_size(part, "width");
             request.height = pixel_size(part, "height");
             if (auto asset = extract_asset(zip_, names_, dir_, request)) {
+                shown_pictures_.insert(request.asset_id);
                 out.images.push_back(std::move(*asset));
                 return;
             }
@@ -88,6 +92,9 @@ class MessageParser {
         request.width = pixel_size(attachment, "width");
         request.height = pixel_size(attachment, "height");
         const bool image = request.mime_type.rfind("image/", 0) == 0 || is_image_extension(name_suffix(name));
+        // An uploaded picture is listed both as a part and as an attachment of the same
+        // message; once its part has been stored, the attachment would only show it twice.
+        if (image && shown_pictures_.contains(request.asset_id)) return;
         request.subdir = image ? "images" : "files";
         request.counter = image ? ++counters_.image : ++counters_.file;
         if (auto asset = extract_asset(zip_, names_, dir_, request)) {
@@ -106,6 +113,7 @@ class MessageParser {
     const std::vector<std::string>& names_;
     const std::filesystem::path& dir_;
     Counters counters_;
+    std::set<std::string> shown_pictures_;  // asset ids of this message's stored image parts
 };
 
 }  // namespace

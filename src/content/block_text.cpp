@@ -24,6 +24,29 @@ bool ends_with_line(html::Node element) {
     return false;
 }
 
+// Whether text stands on the current line of the output: something other than
+// blank spaces since the last line feed or tab. A line element that follows such
+// text starts a line of its own, so "<span>caption</span><ul><li>item" does not
+// read "captionitem". Each call reads only what was added since the last one.
+class OpenLine {
+  public:
+    bool operator()(std::string_view out) {
+        for (auto i = out.size(); i > checked_; --i) {
+            const char c = out[i - 1];
+            if (c == '\n' || c == '\t' || (c != ' ' && c != '\r' && c != '\f')) {
+                open_ = c != '\n' && c != '\t';
+                break;
+            }
+        }
+        checked_ = out.size();
+        return open_;
+    }
+
+  private:
+    std::size_t checked_ = 0;
+    bool open_ = false;
+};
+
 bool is_cell(html::Node node) {
     return node.is("td") || node.is("th");
 }
@@ -89,6 +112,7 @@ FormulaCounts count_formulas(html::Node root) {
 
 std::string block_text_fallback(html::Node root) {
     std::string out;
+    OpenLine open_line;
     walk(
         root,
         [&](html::Node node) {
@@ -97,6 +121,7 @@ std::string block_text_fallback(html::Node root) {
                 return false;
             }
             if (!node.is_element()) return false;
+            if (open_line(out) && ends_with_line(node)) out += "\n";
             if (node.has_attr(kMathMarker)) {
                 const auto tex = node.attr("data-tkv-math-tex");
                 out += tex.empty() ? node.text() : tex;

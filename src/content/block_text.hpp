@@ -19,8 +19,9 @@ struct FormulaCounts {
 FormulaCounts count_formulas(html::Node root);
 
 /// The plain text of the tree: each math marker reads as its TeX source (else
-/// its own text), a line feed follows every p, div, li, h1-h6, pre, tr, dt and dd and
-/// stands for each br, a tab separates the cells of a row; trimmed at both ends.
+/// its own text), a line feed follows every p, div, li, h1-h6, pre, tr, dt and dd, and
+/// precedes one that follows text on the same line; one stands for each br, a tab
+/// separates the cells of a row; trimmed at both ends.
 std::string block_text_fallback(html::Node root);
 
 }  // namespace tkv::content

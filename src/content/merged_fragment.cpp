@@ -19,6 +19,8 @@ constexpr std::string_view kNodeId = "data-tkv-node-id";
 constexpr std::string_view kTextStart = "data-tkv-text-start";
 constexpr std::string_view kTextEnd = "data-tkv-text-end";
 constexpr std::string_view kImageKey = "data-tkv-docx-image-key";
+// The white space that collapses; a no-break space shows as a character.
+constexpr std::string_view kCollapsingSpace = " \t\n\r\f";
 
 // The numbers of a dot-separated decimal path; none for any other key.
 std::optional<std::vector<long long>> numeric_path(html::Node node) {
@@ -100,6 +102,19 @@ std::string_view load_token(std::string_view id) {
 
 std::string node_id(html::Node node) {
     return node.is_element() ? node.attr(kNodeId) : std::string{};
+}
+
+// Whether the copy of `node` says nothing about where the screen lies. Collapsed
+// white space and line breaks have no box of their own, so the copy takes them
+// on every screen whatever the clip (the body's leading line feed, say): one
+// seen again may stand far above the screen's content, with passages of earlier
+// screens between, and the screen's new nodes must not be placed next to it.
+bool placeless(html::Node node) {
+    if (!node.is_element()) return false;
+    if (node.has_attr(kTextStart))
+        return node.text().find_first_not_of(kCollapsingSpace) == std::string::npos;
+    const auto name = node.name();
+    return (name == "br" || name == "wbr") && !node.first_child();
 }
 
 }  // namespace
@@ -202,8 +217,17 @@ html::Node MergedFragment::place_new(html::Node left, Level& level, html::Node c
     if (node_id(child).empty()) return insert_new(left, level, child);
     html::Node before = anchor ? anchor.next_sibling() : html::Node{};
     if (!anchor) {
-        for (; later && !before; later = later.next_sibling())
-            if (later.is_element()) before = counterpart(level, later);
+        // A placeless node counts only when a node that showed on this screen
+        // follows it: it then lies within the screen, else perhaps far below.
+        html::Node pending;
+        for (; later && !before; later = later.next_sibling()) {
+            if (!later.is_element()) continue;
+            if (placeless(later)) {
+                if (!pending) pending = counterpart(level, later);
+                continue;
+            }
+            before = pending ? pending : counterpart(level, later);
+        }
         if (!before) return insert_new(left, level, child);
     }
     auto node = before ? left.insert_copy_before(child, before) : left.append_copy(child);
@@ -222,7 +246,13 @@ void MergedFragment::remember(Level& level, html::Node node) {
 void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t depth) {
     if (depth > html::kMaxDepth) throw DepthError("The captured content is nested too deeply to be merged.");
     Level& level = level_of(left);
-    html::Node anchor;  // where the previous child of `right` now is in `left`
+    // Where the previous child of `right` now is in `left`. A placeless child
+    // takes that role only after a node that showed on this screen: before one,
+    // the screen's first new nodes are placed by what follows them, else by path.
+    html::Node anchor;
+    const auto follow = [&anchor](html::Node child, html::Node node) {
+        if (anchor || !placeless(child)) anchor = node;
+    };
     for (auto child = right.first_child(); child; child = child.next_sibling()) {
         if (!child.is_element()) continue;
         const auto existing = counterpart(level, child);
@@ -236,8 +266,9 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
                               node.attr(kImageKey) == image_key;
                 if (present) continue;
             }
-            anchor = place_new(left, level, child, anchor, child.next_sibling());
-            remember(level, anchor);
+            const auto node = place_new(left, level, child, anchor, child.next_sibling());
+            remember(level, node);
+            follow(child, node);
             continue;
         }
         const bool child_is_span = child.has_attr(kTextStart);
@@ -247,21 +278,22 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
             const auto b = read_span(child);
             if (a && b && same_text_in_overlap(*a, *b)) {
                 join_spans(*a, *b);
-                anchor = existing;
+                follow(child, existing);
                 continue;
             }
         } else if (!child_is_span && !existing_is_span) {
             if (existing.has_attr("data-tkv-math") || existing.name() == child.name()) {
                 if (!existing.has_attr("data-tkv-math")) merge_level(existing, child, depth + 1);
-                anchor = existing;
+                follow(child, existing);
                 continue;
             }
         }
         // The key now stands for another kind of node or for other text: the page
         // changed or recycled its nodes. Both pieces are kept, the newer one
         // taking the key for the screens that follow.
-        anchor = place_new(left, level, child, anchor ? anchor : existing, child.next_sibling());
-        remember(level, anchor);
+        const auto node = place_new(left, level, child, anchor ? anchor : existing, child.next_sibling());
+        remember(level, node);
+        anchor = node;
     }
 }
 

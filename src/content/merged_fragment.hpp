@@ -45,7 +45,8 @@ class MergedFragment {
     // node, else the same path unless another node of that page load now has it.
     html::Node counterpart(Level& level, html::Node child);
     // Copies `child` into `left` after `anchor`, else before the first joined one
-    // among `later` and its siblings, else at its path; returns the copy.
+    // among `later` and its siblings (white space and line breaks only where a
+    // node that showed follows them), else at its path; returns the copy.
     html::Node place_new(html::Node left, Level& level, html::Node child, html::Node anchor,
                          html::Node later);
     // Indexes `node` under its key and its page node id.

@@ -21,6 +21,12 @@ constexpr int kMinHorizontalRun = 45;
 constexpr double kHorizontalRunShare = 0.05;
 constexpr int kMinVerticalRun = 30;
 constexpr double kVerticalRunShare = 0.025;
+// A rule stands on background: beside it, on the line before its first and the
+// line after its last, more than this share of its span is not ink. Otherwise the
+// rows of a filled shape (a logo) and, on a dark page where every line is ink, the
+// stretches between light letters pass as hundreds of thin rules, which recognition
+// then paints white, erasing the letters.
+constexpr double kMinBackgroundBeside = 0.5;
 
 struct Record {
     int start, end;    // the run on the record's first line
@@ -31,10 +37,21 @@ struct Record {
 std::vector<Record> scan(const std::vector<std::uint8_t>& grey, int lines, int length, int min_run) {
     std::vector<Record> finished;
     std::vector<std::pair<std::pair<int, int>, Record>> active, current;
+    const auto background_beside = [&](const Record& r, int line) {
+        if (line < 0 || line >= lines) return true;
+        const std::uint8_t* row =
+            grey.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(length);
+        const auto light =
+            std::count_if(row + r.start, row + r.end, [](std::uint8_t v) { return v >= kInkBelow; });
+        return static_cast<double>(light) > kMinBackgroundBeside * (r.end - r.start);
+    };
     const auto finish = [&](const std::vector<std::pair<std::pair<int, int>, Record>>& left) {
-        for (const auto& entry : left)
-            if (entry.second.after - entry.second.first <= kMaxRuleThickness)
-                finished.push_back(entry.second);
+        for (const auto& entry : left) {
+            const Record& r = entry.second;
+            if (r.after - r.first <= kMaxRuleThickness && background_beside(r, r.first - 1) &&
+                background_beside(r, r.after))
+                finished.push_back(r);
+        }
     };
     for (int line = 0; line < lines; ++line) {
         const std::uint8_t* row =

@@ -10,8 +10,10 @@ namespace tkv::ui {
 /// The window title: name, " - ", version, a blank and the build type.
 std::string window_title();
 
-/// Shows the release summary in an information box titled "About Kestrune Web Archive".
-void show_about_dialog(tk::Dialogs& dialogs, const tk::Widget& parent);
+/// Shows the About box "About Kestrune Web Archive" modally over `parent`: the
+/// whole release summary in a read-only text that fits the screen and scrolls
+/// when the screen is too short for it, closed with OK; returns when it closes.
+void show_about_dialog(const tk::Widget& parent);
 
 /// Writes the release summary to the release-notes file in `program_folder` and
 /// opens it; any failure shows "Release Notes Error".

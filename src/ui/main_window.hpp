@@ -149,6 +149,9 @@ class TKVGuiApp {
     std::vector<ConversationSummary> conversation_rows_;
     std::string conversation_rows_zip_;  // the expanded ZIP path the rows were read from
     std::vector<std::pair<tk::Widget, std::string>> locked_widgets_;
+    // True while a run holds the form: the switches then change only what is
+    // shown, so a picker used during a run cannot reopen a locked field.
+    bool form_locked_ = false;
     std::unique_ptr<Vars> v_;
     tk::StringVar status_var_;
     Widgets w_;

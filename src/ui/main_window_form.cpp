@@ -197,10 +197,9 @@ void TKVGuiApp::build_header(const Widget& parent) {
                          open_release_notes(dialogs_, root_, services_.program_folder, services_.open_path);
                      })});
     notes.pack({"-side", "right", "-padx", tk::string_obj("6 0")});
-    const Widget about =
-        make_widget(app_, "ttk::button", buttons,
-                    {"-text", "About", "-command",
-                     app_.make_command([this](const auto&) { show_about_dialog(dialogs_, root_); })});
+    const Widget about = make_widget(
+        app_, "ttk::button", buttons,
+        {"-text", "About", "-command", app_.make_command([this](const auto&) { show_about_dialog(root_); })});
     about.pack({"-side", "right"});
 }
 
@@ -521,8 +520,11 @@ void TKVGuiApp::build_run_section(const Widget& parent) {
     w_.open_docx_button = open_button("Open DOCX", &TKVGuiApp::open_docx);
     w_.open_markdown_button = open_button("Open Markdown", &TKVGuiApp::open_markdown);
     w_.open_ocr_button = open_button("Open OCR", &TKVGuiApp::open_ocr);
+    // A row of its own: beside the six Open buttons it was cut off on narrow screens.
+    const Widget more = make_widget(app_, "ttk::frame", body, {"-style", "CardBody.TFrame"});
+    more.pack({"-fill", "x", "-pady", tk::string_obj("8 0")});
     w_.image_button =
-        make_widget(app_, "ttk::button", opens,
+        make_widget(app_, "ttk::button", more,
                     {"-text", "Image / screenshot to DOCX...", "-command", cmd(&TKVGuiApp::open_image_ocr)});
     w_.image_button.pack({"-side", "right"});
 }

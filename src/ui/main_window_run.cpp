@@ -57,6 +57,7 @@ void TKVGuiApp::lock_capture_controls(bool locked) {
     if (locked) {
         locked_widgets_.clear();
         walk(root_, locked_widgets_);
+        form_locked_ = true;
         return;
     }
     for (const auto& [widget, state] : locked_widgets_) {
@@ -66,7 +67,13 @@ void TKVGuiApp::lock_capture_controls(bool locked) {
         }
     }
     locked_widgets_.clear();
-    update_capture_scope_controls();
+    form_locked_ = false;
+    // A picker used during the run may have changed what the fields should be.
+    try {
+        w_.resume_folder_entry.set_state(v_->resume_enabled.get() ? "normal" : "disabled");
+    } catch (const std::exception&) {
+    }
+    update_input_source_controls();
 }
 
 void TKVGuiApp::reset_output_state_before_run() {

@@ -79,20 +79,21 @@ void TKVGuiApp::update_input_source_controls() {
                  &w_.chatgpt_conversation_label, &w_.chatgpt_conversation_combo,
                  &w_.load_chatgpt_conversations_button},
                 zip);
+    set_state(w_.browse_html_button, html ? "normal" : "disabled");
+    set_state(w_.browse_chatgpt_zip_button, zip ? "normal" : "disabled");
+    set_state(w_.load_chatgpt_conversations_button, zip ? "normal" : "disabled");
+    if (form_locked_) return;
     set_state(w_.url_entry, web ? "normal" : "disabled");
     set_state(w_.html_file_entry, html ? "normal" : "disabled");
-    set_state(w_.browse_html_button, html ? "normal" : "disabled");
     set_state(w_.chatgpt_zip_entry, zip ? "normal" : "disabled");
-    set_state(w_.browse_chatgpt_zip_button, zip ? "normal" : "disabled");
     set_state(w_.chatgpt_conversation_combo, zip ? "readonly" : "disabled");
-    set_state(w_.load_chatgpt_conversations_button, zip ? "normal" : "disabled");
 }
 
 void TKVGuiApp::update_resume_controls() {
     const bool enabled = v_->resume_enabled.get();
     try {
         const char* state = enabled ? "normal" : "disabled";
-        w_.resume_folder_entry.set_state(state);
+        if (!form_locked_) w_.resume_folder_entry.set_state(state);
         w_.browse_resume_folder_button.set_state(state);
         for (const auto* w :
              {&w_.resume_folder_label, &w_.resume_folder_entry, &w_.browse_resume_folder_button}) {
@@ -110,7 +111,7 @@ void TKVGuiApp::update_resume_controls() {
 
 void TKVGuiApp::update_capture_scope_controls() {
     const bool zip_input = v_->input_source.get() == "chatgpt_zip" && !v_->resume_enabled.get();
-    w_.archive_entire_content_check.set_state(zip_input ? "disabled" : "normal");
+    if (!form_locked_) w_.archive_entire_content_check.set_state(zip_input ? "disabled" : "normal");
     const bool entire = v_->archive_entire_content.get() || zip_input;
     w_.capture_scope_help.configure(
         {"-text",

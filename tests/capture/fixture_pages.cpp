@@ -77,6 +77,58 @@ void add_growing_feed(LoopbackServer& server, int pages) {
     });
 }
 
+namespace {
+// Rows numbered in their text too, so that the text exports can be checked against
+// the screenshots; they are drawn by the page from `count` colours.
+std::string numbered_rows_script(int count) {
+    return "const colours = " + colour_table(count) +
+           ";"
+           "const feed = document.getElementById('feed'); let shown = 0;"
+           "function more(count) { for (let i = 0; i < count && shown + 1 < colours.length; i++) {"
+           "  shown += 1; const row = document.createElement('div'); row.className = 'row';"
+           "  row.style.background = colours[shown]; row.textContent = 'Row ' + shown;"
+           "  row.style.paddingLeft = '200px'; feed.appendChild(row); } }";
+}
+}  // namespace
+
+void add_endless_feed(LoopbackServer& server, int rows_per_load) {
+    // Colours for far more rows than any capture of it may take: a run that missed
+    // its cut-off would show as rows without colour long before it ended.
+    server.page("/endless",
+                std::string("<!doctype html><html><head><meta charset=\"utf-8\"><title>Endless feed</title>"
+                            "<style>") +
+                    kRowStyle + "</style></head><body><div id=\"feed\"></div><script>" +
+                    numbered_rows_script(4095) + "more(40); const step = " + std::to_string(rows_per_load) +
+                    ";"
+                    "addEventListener('scroll', () => {"
+                    "  if (innerHeight + scrollY >= document.body.scrollHeight - 2) more(step); });"
+                    "</script></body></html>");
+}
+
+void add_busy_page(LoopbackServer& server, int rows) {
+    server.page("/busy",
+                std::string("<!doctype html><html><head><meta charset=\"utf-8\"><title>Busy page</title>"
+                            "<style>") +
+                    kRowStyle + "</style></head><body><div id=\"feed\"></div><script>" +
+                    numbered_rows_script(rows) + "more(" + std::to_string(rows) +
+                    ");"
+                    "fetch('/hold').catch(() => {});"
+                    "setInterval(() => fetch('/poll?t=' + Date.now()).catch(() => {}), 100);"
+                    "</script></body></html>");
+    server.route("/hold", [](const HttpRequest&) {
+        HttpResponse r;
+        r.delay = std::chrono::minutes(1);
+        r.body = "late";
+        return r;
+    });
+    server.route("/poll", [](const HttpRequest&) {
+        HttpResponse r;
+        r.content_type = "text/plain";
+        r.body = "ok";
+        return r;
+    });
+}
+
 void add_chat_page(LoopbackServer& server, int messages, int history_delay_ms) {
     const int first_shown = std::max(1, messages - 59);
     std::string page =

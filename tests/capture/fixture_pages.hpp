@@ -14,6 +14,12 @@ void add_growing_feed(LoopbackServer& server, int pages);
 /// /chat: a column-reverse, virtualised chat of `messages` rows whose older history
 /// arrives 30 at a time after `history_delay_ms`, under a composer.
 void add_chat_page(LoopbackServer& server, int messages, int history_delay_ms);
+/// /endless: rows "Row n" that never end; showing the end adds `rows_per_load` more at
+/// once, in the page itself (no request).
+void add_endless_feed(LoopbackServer& server, int rows_per_load);
+/// /busy: `rows` rows "Row n" on a page whose network never goes quiet: it holds
+/// one request open for a minute and polls /poll every 100 ms.
+void add_busy_page(LoopbackServer& server, int rows);
 /// /login sets a session cookie; /account reports whether it came back.
 void add_login_pages(LoopbackServer& server);
 

@@ -108,6 +108,21 @@ TEST(UpwardCapture, StoresScreenshotsNumberedInReadingOrder) {
     EXPECT_TRUE(captured.rows.back().count(120));
 }
 
+TEST(UpwardCapture, EntireContentShotUpwardIsWholeAndJudgedComplete) {
+    LoopbackServer server;
+    add_article_page(server, 120);
+    CaptureFolder temp;
+    auto options = pdf_only_options(server.url("/article"), temp.path());
+    options.capture_direction = "up";
+    const auto result = run_capture(options, Log());
+    EXPECT_EQ(result.capture_direction, CaptureDirection::Up);
+    EXPECT_EQ(result.stop_reason, StopReason::StartOfContent);
+    EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(result.session_dir)), 120), std::vector<int>{});
+    // It ends at the start of the page, which is where an upward capture is complete.
+    const Json capture = read_json_file(result.session_dir / "Archive_Analysis.json").at("capture");
+    EXPECT_EQ(json_string(capture, "quality_status"), "ok") << dump_json(capture.at("quality_warnings"));
+}
+
 TEST(UpwardCapture, RenamingStoppedAtAnyStepLeavesAConsistentFolderThatResumes) {
     LoopbackServer server;
     add_chat_page(server, 120, 100);

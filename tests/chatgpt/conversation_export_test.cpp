@@ -122,6 +122,40 @@ TEST_F(ConversationExport, WritesEveryRenderingAndTheManifestLast) {
     EXPECT_EQ(html.substr(html.size() - 20), "</div></body></html>");
 }
 
+// An upload is both an image part and an image attachment of its message; it is stored and
+// shown once, while a picture attached without a part, and the same picture in a later message,
+// still come in.
+TEST_F(ConversationExport, AnUploadedPictureIsStoredOnce) {
+    const Json upload = {{"id", "file-Up"}, {"name", "photo.png"}, {"mime_type", "image/png"}};
+    const Json other = {{"id", "file-Other"}, {"name", "other.png"}, {"mime_type", "image/png"}};
+    const Json mapping = {
+        {"root", {{"message", nullptr}, {"parent", nullptr}}},
+        {"q", node("root", "user", {"What is this?", image_part("file-Up")},
+                   {{"metadata", {{"attachments", {upload, other}}}}})},
+        {"a", node("q", "assistant", {"Again:", image_part("file-Up")})},
+    };
+    const std::filesystem::path zip = tmp_.path() / "upload.zip";
+    testing::write_export(zip,
+                          Json::array({{{"title", "Upload"}, {"mapping", mapping}, {"current_node", "a"}}}),
+                          {{"file-Up-photo.png", testing::png_bytes(8, 8)},
+                           {"file-Other-other.png", testing::png_bytes(8, 8)}});
+    ExportOptions options;
+    options.conversation_index = 0;
+    const ChatGPTConversation conv = export_conversation(zip, out_, options);
+    ASSERT_EQ(conv.messages.size(), 2u);
+    ASSERT_EQ(conv.messages[0].images.size(), 2u);
+    EXPECT_EQ(conv.messages[0].images[0].output_rel_path, "assets/images/image_001_file-Up.png");
+    EXPECT_EQ(conv.messages[0].images[1].output_rel_path, "assets/images/image_002_other.png");
+    EXPECT_TRUE(conv.messages[0].attachments.empty());
+    ASSERT_EQ(conv.messages[1].images.size(), 1u);
+    EXPECT_EQ(conv.messages[1].images[0].output_rel_path, "assets/images/image_003_file-Up.png");
+    EXPECT_EQ(parse_json(slurp(out_ / "manifest.json"))["image_count"], 3);
+    std::size_t stored = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out_ / "assets/images"))
+        if (entry.path().string().find(".docx.png") == std::string::npos) ++stored;
+    EXPECT_EQ(stored, 3u);
+}
+
 TEST_F(ConversationExport, IncludeHiddenKeepsEveryMessageOfTheBranch) {
     ExportOptions options;
     options.conversation_id = "conv-1";

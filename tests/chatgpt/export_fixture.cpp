@@ -70,6 +70,9 @@ std::string webp_bytes(int width, int height) {
 std::string gif_bytes(int width, int height) {
     return encode(solid(width, height), ".gif");
 }
+std::string jpeg_bytes(int width, int height) {
+    return encode(solid(width, height), ".jpg");
+}
 
 Json node(const std::string& parent, const std::string& role, const Json& parts, const Json& extra) {
     Json message = {{"author", {{"role", role}}}, {"content", {{"content_type", "text"}, {"parts", parts}}}};

@@ -26,6 +26,7 @@ void write_export(const std::filesystem::path& zip, const Json& conversations,
 std::string png_bytes(int width, int height);
 std::string webp_bytes(int width, int height);
 std::string gif_bytes(int width, int height);
+std::string jpeg_bytes(int width, int height);
 
 /// A message node: role, parts, parent and optional extra message keys.
 Json node(const std::string& parent, const std::string& role, const Json& parts,

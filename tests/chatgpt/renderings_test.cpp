@@ -108,6 +108,43 @@ TEST_F(Renderings, WordDocumentIsValidAndHoldsEverything) {
     EXPECT_NE(xml.find("cx=\"5669280\""), std::string::npos);
 }
 
+// Japanese beside emoji, as chats write it: a reader must draw it with an East Asian
+// font, not drop it for the Latin body font.
+TEST_F(Renderings, WordDocumentShowsJapaneseBesideEmojiInAnOfficeReader) {
+    conv_.title = "日本語と中文の会話 🎌";
+    conv_.messages.resize(1);
+    conv_.messages[0].text_parts = {"東京でおすすめのラーメン屋はどこですか？ 🍜🍥"};
+    conv_.messages[0].images.clear();
+    conv_.messages[0].attachments.clear();
+    write_docx(conv_, dir_);
+    const std::string profile = "file://" + (dir_ / "lo-profile").string();
+    const platform::ProcessResult converted = platform::run_process(
+        {"libreoffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf", "--outdir",
+         dir_.string(), (dir_ / "Archive.docx").string()},
+        long_run());
+    ASSERT_EQ(converted.exit_code, 0) << converted.err;
+    const std::string text = testing::pdf_text(dir_ / "Archive.pdf");
+    EXPECT_NE(text.find("日本語と中文の会話"), std::string::npos) << text;
+    EXPECT_NE(text.find("東京でおすすめのラーメン屋はどこですか"), std::string::npos) << text;
+}
+
+// A photo goes into the PDF as its JPEG bytes, not as pixels many times its size.
+TEST_F(Renderings, PdfKeepsAJpegPhotoAsJpeg) {
+    std::ofstream(dir_ / "assets/images/image_005_photo.jpg", std::ios::binary)
+        << testing::jpeg_bytes(900, 600);
+    conv_.messages.resize(1);
+    conv_.messages[0].text_parts = {"A photo:"};
+    conv_.messages[0].images = {copied("assets/images/image_005_photo.jpg", "photo.jpg")};
+    conv_.messages[0].attachments.clear();
+    write_chatgpt_conversation_pdf(conv_, dir_ / "Archive.pdf", dir_);
+    const platform::ProcessResult listed =
+        platform::run_process({"pdfimages", "-list", (dir_ / "Archive.pdf").string()});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_NE(listed.out.find(" jpeg "), std::string::npos) << listed.out;
+    // 900 x 600 RGB pixels would be 1.6 MB uncompressed.
+    EXPECT_LT(std::filesystem::file_size(dir_ / "Archive.pdf"), 200'000u);
+}
+
 TEST_F(Renderings, PdfShowsTextPicturesAndFooterOnEveryPage) {
     // Enough text for several pages.
     ChatGPTMessage filler;
@@ -167,6 +204,7 @@ TEST_F(Renderings, BrowserShowsTheHtmlWithItsPicturesAndLinks) {
     std::filesystem::create_directories(dir_ / "assets/files");
     std::ofstream(dir_ / "assets/files/file_001_Report Q1.pdf") << "x";
     conv_.messages[0].attachments = {copied("assets/files/file_001_Report Q1.pdf", "Report Q1.pdf")};
+    conv_.messages[1].text_parts.push_back("مرحبا Python 3.12 بالعالم");
     write_html(conv_, dir_);
     const std::string script =
         "const {chromium} = require(" + std::string("'") + TKV_SOURCE_DIR +
@@ -181,7 +219,8 @@ TEST_F(Renderings, BrowserShowsTheHtmlWithItsPicturesAndLinks) {
         "const a = document.querySelector('a');"
         "return {title: document.title, h1: document.querySelector('h1').textContent, w: img.naturalWidth,"
         " link: a.href, articles: document.querySelectorAll('article').length,"
-        " text: document.querySelector('.text').textContent}; });"
+        " text: document.querySelector('.text').textContent,"
+        " dirs: [...document.querySelectorAll('.text')].map(e => getComputedStyle(e).direction)}; });"
         "console.log(JSON.stringify(r)); await b.close(); })();";
     const platform::ProcessResult run = platform::run_process({"node", "-e", script}, long_run());
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -195,6 +234,8 @@ TEST_F(Renderings, BrowserShowsTheHtmlWithItsPicturesAndLinks) {
     ASSERT_TRUE(linked) << result["link"];
     EXPECT_TRUE(std::filesystem::exists(*linked)) << result["link"];
     EXPECT_EQ(result["text"].get<std::string>().rfind("Dobrý den", 0), 0u);
+    // Each text runs in its own direction: the Arabic answer right to left, the rest left to right.
+    EXPECT_EQ(result["dirs"], Json::parse(R"(["ltr", "ltr", "ltr", "rtl"])"));
 }
 
 }  // namespace

@@ -31,5 +31,23 @@ TEST(BlockTextFallback, SetsDefinitionTermsAndDescriptionsOnLinesOfTheirOwn) {
     for (const auto& c : cases) EXPECT_EQ(text_of(c.html), c.text) << c.html;
 }
 
+// A line element that follows text on the same line starts a line of its own;
+// where a line feed, a tab or only blank spaces come before it, nothing is added.
+TEST(BlockTextFallback, StartsALineElementThatFollowsTextOnTheSameLine) {
+    struct Case {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<div><span>Package caption</span><ul><li>Quick Jump</li><li>Source</li></ul></div>",
+         "Package caption\nQuick Jump\nSource"},
+        {"<div>Intro <div>inner</div>tail</div>", "Intro \ninner\ntail"},
+        {"<div>Sum <div data-tkv-math=\"1\" data-tkv-math-tex=\"x^2\">x2</div></div>", "Sum \nx^2"},
+        {"<p>a</p>\n  <p>b</p>", "a\n\n  b"},
+        {"<table><tr><td><p>12</p></td><td><p>34</p></td></tr></table>", "12\n\t34"},
+        {"<div>a<br><p>b</p></div>", "a\nb"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text_of(c.html), c.text) << c.html;
+}
+
 }  // namespace
 }  // namespace tkv::content

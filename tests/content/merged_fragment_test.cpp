@@ -124,6 +124,40 @@ TEST(MergedFragment, JoinsRowsByTheirPageNodeAndPlacesNewOnesInPageOrder) {
     for (const auto& c : cases) EXPECT_EQ(joined(c.previous, c.current), c.expected) << c.name;
 }
 
+// A copy of a white-space text node, which the clone takes on every screen
+// when it has no box of its own, wherever it lies.
+std::string blank(const std::string& key, const std::string& id) {
+    return "<span data-tkv-node-key=\"" + key + "\" data-tkv-node-id=\"" + id +
+           "\" data-tkv-text-start=\"0\" data-tkv-text-end=\"1\"> </span>";
+}
+
+TEST(MergedFragment, PlacesAScreenThatSharesOnlyWhiteSpaceByWhatShowedOnIt) {
+    struct Case {
+        const char* name;
+        std::string previous, current, expected;
+    };
+    const Case cases[] = {
+        // The body's leading white space is all that a screen in a gap shares.
+        {"leading white space, downward",
+         blank("0.0", "t:1") + row("0.1", "t:2", "one") + row("0.2", "t:3", "two"),
+         blank("0.0", "t:1") + row("0.3", "t:4", "three"),
+         blank("0.0", "t:1") + row("0.1", "t:2", "one") + row("0.2", "t:3", "two") +
+             row("0.3", "t:4", "three")},
+        // Trailing white space far below the screen is no place to put it before.
+        {"trailing white space, upward", row("0.3", "t:1", "three") + blank("0.4", "t:2"),
+         row("0.1", "t:3", "one") + blank("0.4", "t:2"),
+         row("0.1", "t:3", "one") + row("0.3", "t:1", "three") + blank("0.4", "t:2")},
+        // White space at a line wrap between two words that showed stays between them.
+        {"white space before a shown word, upward", blank("0.2", "t:1") + row("0.3", "t:2", "italic"),
+         row("0.1", "t:3", "bold") + blank("0.2", "t:1") + row("0.3", "t:2", "italic"),
+         row("0.1", "t:3", "bold") + blank("0.2", "t:1") + row("0.3", "t:2", "italic")},
+        {"white space after a shown word, downward", row("0.1", "t:1", "bold") + blank("0.2", "t:2"),
+         row("0.1", "t:1", "bold") + blank("0.2", "t:2") + row("0.3", "t:3", "italic"),
+         row("0.1", "t:1", "bold") + blank("0.2", "t:2") + row("0.3", "t:3", "italic")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(joined(c.previous, c.current), c.expected) << c.name;
+}
+
 TEST(MergedFragment, KeepsOneMarkerInAnAttachmentSeenTwice) {
     const std::string attachment =
         "<p data-tkv-node-key=\"attachment:https://x/a.png\"><span data-tkv-docx-image-key=\"block_image_2\" "

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "imageocr/rules.hpp"
 #include "support/image/geometry.hpp"
 
@@ -54,6 +56,27 @@ TEST(DetectRules, DriftGreyLevelsColourAndOrder) {
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_EQ(regions_to_json({rules[0]}).dump(),
               R"([{"kind":"rule","box":[100,200,500,201],"vertical":false,"color":"000000","text":""}])");
+}
+
+// Filled shapes are no rules, nor is a dark-mode background: every pixel of it is
+// ink, and light letters of two heights break its columns into runs that differ
+// from their neighbours'. The rows of a disc (a logo) and those few-column
+// stretches each looked like a thin rule, which recognition then painted white,
+// erasing the letters. A real rule beside them is still found.
+TEST(DetectRules, FilledShapesAndDarkBackgroundsGiveNoRules) {
+    image::Image disc = page(600, 400);
+    for (int dy = -80; dy <= 80; ++dy) {
+        const int half = static_cast<int>(std::sqrt(80.0 * 80.0 - dy * dy));
+        bar(disc, 300 - half, 200 + dy, 300 + half, 201 + dy, {20, 60, 160});
+    }
+    bar(disc, 100, 360, 500, 361);
+    EXPECT_EQ(boxes(detect_rules(disc)), "[100,360,500,361]h000000 ");
+
+    image::Image dark = page(600, 400);
+    bar(dark, 0, 0, 600, 200, {30, 30, 30});
+    for (int x = 100; x < 400; x += 6) bar(dark, x, 80, x + 3, (x / 6) % 2 ? 110 : 100, {255, 255, 255});
+    bar(dark, 100, 300, 500, 301);
+    EXPECT_EQ(boxes(detect_rules(dark)), "[100,300,500,301]h000000 ");
 }
 
 }  // namespace

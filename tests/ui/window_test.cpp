@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/archive_cancelled.hpp"
+#include "app/release_notes.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/fixtures/temp_folder.hpp"
@@ -264,6 +265,41 @@ TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
     EXPECT_EQ(opened_[0], folder_.path());
 }
 
+TEST_F(WindowTest, PickersUsedDuringARunLeaveTheFormLocked) {
+    std::atomic<bool> release = false;
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return LastRun{};
+    };
+    const fs::path page = folder_.path() / "page.html";
+    std::ofstream(page) << "<p>x</p>";
+    auto& w = open();
+    const auto& v = w.vars();
+    const auto& ws = w.widgets();
+    v.input_source.set("local_html");
+    v.html_file.set(path_to_utf8(page));
+    v.manual_start.set(false);
+    w.update_input_source_controls();
+    w.start_archive();
+    ASSERT_TRUE(w.is_running());
+    // The Browse buttons stay usable during a run, but what they pick must not reopen the fields.
+    dialogs_.next_path = path_to_utf8(page);
+    w.browse_html_file();
+    v.resume_enabled.set(true);
+    w.update_resume_controls();
+    w.browse_resume_folder();
+    for (const auto* field : {&ws.html_file_entry, &ws.resume_folder_entry, &ws.archive_entire_content_check})
+        EXPECT_EQ(field->state(), "disabled");
+    release = true;
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    // After the run the fields follow what was picked: resume is on now, so its folder is editable.
+    EXPECT_EQ(ws.resume_folder_entry.state(), "normal");
+    EXPECT_EQ(ws.archive_entire_content_check.state(), "normal");
+    v.resume_enabled.set(false);
+    w.update_resume_controls();
+    EXPECT_EQ(ws.html_file_entry.state(), "normal");
+}
+
 TEST_F(WindowTest, ManualStartCancelAndAQuestionThatOutlivesTheRun) {
     std::atomic<bool> waiting = false;
     services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks& hooks) -> LastRun {
@@ -391,17 +427,58 @@ TEST_F(WindowTest, SaveSettingsWritesTheFormAndRefusesBadNumbers) {
 
 TEST_F(WindowTest, AboutAndReleaseNotes) {
     open();
-    show_about_dialog(dialogs_, tk::root_widget(*app_));
-    EXPECT_EQ(dialogs_.boxes.back().title, "About Kestrune Web Archive");
-    EXPECT_EQ(dialogs_.boxes.back().text.rfind("Kestrune Web Archive\n", 0), 0u);
+    // The About box holds the whole summary and fits the screen (the test screen is small),
+    // and closes with OK; it is modal, so it is looked at from a timer while it is open.
+    std::string title, shown;
+    int bottom = 0, screen = 0;
+    bool ok_visible = false;
+    app_->after(std::chrono::milliseconds(300), [&] {
+        for (const auto& child : tk::root_widget(*app_).children()) {
+            if (child.widget_class() != "Toplevel") continue;
+            title = app_->call_text({"wm", "title", child.path()});
+            const tk::Widget body = child.children().at(0);
+            for (const auto& part : body.children()) {
+                if (part.widget_class() == "Text") shown = part.call_text({"get", "1.0", "end-1c"});
+                if (part.widget_class() == "TButton") {
+                    ok_visible = part.winfo_int("ismapped") == 1;
+                    bottom = child.winfo_int("rooty") + child.winfo_int("height");
+                    screen = child.winfo_int("screenheight");
+                    part.invoke();
+                }
+            }
+        }
+    });
+    show_about_dialog(tk::root_widget(*app_));
+    EXPECT_EQ(title, "About Kestrune Web Archive");
+    EXPECT_EQ(shown, app::get_release_summary_text());
+    EXPECT_EQ(shown.rfind("Kestrune Web Archive\n", 0), 0u);
+    EXPECT_TRUE(ok_visible);
+    EXPECT_LE(bottom, screen);
     open_release_notes(dialogs_, tk::root_widget(*app_), folder_.path(), services_.open_path);
     const fs::path notes = folder_.path() / "TKV_RELEASE_NOTES_2.1_.txt";
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0], notes);
-    EXPECT_EQ(read_file(notes), dialogs_.boxes.back().text + "\n");
+    EXPECT_EQ(read_file(notes), shown + "\n");
     open_release_notes(dialogs_, tk::root_widget(*app_), folder_.path() / "missing", services_.open_path);
     EXPECT_EQ(dialogs_.boxes.back().title, "Release Notes Error");
     EXPECT_EQ(dialogs_.boxes.back().text.rfind("Could not open release notes:\n", 0), 0u);
+}
+
+TEST_F(WindowTest, EveryRunButtonShowsWhole) {
+    auto& w = open();
+    // The width the window takes on a 1024-pixel screen.
+    app_->call({"wm", "geometry", ".", "984x660"});
+    app_->update();
+    const auto& canvas = w.widgets().form_canvas;
+    const int right = canvas.winfo_int("rootx") + canvas.winfo_int("width");
+    const auto& b = w.widgets();
+    for (const auto* button :
+         {&b.start_button, &b.cancel_button, &b.ready_button, &b.save_button, &b.open_folder_button,
+          &b.open_pdf_button, &b.open_archive_index_button, &b.open_docx_button, &b.open_markdown_button,
+          &b.open_ocr_button, &b.image_button}) {
+        EXPECT_LE(button->winfo_int("rootx") + button->winfo_int("width"), right) << button->cget("-text");
+        EXPECT_GE(button->winfo_int("width"), button->winfo_int("reqwidth")) << button->cget("-text");
+    }
 }
 
 double view_top(const tk::Widget& canvas) {

@@ -156,9 +156,23 @@ function textFallbackOf(copy) {
     if (next) cell.appendChild(document.createTextNode("\t"));
   });
   text.querySelectorAll("br").forEach((br) => br.appendChild(document.createTextNode("\n")));
-  text.querySelectorAll("p, div, li, h1, h2, h3, h4, h5, h6, pre, tr, dt, dd").forEach((el) => {
+  const lineElements = "p, div, li, h1, h2, h3, h4, h5, h6, pre, tr, dt, dd";
+  text.querySelectorAll(lineElements).forEach((el) => {
     el.appendChild(document.createTextNode("\n"));
   });
+  // A line element that follows text on the same line starts a line of its own,
+  // so "<span>caption</span><ul><li>item" does not read "captionitem".
+  const walker = document.createTreeWalker(text, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+  let openLine = false;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (node.nodeType === Node.TEXT_NODE) {
+      const rest = node.data.replace(/[ \r\f]+$/, "");
+      if (rest.length) openLine = !/[\n\t]$/.test(rest);
+    } else if (openLine && node.matches(lineElements)) {
+      node.parentNode.insertBefore(document.createTextNode("\n"), node);
+      openLine = false;
+    }
+  }
   return (text.textContent || "").trim();
 }
 

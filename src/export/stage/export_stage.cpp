@@ -77,8 +77,11 @@ class ExportStage {
         if (options_.docx) write_word_document();
         if (options_.markdown && mode_ == OutputMode::Advanced) write_basic_markdown();
         if (options_.docx && mode_ == OutputMode::Advanced) write_basic_docx();
-        quality_ = to_json(
-            app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_, settings_));
+        const auto direction =
+            capture_direction_from_text(json_string(r_.rich_docx_content.value, "capture_direction"));
+        quality_ =
+            to_json(app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_, settings_,
+                                                  direction.value_or(CaptureDirection::Down)));
         write_analysis();
         write_index_page();
         write_reports();

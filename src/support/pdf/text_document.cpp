@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "support/base/files.hpp"
@@ -253,6 +254,21 @@ cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned 
     return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// A JPEG that needs no turning goes into the PDF as its own bytes: drawn from the
+// decoded pixels it would be stored uncompressed, many times its size.
+void keep_jpeg_bytes(cairo_surface_t* surface, const std::filesystem::path& file) {
+    const image::ImageHeader header = image::read_image_header(file);
+    // Grey and RGB only: readers disagree on the colours of CMYK JPEG data.
+    if (header.format != "jpeg" || header.orientation != 1 || (header.bands != 1 && header.bands != 3))
+        return;
+    auto* bytes = new std::string(read_file(file));  // freed by cairo with the surface
+    const auto release = [](void* data) { delete static_cast<std::string*>(data); };
+    if (cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG,
+                                    reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(),
+                                    release, bytes) != CAIRO_STATUS_SUCCESS)
+        release(bytes);
+}
+
 // Premultiplied ARGB as the image surface stores it.
 CairoSurface image_surface(const std::filesystem::path& file) {
     const image::Image rgba = image::to_rgba(image::open_image(file));
@@ -273,6 +289,7 @@ CairoSurface image_surface(const std::filesystem::path& file) {
         }
     }
     cairo_surface_mark_dirty(surface.get());
+    keep_jpeg_bytes(surface.get(), file);
     return surface;
 }
 
