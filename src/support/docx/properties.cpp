@@ -274,6 +274,11 @@ void RunProperties::set_character_scale(int percent) {
              std::clamp(percent, 1, 600));
 }
 
+void RunProperties::set_kerning(int min_half_points) {
+    set_attr(replace_ordered_child(element(), "w:kern", detail::run_property_order()), "w:val",
+             std::max(1, min_half_points));
+}
+
 void RunProperties::set_style_id(std::string_view style_id) {
     set_attr(replace_ordered_child(element(), "w:rStyle", detail::run_property_order()), "w:val", style_id);
 }

@@ -101,6 +101,9 @@ class RunProperties {
     void set_position_half_points(int half_points);
     /// Horizontal character scale in percent, clamped to 1-600 (`w:w`).
     void set_character_scale(int percent);
+    /// Pair kerning for the run's font at `min_half_points` and larger (`w:kern`); readers
+    /// set text without kerning unless a run asks for it.
+    void set_kerning(int min_half_points);
     /// The character style by its style id.
     void set_style_id(std::string_view style_id);
 
