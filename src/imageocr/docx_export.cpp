@@ -101,6 +101,9 @@ void write_text(docx::Paragraph& paragraph, const OCRRegion& region, const Place
     const double half_points = std::max(2.0, std::floor(std::max(1.0, size * at.scale) * 2));
     const double written_size = half_points / 2 / at.scale;
     format.set_size_half_points(static_cast<int>(half_points));
+    // The width is measured with the font's pair kerning, and readers kern only a run
+    // that asks for it: unkerned, a long line outgrows its frame and its last word wraps.
+    format.set_kerning(static_cast<int>(half_points));
     format.set_bold(region.bold());
     format.set_italic(region.italic());
     format.set_color("000000");
