@@ -28,6 +28,8 @@ constexpr double kMarginPoints = 17.007874015748033;  // 6 mm
 constexpr double kPointsPerMm = 72 / 25.4;
 // Text frames are this many pixels wider than their box, so the last letter never wraps.
 constexpr double kTextFrameExtraPixels = 4;
+// Of those, what a reader's own rounding of glyph places may take.
+constexpr double kFrameSafetyPixels = 1;
 // Text frames are raised by this share of the size: the box starts at the ink, the line above it.
 constexpr double kBaselineShare = 0.18;
 constexpr double kTextLineFactor = 1.3;
@@ -108,13 +110,25 @@ void write_text(docx::Paragraph& paragraph, const OCRRegion& region, const Place
     format.set_italic(region.italic());
     format.set_color("000000");
     double measured = 0;
+    // The measurement is made at a whole number of quarter pixels; an unhinted line's
+    // advance grows in proportion to the size, so it is brought to the size written,
+    // or a small text would be fitted up to 1 % off.
+    const double to_written = written_size / measuring_size(written_size);
     for (const auto& line : lines)
         measured =
             std::max(measured,
-                     measure_font(line, written_size, region.font(), region.bold(), region.italic()).advance);
-    const double ratio = 100 * std::max(1.0, at.clipped.x1 - at.clipped.x0 - 1) / std::max(1.0, measured);
-    const int percent = static_cast<int>(std::clamp(std::floor(ratio), static_cast<double>(kMinScalePercent),
-                                                    static_cast<double>(kMaxScalePercent)));
+                     measure_font(line, written_size, region.font(), region.bold(), region.italic()).advance *
+                         to_written);
+    // The scale is a whole percent. Dropping the fraction leaves a long line up to 1 %
+    // short, several points at its end; the nearest percent is taken instead whenever the
+    // line set at it still ends inside its frame, whose extra pixels keep it from wrapping.
+    const double target = std::max(1.0, at.clipped.x1 - at.clipped.x0 - 1);
+    const double room = at.clipped.x1 - at.clipped.x0 + kTextFrameExtraPixels - kFrameSafetyPixels;
+    const double fitted = 100 * target / std::max(1.0, measured);
+    double whole = std::round(fitted);
+    if (whole > fitted && measured * whole / 100 > room) whole = std::floor(fitted);
+    const int percent = static_cast<int>(
+        std::clamp(whole, static_cast<double>(kMinScalePercent), static_cast<double>(kMaxScalePercent)));
     format.set_character_scale(percent);
 }
 

@@ -178,10 +178,13 @@ std::string font_path(std::string_view name, bool bold, bool italic) {
     return font_memo().get(name, bold, italic);
 }
 
+double measuring_size(double size) {
+    return std::max(1.0, numbers::round_half_even(size * kMeasureOversampling, 0)) / kMeasureOversampling;
+}
+
 TextSize measure_font(std::string_view text, double size, std::string_view name, bool bold, bool italic) {
     const std::string path = font_path(name, bold, italic);
-    const int pixels =
-        std::max(1, static_cast<int>(numbers::round_half_even(size * kMeasureOversampling, 0)));
+    const int pixels = static_cast<int>(measuring_size(size) * kMeasureOversampling);
     const image::FontFace face(path.empty() ? image::fallback_font_file() : fs::path(path), pixels);
     const image::TextExtent extent = face.measure(text.empty() ? std::string_view("A") : text);
     return TextSize{extent.advance / kMeasureOversampling,

@@ -28,4 +28,8 @@ struct TextSize {
 TextSize measure_font(std::string_view text, double size, std::string_view name = "Arial", bool bold = false,
                       bool italic = false);
 
+/// The size, in pixels, at which measure_font really measures a text asked for at
+/// `size`: a whole number of quarter pixels, at least one.
+double measuring_size(double size);
+
 }  // namespace tkv::imageocr

@@ -27,12 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using capture::run_capture;
 
-bool has_line(const std::vector<std::string>& lines, const std::string& part) {
-    for (const auto& l : lines)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
-}
-
 TEST(Capture, ArticleWithStickyHeaderAndLazyImagesKeepsEveryRowAndHidesTheHeader) {
     LoopbackServer server;
     add_article_page(server, 300);

@@ -132,4 +132,10 @@ void kill_and_wait_for_death(int pid) {
     throw std::runtime_error("process " + std::to_string(pid) + " did not die");
 }
 
+bool has_line(const std::vector<std::string>& lines, const std::string& part) {
+    for (const auto& l : lines)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace tkv::testing

@@ -31,6 +31,9 @@ struct LogLines {
 };
 
 /// Options for a headless, PDF-only, advanced-mode run of `url` into `root`.
+/// True when a line of `lines` contains `part`.
+bool has_line(const std::vector<std::string>& lines, const std::string& part);
+
 capture::CaptureOptions pdf_only_options(const std::string& url, const std::filesystem::path& root);
 
 /// The screenshots of an archive's visual_pages folder, sorted by name.

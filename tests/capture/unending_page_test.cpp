@@ -18,12 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using capture::run_capture;
 
-bool has_line(const std::vector<std::string>& lines, const std::string& part) {
-    for (const auto& l : lines)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
-}
-
 // The numbers of the "Row n" lines of a text export, in their order.
 std::vector<int> numbered_rows_in(const fs::path& file) {
     std::vector<int> rows;

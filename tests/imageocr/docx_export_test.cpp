@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "imageocr/docx_export.hpp"
 #include "imageocr/fonts.hpp"
+#include "imageocr/layout.hpp"
 #include "imageocr/source_image.hpp"
 #include "page_fixture.hpp"
 #include "support/base/errors.hpp"
@@ -15,6 +18,8 @@ namespace tkv::imageocr {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::draw_page;
+using testing::font_file;
 using testing::run_tool;
 using testing::ScratchFolder;
 
@@ -70,10 +75,14 @@ TEST(ExportDocx, PlacesFramesRunsRulesAndPicturesAtTheirScaledPlaces) {
     EXPECT_NE(body.find(R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<w:b w:val="0"/>)"), std::string::npos);
     EXPECT_NE(body.find(R"(<w:color w:val="000000"/>)"), std::string::npos);
-    // The width is fitted for the 16.5 points written, the box less one pixel.
-    const double measured = measure_font("Scaled sample", 16.5 / scale).advance;
-    const int percent = static_cast<int>(std::floor(100 * 399 / measured));
-    EXPECT_NE(body.find("<w:w w:val=\"" + std::to_string(percent) + "\"/><w:sz w:val=\"33\"/></w:rPr>"),
+    // The width is fitted for the 16.5 points written, the box less one pixel, and the
+    // run asks for the kerning that the measurement used.
+    const double written = 16.5 / scale;
+    const double measured =
+        measure_font("Scaled sample", written).advance * written / measuring_size(written);
+    const int percent = static_cast<int>(std::lround(100 * 399 / measured));
+    EXPECT_NE(body.find("<w:w w:val=\"" + std::to_string(percent) +
+                        "\"/><w:kern w:val=\"33\"/><w:sz w:val=\"33\"/></w:rPr>"),
               std::string::npos)
         << body;
     EXPECT_NE(body.find(R"(<w:top w:val="single" w:sz="13" w:space="0" w:color="FF0000"/>)"),
@@ -145,8 +154,9 @@ TEST(ExportDocx, LinesOfATextShareItsBoxAndTheWidestSpansIt) {
               std::string::npos)
         << body;
     const double written = std::floor(12 * scale * 2) / 2 / scale;
-    const double widest = measure_font("the much longer line", written).advance;
-    const int percent = static_cast<int>(std::floor(100 * 99 / widest));
+    const double widest =
+        measure_font("the much longer line", written).advance * written / measuring_size(written);
+    const int percent = static_cast<int>(std::lround(100 * 99 / widest));
     EXPECT_NE(body.find("<w:w w:val=\"" + std::to_string(percent) + "\"/>"), std::string::npos) << percent;
     EXPECT_NE(body.find("<w:t>short</w:t><w:br/><w:t>the much longer line</w:t>"), std::string::npos);
 }
@@ -172,6 +182,135 @@ TEST(ExportDocx, BlankTextIsCountedButNotWritten) {
     EXPECT_EQ(result.pages, 1);
     const std::string body = part(folder / "a.docx", "word/document.xml");
     EXPECT_EQ(count(body, "<w:p>") + count(body, "<w:p "), 1u) << body;
+}
+
+// One line of a drawn page: its family for the document and fontconfig, its em size
+// in pixels, the pen's start, and the words to set from it.
+struct DrawnLine {
+    std::string family, fontconfig;
+    int size = 0, x = 0, baseline = 0;
+    std::string text;
+};
+
+// Words of a pangram-like sentence repeated until the line is as wide as it may be.
+std::string line_of_width(const DrawnLine& line, double width) {
+    static const std::vector<std::string> words = {
+        "Typed", "values", "always", "keep",    "their",  "results.", "By",    "default", "every",
+        "wide",  "line",   "of",     "flowing", "Avenue", "text",     "waves", "To",      "fit",
+        "the",   "quick",  "brown",  "fox",     "jumps",  "over",     "lazy",  "dogs,",   "yet"};
+    std::string text;
+    for (std::size_t i = 0;; ++i) {
+        const std::string next = (text.empty() ? "" : text + " ") + words[i % words.size()];
+        if (measure_font(next, line.size, line.family).advance > width) return text;
+        text = next;
+    }
+}
+
+// The left ink column of each of `count` words on a band of rows: the widest
+// `count - 1` blank gaps between inked columns are the spaces.
+std::vector<int> word_starts(const image::Image& page, const Box& band, std::size_t count) {
+    std::vector<bool> inked;
+    for (int x = static_cast<int>(band.x0); x < static_cast<int>(band.x1); ++x) {
+        bool any = false;
+        for (int y = static_cast<int>(band.y0); y < static_cast<int>(band.y1) && !any; ++y)
+            any = page.at(x, y, 0) < 224;
+        inked.push_back(any);
+    }
+    std::vector<std::pair<int, int>> gaps;  // (width, first inked column after it)
+    for (std::size_t x = 1, blank = 0; x < inked.size(); ++x) {
+        if (!inked[x]) {
+            ++blank;
+        } else if (blank > 0) {
+            gaps.emplace_back(static_cast<int>(blank), static_cast<int>(x) + static_cast<int>(band.x0));
+            blank = 0;
+        }
+    }
+    std::stable_sort(gaps.begin(), gaps.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> starts{static_cast<int>(band.x0)};
+    for (std::size_t i = 0; i + 1 < count && i < gaps.size(); ++i) starts.push_back(gaps[i].second);
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+// Long lines at the sizes of screenshots, set from the width the image gives them,
+// keep every word on its line and near its place however the reader kerns and
+// rounds the character scale.
+TEST(ExportDocx, LongLinesKeepEveryWordOnItsLineAndAtItsPlace) {
+    ScratchFolder folder;
+    std::vector<DrawnLine> lines = {
+        {"Arial", "Liberation Sans:style=Regular", 14, 30, 60, ""},
+        {"Times New Roman", "Liberation Serif:style=Regular", 16, 30, 110, ""},
+        {"Arial", "Liberation Sans:style=Regular", 11, 30, 160, ""},
+        {"Times New Roman", "Liberation Serif:style=Regular", 12, 30, 200, ""},
+        {"Arial", "Liberation Sans:style=Regular", 8, 30, 240, ""},
+    };
+    // Drawn four times larger and scaled down: glyphs stand at fractional places, as a
+    // browser's screenshot has them, rather than on the whole pixels of small hinted text.
+    constexpr int enlarge = 8;
+    std::vector<std::string> drawing;
+    for (auto& line : lines) {
+        line.text = line_of_width(line, 1210);
+        for (const std::string& arg :
+             {std::string("-font"), font_file(line.fontconfig), std::string("-pointsize"),
+              std::to_string(line.size * enlarge), std::string("-annotate"),
+              "+" + std::to_string(line.x * enlarge) + "+" + std::to_string(line.baseline * enlarge),
+              line.text})
+            drawing.push_back(arg);
+    }
+    drawing.insert(drawing.end(), {"-resize", std::to_string(100.0 / enlarge) + "%"});
+    const fs::path png = folder / "long_lines.png";
+    draw_page(png, 1280 * enlarge, 280 * enlarge, "white", drawing);
+    const image::Image page = open_image(png);
+
+    // Each line's box is its ink, as recognition would give it.
+    std::vector<OCRRegion> regions;
+    std::vector<Box> boxes;
+    for (const auto& line : lines) {
+        int x0 = page.width(), y0 = page.height(), x1 = 0, y1 = 0;
+        for (int y = line.baseline - line.size; y < line.baseline + line.size / 2; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.at(x, y, 0) < 128)
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1),
+                    y1 = std::max(y1, y + 1);
+        ASSERT_LT(x0, x1) << line.text;
+        boxes.push_back({static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                         static_cast<double>(y1)});
+        Json object{{"kind", "text"},
+                    {"box", {x0, y0, x1, y1}},
+                    {"text", line.text},
+                    {"font", line.family},
+                    {"size", line.size}};
+        regions.push_back(OCRRegion::from_json(object));
+    }
+    const fs::path docx = folder / "long_lines.docx";
+    export_docx(page, regions, docx);
+    const auto printed = testing::pdf_words(testing::docx_to_pdf(docx));
+
+    const PageLayout layout = page_layout(page.width(), page.height(), regions);
+    const double scale = layout.mm_per_pixel * 72 / 25.4;
+    constexpr double margin = 17.007874015748033;
+    std::size_t next = 0;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const DrawnLine& line = lines[l];
+        const double y_centre = margin + (boxes[l].y0 + boxes[l].y1) / 2 * scale;
+        std::vector<std::string> words;
+        std::istringstream split(line.text);
+        for (std::string word; split >> word;) words.push_back(word);
+        const std::vector<int> starts = word_starts(page, boxes[l], words.size());
+        ASSERT_EQ(starts.size(), words.size());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::string& word = words[i];
+            const double expected_x = margin + starts[i] * scale;
+            ASSERT_LT(next, printed.size()) << "missing from " << line.size << " px: " << word;
+            const auto& at = printed[next++];
+            EXPECT_EQ(at.text, word) << line.size << " px line";
+            EXPECT_NEAR((at.y0 + at.y1) / 2, y_centre, 4.0)
+                << word << " left the " << line.size << " px line";
+            EXPECT_NEAR(at.x0, expected_x, 4.0) << word << " of the " << line.size << " px line";
+        }
+    }
+    EXPECT_EQ(next, printed.size());
 }
 
 std::string export_error(const std::vector<OCRRegion>& regions, const fs::path& target) {
