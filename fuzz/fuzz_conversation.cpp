@@ -18,17 +18,10 @@
 #include "chatgpt/conversation_stream.hpp"
 #include "chatgpt/export_zip.hpp"
 #include "fuzz_scratch.hpp"
+#include "pixel_png.hpp"
 #include "support/base/errors.hpp"
 
 namespace {
-
-// A 1x1 PNG, so that image assets go through the real copy and size steps.
-constexpr unsigned char kPixelPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
-                                       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
-                                       0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
-                                       0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
-                                       0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00,
-                                       0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 void add_member(zip_t* archive, const std::string& name, std::string_view bytes) {
     void* copy = std::malloc(bytes.size() + 1);
@@ -49,7 +42,8 @@ struct Fixture {
         if (archive == nullptr) std::abort();
         add_member(archive, "conversations.json", "[]");
         add_member(archive, "file-img1-photo.png",
-                   std::string_view(reinterpret_cast<const char*>(kPixelPng), sizeof kPixelPng));
+                   std::string_view(reinterpret_cast<const char*>(tkv::fuzz::kPixelPng),
+                                    sizeof tkv::fuzz::kPixelPng));
         add_member(archive, "file-doc1-notes.txt", "notes");
         if (zip_close(archive) != 0) std::abort();
         zip = std::make_unique<tkv::chatgpt::ExportZip>(zip_path);

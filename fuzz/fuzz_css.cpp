@@ -11,18 +11,11 @@
 
 #include "fuzz_scratch.hpp"
 #include "offline/remote_styles.hpp"
+#include "pixel_png.hpp"
 #include "support/browser/browser_session.hpp"
 #include "support/fixtures/loopback_server.hpp"
 
 namespace {
-
-// A 1x1 PNG.
-constexpr unsigned char kPixelPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
-                                       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
-                                       0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
-                                       0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
-                                       0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00,
-                                       0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 // Every server thread lives until the server ends, so the server is made anew
 // after this many inputs.
@@ -34,8 +27,10 @@ std::unique_ptr<tkv::testing::LoopbackServer> make_server() {
                  "text/css");
     server->page("/css/more.css", "@import 'site.css'; @font-face { src: url(/fonts/face.woff2) }",
                  "text/css");
-    server->page("/img/dot.png", std::string(reinterpret_cast<const char*>(kPixelPng), sizeof kPixelPng),
-                 "image/png");
+    server->page(
+        "/img/dot.png",
+        std::string(reinterpret_cast<const char*>(tkv::fuzz::kPixelPng), sizeof tkv::fuzz::kPixelPng),
+        "image/png");
     server->page("/fonts/face.woff2", "wOF2 not really a font", "font/woff2");
     return server;
 }
