@@ -1,18 +1,18 @@
 #include "support/platform/open.hpp"
 
 #include "support/base/errors.hpp"
+#include "support/base/files.hpp"
 #include "support/platform/process.hpp"
 
 namespace tkv::platform {
 
 void open_path(const std::filesystem::path& path) {
-    if (!std::filesystem::exists(path)) throw EngineError("The path does not exist:\n" + path.string());
-    // xdg-open returns once the handler is launched; a failure exits non-zero.
-    ProcessOptions options;
-    options.timeout = std::chrono::milliseconds(20000);
-    const auto result = run_process({"xdg-open", path.string()}, options);
-    if (result.timed_out) return;  // some handlers keep xdg-open waiting; the file is being opened
-    if (result.exit_code != 0) throw EngineError("The desktop could not open the path:\n" + path.string());
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        throw EngineError("The path does not exist:\n" + path_to_utf8(path));
+    // The opener and the application it starts live on their own: we neither wait
+    // for them nor take them down with a time limit or with our own end.
+    start_detached({"xdg-open", path_to_utf8(path)});
 }
 
 }  // namespace tkv::platform

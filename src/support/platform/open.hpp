@@ -4,9 +4,10 @@
 
 namespace tkv::platform {
 
-/// Opens `path` with the desktop's default handler (xdg-open), without waiting
-/// for the application. Throws EngineError with a sentence when that fails to start
-/// or the path does not exist.
+/// Hands `path` to the desktop's default handler (xdg-open), started detached
+/// (start_detached): returns as soon as the opener runs, and neither it nor the
+/// application it starts is waited for or ended by us. Throws EngineError with a
+/// sentence when the path does not exist or the opener cannot be started.
 void open_path(const std::filesystem::path& path);
 
 }  // namespace tkv::platform

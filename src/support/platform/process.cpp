@@ -61,17 +61,20 @@ struct Pipe {
     Pipe& operator=(const Pipe&) = delete;
 };
 
+// `name` itself when it holds a slash, else its place on PATH.
+std::string resolved_program(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    auto found = find_program(name);
+    if (!found) throw EngineError("The program " + name + " was not found on PATH.");
+    return found->string();
+}
+
 // Starts the child in its own process group with the three descriptors given.
 // The child's parent-death signal is SIGKILL, so it dies with us.
 int spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra_env,
           int in_fd, int out_fd, int err_fd, const std::optional<fs::path>& working_dir) {
     if (argv.empty()) throw EngineError("No program was given to run.");
-    std::string program = argv[0];
-    if (program.find('/') == std::string::npos) {
-        auto found = find_program(program);
-        if (!found) throw EngineError("The program " + program + " was not found on PATH.");
-        program = found->string();
-    }
+    const std::string program = resolved_program(argv[0]);
     std::vector<std::string> args = argv;
     std::vector<std::string> env = merged_environment(extra_env);
     auto c_args = c_strings(args);
@@ -232,6 +235,66 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     }
     if (!result.timed_out && !result.cancelled) result.exit_code = wait_status(status);
     return result;
+}
+
+namespace {
+
+// The started program's side of start_detached, between fork and exec: only
+// async-signal-safe calls. Our descriptors stay ours (an inherited X connection
+// would keep our windows alive after we exit); `report` carries errno back when
+// exec fails and closes unread when it succeeds.
+[[noreturn]] void exec_detached(const std::string& program, char* const* args, char* const* env, int report) {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
+    constexpr int kReportFd = 3;
+    if (report != kReportFd) ::dup2(report, kReportFd);
+    ::fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
+    if (::close_range(kReportFd + 1, ~0U, 0) != 0)
+        for (int fd = kReportFd + 1; fd < 4096; ++fd) ::close(fd);
+    ::execve(program.c_str(), args, env);
+    const int error = errno;
+    [[maybe_unused]] const auto written = ::write(kReportFd, &error, sizeof error);
+    ::_exit(127);
+}
+
+}  // namespace
+
+void start_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) throw EngineError("No program was given to run.");
+    const std::string program = resolved_program(argv[0]);
+    std::vector<std::string> args = argv;
+    std::vector<std::string> env = merged_environment({});
+    auto c_args = c_strings(args);
+    auto c_env = c_strings(env);
+    Pipe report;
+    const pid_t middle = ::fork();
+    if (middle < 0) throw EngineError("Could not start " + program + " (" + std::strerror(errno) + ").");
+    if (middle == 0) {
+        // The middle process leads a new session and leaves at once, so the program
+        // is adopted by the system and belongs to no process group of ours.
+        ::setsid();
+        const pid_t started = ::fork();
+        if (started == 0) exec_detached(program, c_args.data(), c_env.data(), report.fd[1]);
+        if (started < 0) {
+            const int error = errno;
+            [[maybe_unused]] const auto written = ::write(report.fd[1], &error, sizeof error);
+        }
+        ::_exit(0);
+    }
+    ::close(report.take(1));
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report.fd[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof error))
+        throw EngineError("Could not start " + program + " (" + std::strerror(error) + ").");
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,

@@ -28,6 +28,14 @@ struct ProcessResult {
 /// when the program cannot be started.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+/// Starts a program that lives on without us, as a desktop application must: in a
+/// session of its own (outside our process group, so nothing we kill reaches it),
+/// without a parent-death signal, its standard streams on the null device. It is
+/// started through a short-lived middle process, so it is never our child and
+/// never left a zombie, and the call does not wait for it. Throws EngineError when
+/// the program is not found or cannot be executed; how it ends is not reported.
+void start_detached(const std::vector<std::string>& argv);
+
 /// The full path of a program on PATH, or nullopt.
 std::optional<std::filesystem::path> find_program(const std::string& name);
 

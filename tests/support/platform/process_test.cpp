@@ -1,12 +1,21 @@
 #include "support/platform/process.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/fixtures/temp_folder.hpp"
 #include "support/platform/folders.hpp"
 
 namespace tkv::platform {
@@ -54,6 +63,91 @@ TEST(ChildProcess, TalksInLinesAndDiesWithItsOwner) {
         EXPECT_THROW(child.read_line(std::chrono::milliseconds(50)), EngineError);
     }
     EXPECT_NE(::kill(pid, 0), 0);  // reaped and gone
+}
+
+namespace fs = std::filesystem;
+
+// One field of /proc/<pid>/stat after the command name: 1 is the state, 2 the parent.
+std::string stat_field(int pid, int field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string value;
+    for (int i = 0; i < field; ++i) rest >> value;
+    return value;
+}
+
+// A viewer that stays open: it notes its id, then waits as an application would.
+fs::path staying_opener(const tkv::testing::TempFolder& folder) {
+    const fs::path script = folder.file("opener", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 300\n");
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+}
+
+int wait_for_pid(const fs::path& script) {
+    const fs::path pid_file = script.string() + ".pid";
+    for (int i = 0; i < 1000 && !fs::exists(pid_file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(pid_file);
+    int pid = 0;
+    in >> pid;
+    return pid;
+}
+
+TEST(StartDetached, TheProgramOutlivesItsStarterInASessionOfItsOwn) {
+    const tkv::testing::TempFolder folder("tkv-detached");
+    const fs::path script = staying_opener(folder);
+    // A descriptor of ours that a careless start would hand on (as the X connection was).
+    const int ours = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(ours, 0);
+    // The starter is a program of its own that ends right after the start, as ours does
+    // when the user closes it.
+    const pid_t starter = ::fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        try {
+            start_detached({script.string(), "-first argument"});
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int pid = wait_for_pid(script);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0) << "the opened program ended with its starter";
+    EXPECT_EQ(stat_field(pid, 1), "S");
+    EXPECT_NE(::getsid(pid), ::getsid(0)) << "it is in a session of its own";
+    EXPECT_NE(::getpgid(pid), ::getpgrp());
+    EXPECT_NE(stat_field(pid, 2), std::to_string(starter));
+    for (const char* fd : {"0", "1", "2"})
+        EXPECT_EQ(fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "fd" / fd), "/dev/null") << fd;
+    EXPECT_FALSE(fs::exists(fs::path("/proc") / std::to_string(pid) / "fd" / std::to_string(ours)));
+    ::close(ours);
+    ::kill(pid, SIGKILL);
+}
+
+TEST(StartDetached, LeavesNoChildOfOursAndSaysWhenItCannotStart) {
+    const tkv::testing::TempFolder folder("tkv-detached");
+    const fs::path script = staying_opener(folder);
+    start_detached({script.string()});
+    const int pid = wait_for_pid(script);
+    ASSERT_GT(pid, 0);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);  // no child to reap, not even a zombie
+    EXPECT_EQ(errno, ECHILD);
+    ::kill(pid, SIGKILL);
+    EXPECT_THROW(start_detached({"tkv-no-such-program"}), EngineError);
+    const fs::path not_a_program = folder.file("plain.txt", "text");
+    try {
+        start_detached({not_a_program.string()});
+        ADD_FAILURE() << "a file that cannot be executed was reported as started";
+    } catch (const EngineError& error) {
+        EXPECT_NE(std::string(error.what()).find("Could not start"), std::string::npos) << error.what();
+    }
 }
 
 TEST(Folders, LocalAppDataFollowsTheVariableElseXdg) {
