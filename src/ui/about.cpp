@@ -76,11 +76,11 @@ void show_about_dialog(const tk::Widget& parent) {
     app.call({"tkwait", "window", top.path()});
 }
 
-void open_release_notes(tk::Dialogs& dialogs, const tk::Widget& parent,
-                        const std::filesystem::path& program_folder,
+void open_release_notes(tk::Dialogs& dialogs, const tk::Widget& parent, const std::filesystem::path& folder,
                         const std::function<void(const std::filesystem::path&)>& open_path) {
     try {
-        const auto path = app::save_release_notes_file(program_folder / app::release_notes_file_name());
+        std::filesystem::create_directories(folder);
+        const auto path = app::save_release_notes_file(folder / app::release_notes_file_name());
         open_path(path);
     } catch (const std::exception& error) {
         dialogs.message(tk::BoxKind::error, "Release Notes Error",

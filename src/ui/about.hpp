@@ -15,10 +15,9 @@ std::string window_title();
 /// when the screen is too short for it, closed with OK; returns when it closes.
 void show_about_dialog(const tk::Widget& parent);
 
-/// Writes the release summary to the release-notes file in `program_folder` and
-/// opens it; any failure shows "Release Notes Error".
-void open_release_notes(tk::Dialogs& dialogs, const tk::Widget& parent,
-                        const std::filesystem::path& program_folder,
+/// Writes the release summary to the release-notes file in `folder` (made when
+/// missing) and opens it; any failure shows "Release Notes Error".
+void open_release_notes(tk::Dialogs& dialogs, const tk::Widget& parent, const std::filesystem::path& folder,
                         const std::function<void(const std::filesystem::path&)>& open_path);
 
 }  // namespace tkv::ui

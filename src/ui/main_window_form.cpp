@@ -191,11 +191,11 @@ void TKVGuiApp::build_header(const Widget& parent) {
         .pack({"-anchor", "w"});
     const Widget buttons = make_widget(app_, "ttk::frame", card, {"-style", "CardBody.TFrame"});
     buttons.pack({"-side", "right"});
-    const Widget notes =
-        make_widget(app_, "ttk::button", buttons,
-                    {"-text", "Release Notes", "-command", app_.make_command([this](const auto&) {
-                         open_release_notes(dialogs_, root_, services_.program_folder, services_.open_path);
-                     })});
+    const Widget notes = make_widget(
+        app_, "ttk::button", buttons,
+        {"-text", "Release Notes", "-command", app_.make_command([this](const auto&) {
+             open_release_notes(dialogs_, root_, services_.release_notes_folder, services_.open_path);
+         })});
     notes.pack({"-side", "right", "-padx", tk::string_obj("6 0")});
     const Widget about = make_widget(
         app_, "ttk::button", buttons,

@@ -1,28 +1,17 @@
 #include "ui/services.hpp"
 
-#include "support/base/files.hpp"
-#include "support/platform/executable.hpp"
 #include "support/platform/open.hpp"
 #include "ui/settings_path.hpp"
 #include "ui/web_run.hpp"
 #include "ui/zip_run.hpp"
 
 namespace tkv::ui {
-namespace {
-
-std::filesystem::path program_folder() {
-    const auto self = platform::executable_path();
-    if (self.empty()) return std::filesystem::current_path();
-    return self.parent_path();
-}
-
-}  // namespace
 
 Services default_services() {
     Services services;
     services.settings_path = settings_path();
     services.open_path = [](const std::filesystem::path& path) { platform::open_path(path); };
-    services.program_folder = program_folder();
+    services.release_notes_folder = services.settings_path.parent_path();
     services.run_web_archive = [path = services.settings_path](const CaptureSettingsSnapshot& snapshot,
                                                                const RunHooks& hooks) {
         return run_web_archive(snapshot, path, hooks);

@@ -40,8 +40,9 @@ struct Services {
     std::function<void(const std::filesystem::path&)> open_path;
     /// The image window's save chooser; empty means Tk's own. Tests hand in a scripted one.
     std::function<std::string(const tk::SaveFileRequest&, const tk::Widget& parent)> save_file;
-    /// Where "Release Notes" writes its file (the program's folder).
-    std::filesystem::path program_folder;
+    /// Where "Release Notes" writes its file: beside the settings, because an
+    /// installed program's own folder is not the user's to write.
+    std::filesystem::path release_notes_folder;
 };
 
 /// The program's own services: every layer this build has.
