@@ -32,6 +32,12 @@ std::size_t count_kind(const std::vector<OCRRegion>& regions, RegionKind kind) {
 
 }  // namespace
 
+const std::vector<tk::FileType>& image_file_types() {
+    static const std::vector<tk::FileType> kTypes = {
+        {"Images", "*.png *.jpg *.jpeg *.webp *.bmp *.tif *.tiff"}, {"All files", "*"}};
+    return kTypes;
+}
+
 bool ImageOCRWindow::available() {
     if (!jobs_.busy()) return true;
     set_status(JobRunner::kPleaseWait);
@@ -62,8 +68,7 @@ void ImageOCRWindow::open() {
     if (has_unsaved_changes() &&
         !message(tk::BoxKind::question, "Open image", "Discard unsaved review changes?"))
         return;
-    const std::string chosen = dialogs_.open_file(
-        "Select an image or screenshot", {{"Images", "*.png *.jpg *.jpeg *.webp *.bmp *.tif *.tiff"}}, top_);
+    const std::string chosen = dialogs_.open_file("Select an image or screenshot", image_file_types(), top_);
     if (chosen.empty()) return;
     set_status("Opening image...");
     const std::filesystem::path path = path_from_utf8(chosen);

@@ -1,6 +1,30 @@
 #include "support/tk/dialogs.hpp"
 
 namespace tkv::tk {
+namespace {
+
+bool ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The glob that matches `pattern` in any letter case: each ASCII letter becomes
+// a bracket of its two cases. A pattern with brackets or escapes of its own is
+// left as written.
+std::string any_case(const std::string& pattern) {
+    if (pattern.find_first_of("[]\\") != std::string::npos) return pattern;
+    std::string out;
+    for (const char c : pattern) {
+        if (!ascii_letter(c)) {
+            out.push_back(c);
+            continue;
+        }
+        const char lower = static_cast<char>(c | 0x20), upper = static_cast<char>(c & ~0x20);
+        out += {'[', lower, upper, ']'};
+    }
+    return out;
+}
+
+}  // namespace
 
 Obj file_types_option(const std::vector<FileType>& types) {
     std::vector<Obj> filters;
@@ -10,7 +34,11 @@ Obj file_types_option(const std::vector<FileType>& types) {
             const auto end = patterns.find(' ', start);
             const auto piece =
                 patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!piece.empty()) globs.push_back(string_obj(piece));
+            if (!piece.empty()) {
+                globs.push_back(string_obj(piece));
+                if (const std::string folded = any_case(piece); folded != piece)
+                    globs.push_back(string_obj(folded));
+            }
             if (end == std::string::npos) break;
             start = end + 1;
         }
