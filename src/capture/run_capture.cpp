@@ -378,6 +378,7 @@ class ArchiveRun {
         if (!stage_outcome_.offline_html_content_path.empty())
             r.offline_html_content_path = fs::absolute(stage_outcome_.offline_html_content_path);
         r.original_images_saved = stage_outcome_.original_images_saved;
+        r.ocr_status = stage_outcome_.ocr_status;
         return r;
     }
 

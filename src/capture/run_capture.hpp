@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "export/ocr/ocr_archive.hpp"
 #include "model/capture_words.hpp"
 #include "model/output_options.hpp"
 #include "support/base/cancel.hpp"
@@ -69,6 +70,9 @@ struct CaptureResult {
     int capture_limit = 0;  // max_pages as passed
     int original_images_saved = 0;
     bool resume_mode = false;
+    /// How the OCR text export ended: a file can be present (Created) and still hold
+    /// no recognised text because Tesseract was missing or failed.
+    ocr::OcrStatus ocr_status = ocr::OcrStatus::skipped;
 };
 
 /// The result as the record of the outside interface (snake_case keys, words as text).

@@ -53,6 +53,7 @@ LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem:
     run.capture_direction = std::string(to_text(r.capture_direction));
     run.stop_reason = std::string(to_text(r.stop_reason));
     run.capture_limit = r.capture_limit;
+    run.ocr_status = std::string(ocr::to_text(r.ocr_status));
     return run;
 }
 

@@ -92,6 +92,7 @@ class ExportStage {
         if (produced_.offline_html_content)
             outcome.offline_html_content_path = *produced_.offline_html_content;
         outcome.original_images_saved = static_cast<int>(json_int(offline_info_, "saved_original_images"));
+        outcome.ocr_status = ocr_status_;
         return outcome;
     }
 
@@ -165,6 +166,7 @@ class ExportStage {
         request.languages = std::string(kDefaultOcrLanguages);
         const ocr::OcrArchiveResult result = ocr::save_ocr_archive(request);
         ocr_info_ = ocr::ocr_archive_result_json(result);
+        ocr_status_ = result.status;
         log_.info("OCR archive created: status=" + std::string(ocr::to_text(result.status)) +
                   " processed=" + std::to_string(result.images_processed) +
                   " with_text=" + std::to_string(result.images_with_text));
@@ -355,6 +357,7 @@ class ExportStage {
     std::string created_at_;
     ScrollInfo final_info_;
     Json image_assets_, offline_info_, ocr_info_, inventory_, quality_, analysis_ = Json::object();
+    ocr::OcrStatus ocr_status_ = ocr::OcrStatus::skipped;
     RichContent rich_;
     ContentBlocksRecord blocks_;
     ReportFacts facts_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ocr/ocr_archive.hpp"
 #include "model/capture_settings.hpp"
 #include "model/output_options.hpp"
 #include "model/rich_content.hpp"
@@ -39,8 +40,9 @@ struct ExportStageRequest {
 
 /// What the run reports of the stage's work besides the files themselves.
 struct ExportStageOutcome {
-    std::filesystem::path offline_html_content_path;  // empty when no offline copy was written
-    int original_images_saved = 0;                    // images stored under assets/images
+    std::filesystem::path offline_html_content_path;      // empty when no offline copy was written
+    int original_images_saved = 0;                        // images stored under assets/images
+    ocr::OcrStatus ocr_status = ocr::OcrStatus::skipped;  // how the OCR text ended
 };
 
 /// Writes the archive settings, the raw page, the images and offline copy, the OCR
