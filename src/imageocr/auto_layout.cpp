@@ -19,6 +19,7 @@
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 #include "support/image/geometry.hpp"
+#include "support/image/statistics.hpp"
 
 namespace tkv::imageocr {
 
@@ -248,17 +249,41 @@ std::vector<OCRRegion> classify_regions(const image::Image& image, const std::ve
     return styled;
 }
 
+namespace {
+
+// Tesseract reads nothing from a formula or a line cut tight to its ink; a few
+// pixels of the picture's own background around the crop let it read them.
+constexpr int kRecognitionBorder = 5;
+
+// `crop` in the middle of a frame `border` pixels wide of its most common colour.
+image::Image on_border(const image::Image& crop, int border) {
+    const image::Rgb background = image::most_common_colour(crop);
+    const int w = crop.width(), h = crop.height(), outer_w = w + 2 * border, outer_h = h + 2 * border;
+    image::Image framed = image::crop(crop, image::Box{-border, -border, w + border, h + border});
+    image::fill_box(framed, {0, 0, outer_w, border}, background);
+    image::fill_box(framed, {0, h + border, outer_w, outer_h}, background);
+    image::fill_box(framed, {0, border, border, h + border}, background);
+    image::fill_box(framed, {w + border, border, outer_w, h + border}, background);
+    return framed;
+}
+
+}  // namespace
+
 std::vector<OCRRegion> image_region_to_text(const image::Image& image, const OCRRegion& region,
                                             std::string_view languages) {
     const Box c = pad_box(region.box(), image.width(), image.height(), 0);
     const auto cx = static_cast<int>(c.x0), cy = static_cast<int>(c.y0);
     const image::Image crop =
         image::crop(image, image::Box{cx, cy, static_cast<int>(c.x1), static_cast<int>(c.y1)});
-    std::vector<OCRRegion> found = recognize_image(crop, languages);
+    std::vector<OCRRegion> found = recognize_image(on_border(crop, kRecognitionBorder), languages);
     if (std::none_of(found.begin(), found.end(), [](const OCRRegion& r) { return r.is(RegionKind::text); }))
         throw UserError("No text was recognized in this image region. The image has been retained.");
+    // Back into whole-image pixels, and never out into the frame: what comes back
+    // stays inside the region it replaces.
+    const double dx = cx - kRecognitionBorder, dy = cy - kRecognitionBorder;
     const auto shifted = [&](const Box& b) {
-        return Box{b.x0 + cx, b.y0 + cy, b.x1 + cx, b.y1 + cy, b.whole};
+        return Box{std::clamp(b.x0 + dx, c.x0, c.x1), std::clamp(b.y0 + dy, c.y0, c.y1),
+                   std::clamp(b.x1 + dx, c.x0, c.x1), std::clamp(b.y1 + dy, c.y0, c.y1), b.whole};
     };
     for (auto& r : found) {
         r.set_box(shifted(r.box()));

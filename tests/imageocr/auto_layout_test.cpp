@@ -159,5 +159,41 @@ TEST(ImageRegionToText, TextAndRulesUnderThePictureComeBackInWholeImagePixels) {
     EXPECT_FALSE(rule.has_words());
 }
 
+TEST(ImageRegionToText, AutosOwnRegionsOfAFormulaAndATextLineReadBack) {
+    ScratchFolder folder;
+    const auto path = folder / "formula.png";
+    draw_page(path, 1000, 300, "white",
+              {"-fill", "black", "-font", font_file("DejaVu Sans"), "-pointsize", "28", "-annotate", "+40+70",
+               "Sales grew steadily across every region", "-pointsize", "34", "-annotate", "+120+210",
+               "E = m c2 + x / y"});
+    const image::Image page = open_image(path);
+    const auto regions = recognize_auto(page, "eng");
+    // Each of Auto's regions, taken as the picture the user converts: the box Auto
+    // drew is cut tight to the ink, which Tesseract alone does not read.
+    std::string formula, line;
+    for (const auto& region : regions) {
+        OCRRegion picture = OCRRegion::make(RegionKind::image, region.box());
+        std::vector<OCRRegion> found;
+        try {
+            found = image_region_to_text(page, picture, "eng");
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what() << "\n" << describe({region});
+            continue;
+        }
+        std::string text;
+        for (const auto& r : found) {
+            if (!r.is(RegionKind::text)) continue;
+            text += (text.empty() ? "" : " ") + r.text();
+            for (const auto& word : r.words()) {
+                EXPECT_GE(word.box().x0, picture.box().x0 - 0.5) << describe(found);
+                EXPECT_LE(word.box().x1, picture.box().x1 + 0.5) << describe(found);
+            }
+        }
+        (region.box().y0 > 150 ? formula : line) += text;
+    }
+    EXPECT_EQ(line, "Sales grew steadily across every region") << describe(regions);
+    EXPECT_NE(formula.find("mc2"), std::string::npos) << describe(regions) << "\n" << formula;
+}
+
 }  // namespace
 }  // namespace tkv::imageocr
