@@ -17,8 +17,10 @@ std::string padded_index(long long index) {
     return index < 0 ? "-" + digits : digits;
 }
 
+// Letters and numbers of every kind stay ("x²", "Ⅻ", "½"): what Unicode calls
+// alphanumeric, which is the word class without its "_" (kept anyway).
 bool safe_char(char32_t c) {
-    if (text::is_alpha(c) || text::is_digit(c) || c == U'_') return true;
+    if (text::is_word(c)) return true;
     return std::u32string_view(U"-.() []{}").find(c) != std::u32string_view::npos;
 }
 

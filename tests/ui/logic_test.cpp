@@ -296,6 +296,8 @@ TEST(ConversationLine, SafeOutputNames) {
         {std::string(95, 'a'), std::string(90, 'a')},
         {std::string(89, 'b') + " c", std::string(89, 'b')},
         {"emoji 😀 here", "emoji _ here"},
+        // Every letter and number Unicode knows: superscripts, fractions, Roman and Arabic-Indic numerals.
+        {"x² + y³ ≤ ½ Ⅻ ٣", "x² _ y³ _ ½ Ⅻ ٣"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(safe_output_name(in), out) << in;
 }
