@@ -10,6 +10,7 @@
 #include "support/tk/app.hpp"
 #include "ui/about.hpp"
 #include "ui/main_window.hpp"
+#include "ui/program_end.hpp"
 
 namespace tkv::ui {
 namespace {
@@ -45,15 +46,10 @@ int main() {
     bind_standard_streams_to_null();
     app->call({"wm", "title", ".", window_title()});
     tk::TkDialogs dialogs(*app);
-    bool abandoned = false;
     {
         TKVGuiApp window(*app, dialogs, default_services());
-        app->main_loop();
-        abandoned = window.stop_worker();
+        run_until_closed(*app, window);
     }
-    // A worker that did not reach a check point in time must not outlive the
-    // program's teardown; its browser child dies with the process.
-    if (abandoned) std::_Exit(0);
     app.reset();
     return 0;
 }

@@ -32,16 +32,20 @@ class TKVGuiApp {
   public:
     /// Builds the window on `app`'s root, loads the settings and fills the form.
     TKVGuiApp(tk::App& app, tk::Dialogs& dialogs, Services services);
-    /// Asks a running worker to stop and waits up to `kCloseGrace` for it.
+    /// Asks a running worker to stop and waits up to `kCloseGrace` for it; a review
+    /// job still running is stopped and its thread waited for.
     ~TKVGuiApp();
     TKVGuiApp(const TKVGuiApp&) = delete;
     TKVGuiApp& operator=(const TKVGuiApp&) = delete;
 
-    /// How long closing waits for a run to stop at its next check point.
+    /// How long the destructor waits for a run to stop at its next check point.
     static constexpr std::chrono::seconds kCloseGrace{8};
-    /// Asks a running worker to stop and waits up to kCloseGrace; after this no
-    /// posted work touches the window. True when the worker was still running.
-    bool stop_worker();
+    /// Asks a running worker to stop and waits up to `grace` for it; after this no
+    /// posted work touches the window. True when the worker was still running (it
+    /// is then left to itself).
+    bool stop_worker(std::chrono::milliseconds grace = kCloseGrace);
+    /// True while the review window has a job whose result was not taken.
+    bool image_job_running() const;
 
     // Button and check-box commands (public so tests drive them as clicks would).
     void start_archive();

@@ -105,6 +105,10 @@ void TKVGuiApp::open_image_ocr() {
     image_ocr_window_ = std::make_shared<imageocr::ImageOCRWindow>(app_, root_, dialogs_, std::move(options));
 }
 
+bool TKVGuiApp::image_job_running() const {
+    return image_ocr_window_ && image_ocr_window_->busy();
+}
+
 void TKVGuiApp::image_ocr_exported(const imageocr::ImageDocxResult& result) {
     last_run_.output_folder = path_to_utf8(result.path.parent_path());
     last_run_.docx_path = path_to_utf8(result.path);

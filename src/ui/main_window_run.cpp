@@ -312,12 +312,12 @@ TKVGuiApp::~TKVGuiApp() {
     stop_worker();
 }
 
-bool TKVGuiApp::stop_worker() {
+bool TKVGuiApp::stop_worker(std::chrono::milliseconds grace) {
     alive_.reset();  // nothing posted runs against a window that is going away
     if (!worker_.joinable()) return worker_abandoned_;
     shared_->cancel_event.set();
     shared_->manual_start_event.set();
-    const auto deadline = std::chrono::steady_clock::now() + kCloseGrace;
+    const auto deadline = std::chrono::steady_clock::now() + grace;
     while (!shared_->worker_done && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (shared_->worker_done) {

@@ -5,13 +5,17 @@
 #include "support/fixtures/processes.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "support/base/files.hpp"
 #include "support/fixtures/loopback_server.hpp"
 #include "support/fixtures/temp_folder.hpp"
+#include "support/platform/process.hpp"
 #include "ui/answering_dialogs.hpp"
 #include "ui/main_window.hpp"
+#include "ui/program_end.hpp"
 #include "ui/resume_folder.hpp"
 
 namespace tkv::ui {
@@ -20,6 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::AnsweringDialogs;
+
+// Processes whose command line names `needle` (the run's own browser profile).
+int processes_naming(const std::string& needle) {
+    return static_cast<int>(testing::processes_mentioning(needle).size());
+}
 
 // Numbered rows, so a screenshot count follows the page's length.
 std::string article(int rows) {
@@ -149,9 +158,80 @@ TEST_F(WholeRunTest, UnreachableAddressFailsWithOneSentence) {
     EXPECT_EQ(w.widgets().url_entry.state(), "normal");
 }
 
-// Processes whose command line names `needle` (the run's own browser profile).
-int processes_naming(const std::string& needle) {
-    return static_cast<int>(testing::processes_mentioning(needle).size());
+TEST_F(WholeRunTest, ClosingTheWindowDuringARunEndsTheProgramAtOnceAndTheFolderResumes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The program under test runs in a child that starts this test afresh; it archives
+    // into the parent's folder, where the parent looks afterwards.
+    if (!std::getenv("TKV_RUN_FOLDER")) ::setenv("TKV_RUN_FOLDER", folder_.path().c_str(), 1);
+    const fs::path shared = std::getenv("TKV_RUN_FOLDER");
+    auto& w = *window_;
+    w.vars().output_dir.set(path_to_utf8(shared / "out"));
+    w.vars().profile_dir.set(path_to_utf8(shared / "profile"));
+    EXPECT_EXIT(
+        {
+            w.start_archive();
+            if (!pump_until([&] { return logged("[CAPTURE] page=2") || !w.is_running(); }) || !w.is_running())
+                std::_Exit(2);
+            std::ofstream(shared / "closed-at") << std::chrono::steady_clock::now().time_since_epoch().count();
+            // The window manager's close button: no handler of ours, so Tk destroys the window.
+            app_->call({"destroy", "."});
+            run_until_closed(*app_, w);
+            std::_Exit(3);  // it returned: the end waited for the run
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto ended = std::chrono::steady_clock::now();
+    long long closed_at = 0;
+    std::ifstream(shared / "closed-at") >> closed_at;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        ended - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(closed_at)));
+    RecordProperty("close_to_exit_ms", std::to_string(took.count()));
+    std::cout << "closed to ended: " << took.count() << " ms\n";
+    // The browser went with the program, and the interrupted archive resumes.
+    EXPECT_TRUE(pump_until_plain([&] { return processes_naming(path_to_utf8(shared / "profile")) == 0; }));
+    bool resumable = false;
+    for (const auto& entry : fs::directory_iterator(shared / "out")) {
+        try {
+            inspect_resume_folder(entry.path());
+            resumable = true;
+        } catch (const std::exception&) {
+        }
+    }
+    EXPECT_TRUE(resumable);
+}
+
+// A picture with words on it, so the OCR export has a stored image to read.
+std::string picture_png() {
+    const auto made = platform::run_process({"convert", "-size", "420x120", "xc:white", "-fill", "black",
+                                             "-font", "DejaVu-Sans", "-pointsize", "32", "-annotate",
+                                             "+20+70", "Harbour lights", "png:-"});
+    if (made.exit_code != 0) throw std::runtime_error("convert failed: " + made.err);
+    return made.out;
+}
+
+TEST_F(WholeRunTest, ARunWhoseTesseractIsMissingReportsTheOcrTextAsFailed) {
+    server_.page("/words.png", picture_png(), "image/png");
+    server_.page("/pictured",
+                 "<!doctype html><html><head><title>Pictured</title></head><body>"
+                 "<p>Row 1</p><img src='/words.png' alt='words'><p>Row 2</p></body></html>");
+    const std::string old = std::getenv("TESSERACT_CMD") ? std::getenv("TESSERACT_CMD") : "";
+    ::setenv("TESSERACT_CMD", "tkv-tesseract-not-installed", 1);
+    auto& w = *window_;
+    w.vars().url.set(server_.url("/pictured"));
+    w.vars().create_html.set(true);
+    w.vars().create_ocr.set(true);
+    w.start_archive();
+    const bool ended = pump_until([&] { return !w.is_running(); });
+    old.empty() ? ::unsetenv("TESSERACT_CMD") : ::setenv("TESSERACT_CMD", old.c_str(), 1);
+    ASSERT_TRUE(ended) << w.log_text();
+    ASSERT_FALSE(dialogs_.titles.empty());
+    ASSERT_EQ(dialogs_.titles.back(), "Archive finished") << dialogs_.texts.back();
+    // The text file is there (it says why it is empty), but the summary and the log
+    // must not call the OCR text created.
+    EXPECT_EQ(w.last_run().ocr_status, "engine_missing");
+    EXPECT_TRUE(fs::exists(path_from_utf8(w.last_run().ocr_path)));
+    EXPECT_NE(dialogs_.texts.back().find("OCR text: Failed"), std::string::npos) << dialogs_.texts.back();
+    EXPECT_NE(dialogs_.texts.back().find("HTML: Created"), std::string::npos) << dialogs_.texts.back();
+    EXPECT_TRUE(logged("  OCR text: Failed"));
 }
 
 TEST_F(WholeRunTest, ClosingDuringARunStopsPromptlyLeavesNoBrowserAndKeepsTheFolderResumable) {

@@ -1,5 +1,8 @@
 // The main window on real Tk widgets under Xvfb, with scripted message boxes.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -11,7 +14,10 @@
 #include "app/release_notes.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/base/text.hpp"
 #include "support/fixtures/temp_folder.hpp"
+#include "support/platform/executable.hpp"
+#include "support/platform/open.hpp"
 #include "ui/about.hpp"
 #include "ui/main_window.hpp"
 
@@ -459,7 +465,8 @@ TEST_F(WindowTest, AboutAndReleaseNotes) {
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0], notes);
     EXPECT_EQ(read_file(notes), shown + "\n");
-    open_release_notes(dialogs_, tk::root_widget(*app_), folder_.path() / "missing", services_.open_path);
+    const fs::path not_a_folder = folder_.file("not-a-folder", "x");
+    open_release_notes(dialogs_, tk::root_widget(*app_), not_a_folder / "notes", services_.open_path);
     EXPECT_EQ(dialogs_.boxes.back().title, "Release Notes Error");
     EXPECT_EQ(dialogs_.boxes.back().text.rfind("Could not open release notes:\n", 0), 0u);
 }
@@ -479,6 +486,148 @@ TEST_F(WindowTest, EveryRunButtonShowsWhole) {
         EXPECT_LE(button->winfo_int("rootx") + button->winfo_int("width"), right) << button->cget("-text");
         EXPECT_GE(button->winfo_int("width"), button->winfo_int("reqwidth")) << button->cget("-text");
     }
+}
+
+// A desktop opener (the xdg-open on PATH) that stays open as a viewer does: it
+// notes its id and the path it was given, then waits.
+class StayingOpener {
+  public:
+    explicit StayingOpener(const fs::path& folder) : folder_(folder / "opener-bin") {
+        fs::create_directories(folder_);
+        const fs::path script = folder_ / "xdg-open";
+        write_file_atomic(script,
+                          "#!/bin/sh\necho \"$1\" > \"$0.opened\"\necho $$ > \"$0.pid\"\nexec sleep 300\n");
+        fs::permissions(script, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                    fs::perms::group_read | fs::perms::others_read);
+        old_path_ = std::getenv("PATH");
+        ::setenv("PATH", (folder_.string() + ":" + old_path_).c_str(), 1);
+    }
+    ~StayingOpener() {
+        ::setenv("PATH", old_path_.c_str(), 1);
+        if (const int id = pid(); id > 0) ::kill(id, SIGKILL);
+    }
+    StayingOpener(const StayingOpener&) = delete;
+    StayingOpener& operator=(const StayingOpener&) = delete;
+    // Waits (a little) for the opener to have started; 0 when it did not.
+    int pid() const {
+        const fs::path file = folder_ / "xdg-open.pid";
+        for (int i = 0; i < 500 && (!fs::exists(file) || fs::file_size(file) == 0); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return fs::exists(file) ? std::stoi(read_file(file)) : 0;
+    }
+    std::string opened() const { return text::trim(read_file(folder_ / "xdg-open.opened")); }
+
+  private:
+    fs::path folder_;
+    std::string old_path_;
+};
+
+bool alive(int pid) {
+    if (::kill(pid, 0) != 0) return false;
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    return stat.substr(stat.rfind(')') + 2, 1) != "Z";
+}
+
+TEST_F(WindowTest, OpenHandsTheFileToAViewerThatOutlivesTheWindow) {
+    const StayingOpener opener(folder_.path());
+    services_.open_path = [](const fs::path& p) { platform::open_path(p); };
+    const fs::path docx = folder_.file("Archive.docx", "document");
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) {
+        LastRun run;
+        run.output_folder = path_to_utf8(folder_.path());
+        run.docx_path = path_to_utf8(docx);
+        run.created.docx = true;
+        return run;
+    };
+    auto& w = open();
+    w.vars().manual_start.set(false);
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    const std::size_t boxes = dialogs_.boxes.size();
+    // The viewer never exits by itself, so a handler that waited for it (or for its
+    // output) would not come back; this one returns with the viewer running.
+    w.widgets().open_docx_button.invoke();
+    const int viewer = opener.pid();
+    ASSERT_GT(viewer, 0);
+    EXPECT_TRUE(alive(viewer));
+    EXPECT_EQ(opener.opened(), path_to_utf8(docx));
+    EXPECT_EQ(dialogs_.boxes.size(), boxes) << dialogs_.boxes.back().text;
+    // The window answers: its log takes a line and its event loop runs.
+    w.log("still answering");
+    app_->update();
+    EXPECT_NE(w.log_text().find("still answering"), std::string::npos);
+    // The viewer is in a session of its own, so neither a group kill of ours nor
+    // our end reaches it, and it is not our child.
+    EXPECT_NE(::getsid(viewer), ::getsid(0));
+    EXPECT_NE(::getpgid(viewer), ::getpgrp());
+    window_.reset();
+    app_.reset();
+    EXPECT_TRUE(alive(viewer));
+}
+
+// The child of the test below: as an ordinary user (nobody, when the test runs as
+// root), with the program's folder not writable, presses Release Notes on the real
+// window. Exits 0 when the notes were written beside the settings and opened.
+[[noreturn]] void press_release_notes_as_a_user(const fs::path& home) {
+    const auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        std::_Exit(1);
+    };
+    if (::geteuid() == 0) {
+        if (const char* xauth = std::getenv("XAUTHORITY")) {
+            fs::copy_file(xauth, home / ".Xauthority", fs::copy_options::overwrite_existing);
+            ::chown((home / ".Xauthority").c_str(), 65534, 65534);
+            ::setenv("XAUTHORITY", (home / ".Xauthority").c_str(), 1);
+        }
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            fail("could not become an ordinary user");
+    }
+    const fs::path program_folder = platform::executable_path().parent_path();
+    if (::access(program_folder.c_str(), W_OK) == 0) fail("the program's folder is writable for this user");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("LOCALAPPDATA", (home / "local").c_str(), 1);
+    const StayingOpener opener(home);
+    tk::App app;
+    ScriptedDialogs dialogs;
+    const Services services = default_services();
+    const TKVGuiApp window(app, dialogs, services);
+    std::function<tk::Widget(const tk::Widget&)> find = [&](const tk::Widget& top) -> tk::Widget {
+        for (const auto& child : top.children()) {
+            if (child.widget_class() == "TButton" && child.cget("-text") == "Release Notes") return child;
+            if (auto found = find(child); found.valid()) return found;
+        }
+        return {};
+    };
+    const tk::Widget button = find(tk::root_widget(app));
+    if (!button.valid()) fail("no Release Notes button");
+    button.invoke();
+    for (const auto& box : dialogs.boxes) fail(box.title + ": " + box.text);
+    const fs::path notes = home / "local" / "Kestrune" / "TKV" / app::release_notes_file_name();
+    std::string problem;
+    if (opener.pid() == 0)
+        problem = "the notes were not opened";
+    else if (opener.opened() != notes.string())
+        problem = "opened " + opener.opened() + ", not " + notes.string();
+    else if (read_file(notes) != app::get_release_summary_text() + "\n")
+        problem = "the notes file is not the summary";
+    else if (fs::exists(program_folder / app::release_notes_file_name()))
+        problem = "notes written beside the program";
+    if (opener.pid() > 0) ::kill(opener.pid(), SIGKILL);
+    if (!problem.empty()) fail(problem);
+    std::_Exit(0);
+}
+
+TEST(ReleaseNotes, AnInstalledProgramWritesThemBesideTheUsersSettings) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const testing::TempFolder folder("tkv-notes-user");
+    // The child starts this test afresh; it works in the parent's folder, which goes with the parent.
+    if (!std::getenv("TKV_NOTES_HOME")) ::setenv("TKV_NOTES_HOME", (folder.path() / "home").c_str(), 1);
+    const fs::path home = std::getenv("TKV_NOTES_HOME");
+    fs::create_directories(home);
+    fs::permissions(home.parent_path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    ASSERT_TRUE(::geteuid() != 0 || ::chown(home.c_str(), 65534, 65534) == 0);
+    EXPECT_EXIT(press_release_notes_as_a_user(home), ::testing::ExitedWithCode(0), "");
 }
 
 double view_top(const tk::Widget& canvas) {

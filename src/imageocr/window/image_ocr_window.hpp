@@ -28,6 +28,10 @@ using OnExported = std::function<void(const ImageDocxResult& result)>;
 using SaveFileChooser =
     std::function<std::string(const tk::SaveFileRequest& request, const tk::Widget& parent)>;
 
+/// The Open image chooser's filters: the picture types (the chooser matches them
+/// in any letter case), then every file, for a picture with an unusual name.
+const std::vector<tk::FileType>& image_file_types();
+
 /// What the window needs from its opener.
 struct ImageOCRWindowOptions {
     std::filesystem::path output_dir;  // where the document's save chooser starts; "~" expanded
@@ -64,7 +68,13 @@ class ImageOCRWindow {
     void save_review();
     void load_review();
     void export_document();
+    /// The window's close button: refused while a job runs, asks before it drops
+    /// unsaved changes.
     void close();
+    /// The program's close request (the main window's close button): asks before it
+    /// drops unsaved changes, then stops a running job (its Tesseract runs are
+    /// killed, nothing waits for its thread) and closes. True when the window closed.
+    bool close_for_program_end();
     void delete_region();
     void undo();
     /// Writes the editor into the selected region; false when nothing is
@@ -73,6 +83,8 @@ class ImageOCRWindow {
 
     // What tests read.
     const Review& review() const { return review_; }
+    /// True from a job's start until its result is taken; stays true for a job
+    /// stopped by close_for_program_end.
     bool busy() const { return jobs_.busy(); }
     std::string status() const { return vars_->status.get(); }
     /// The editor's current contents.
@@ -109,7 +121,8 @@ class ImageOCRWindow {
     void build_region_list(const tk::Widget& right);
     void build_text_field(const tk::Widget& right);
     void build_format_fields(const tk::Widget& right);
-    void build_editor_actions(const tk::Widget& right);
+    /// The two action buttons and the help text below them; returns the help label.
+    tk::Widget build_editor_actions(const tk::Widget& right);
     void build_bottom(const tk::Widget& outer);
     void take_grab();
     void route_parent_close();

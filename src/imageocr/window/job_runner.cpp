@@ -36,6 +36,7 @@ bool JobRunner::start_erased(std::function<std::function<void()>()> work) {
     if (busy_) return false;
     // Not busy: the previous job has put its event, so its thread is ending.
     if (worker_.joinable()) worker_.join();
+    cancel_.clear();
     busy_ = true;
     worker_ = std::thread([this, work = std::move(work)]() mutable {
         // The Tesseract runs of a job end as soon as the runner goes.

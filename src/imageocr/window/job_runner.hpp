@@ -51,6 +51,11 @@ class JobRunner {
 
     bool busy() const { return busy_; }
 
+    /// Ends the running job's child processes (Tesseract) at once and refuses it
+    /// new ones, so its work fails soon; `busy` stays set until its event is polled.
+    /// The next start runs with a fresh event.
+    void cancel() { cancel_.set(); }
+
     /// Starts `work` on the runner's thread and returns at once; `done` runs with
     /// its result from `poll`. Nothing starts while busy (returns false). The work
     /// must own its inputs: it runs while the window goes on.
@@ -76,7 +81,7 @@ class JobRunner {
     bool start_erased(std::function<std::function<void()>()> work);
     bool busy_ = false;
     JobQueue queue_;
-    CancelEvent cancel_;  // set once, when the runner goes
+    CancelEvent cancel_;  // set by cancel() and when the runner goes; cleared at a start
     std::thread worker_;
 };
 

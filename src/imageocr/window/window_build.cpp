@@ -27,6 +27,9 @@ constexpr const char* kFirstStatus =
     "Open an image. Run OCR, mark equations, then review text before saving DOCX.";
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 constexpr auto kGrabRetry = std::chrono::milliseconds(20);
+// The right pane's inner padding, and the help text's margin inside it.
+constexpr int kRightPadding = 10;
+constexpr int kHelpMargin = 2;
 
 tk::Obj state_map(std::initializer_list<std::pair<const char*, std::string_view>> pairs) {
     std::vector<tk::Obj> items;
@@ -128,12 +131,12 @@ void ImageOCRWindow::take_grab() {
 }
 
 // On X11 a grab does not hold back the window manager's close button of the main
-// window, so while the review is open that request asks this window's questions.
+// window, so while the review is open that request asks this window's questions;
+// it ends the program also during a job, which it stops instead of waiting for.
 void ImageOCRWindow::route_parent_close() {
     parent_close_ = app_.call_text({"wm", "protocol", parent_.path(), "WM_DELETE_WINDOW"});
     app_.call({"wm", "protocol", parent_.path(), "WM_DELETE_WINDOW", command([this] {
-                   close();
-                   if (!closed_) return;
+                   if (!close_for_program_end()) return;
                    const std::string original = parent_close_.value_or("");
                    restore_parent_close();
                    if (original.empty())
@@ -371,15 +374,23 @@ void ImageOCRWindow::bind_canvas() {
 }
 
 void ImageOCRWindow::build_editor(const Widget& split) {
-    const Widget right =
-        make_widget(app_, "ttk::frame", split, {"-style", "OCR.Card.TFrame", "-padding", 10, "-width", 340});
+    const Widget right = make_widget(app_, "ttk::frame", split,
+                                     {"-style", "OCR.Card.TFrame", "-padding", kRightPadding, "-width", 340});
     split.call({"add", right.path(), "-weight", 1});
     app_.call({"grid", "columnconfigure", right.path(), 0, "-weight", 1});
-    app_.call({"grid", "rowconfigure", right.path(), 2, "-weight", 1, "-minsize", 110});
     build_region_list(right);
     build_text_field(right);
     build_format_fields(right);
-    build_editor_actions(right);
+    const Widget help = build_editor_actions(right);
+    // The pane fits what it holds in whatever font stands in for the design's: the
+    // list, which scrolls, gives way down to its own four lines (not to a fixed
+    // height measured in the design's font), and the help wraps at the pane's width.
+    app_.update_idletasks();
+    app_.call(
+        {"grid", "rowconfigure", right.path(), 2, "-weight", 1, "-minsize", listbox_.winfo_int("reqheight")});
+    bind(right, "<Configure>", [help](const tk::Event& event) {
+        help.configure({"-wraplength", std::max(1, event.width - 2 * (kRightPadding + kHelpMargin))});
+    });
 }
 
 void ImageOCRWindow::build_region_list(const Widget& right) {
@@ -444,7 +455,7 @@ void ImageOCRWindow::build_format_fields(const Widget& right) {
     }
 }
 
-void ImageOCRWindow::build_editor_actions(const Widget& right) {
+Widget ImageOCRWindow::build_editor_actions(const Widget& right) {
     make_widget(
         app_, "ttk::button", right,
         {"-text", "Apply changes", "-style", "OCR.TButton", "-command", command([this] { apply(true); })})
@@ -453,13 +464,14 @@ void ImageOCRWindow::build_editor_actions(const Widget& right) {
                 {"-text", "Convert selected image to text", "-style", "OCR.TButton", "-command",
                  command([this] { convert_image_to_text(); })})
         .grid({"-row", 9, "-column", 0, "-sticky", "ew"});
-    make_widget(
+    const Widget help = make_widget(
         app_, "ttk::label", right,
         {"-text",
          "Preserve equations or symbols as image regions. Review uncertain OCR before export. Split text "
          "formats part of a line. Preview is approximate; Word fonts can render differently.",
-         "-wraplength", 310, "-justify", "left", "-style", "OCR.Muted.TLabel"})
-        .grid({"-row", 10, "-column", 0, "-sticky", "w", "-pady", pad(9, 0)});
+         "-wraplength", 310, "-justify", "left", "-style", "OCR.Muted.TLabel"});
+    help.grid({"-row", 10, "-column", 0, "-sticky", "w", "-pady", pad(9, 0)});
+    return help;
 }
 
 void ImageOCRWindow::build_bottom(const Widget& outer) {

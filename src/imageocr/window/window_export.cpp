@@ -83,4 +83,14 @@ void ImageOCRWindow::close() {
     end_window();
 }
 
+bool ImageOCRWindow::close_for_program_end() {
+    if (closed_) return true;
+    if (has_unsaved_changes() &&
+        !message(tk::BoxKind::question, "Close review", "Close without saving the current review?"))
+        return false;
+    jobs_.cancel();
+    end_window();
+    return true;
+}
+
 }  // namespace tkv::imageocr

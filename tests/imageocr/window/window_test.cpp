@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "imageocr/window/image_ocr_window.hpp"
@@ -17,6 +24,7 @@
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
 #include "ui/main_window.hpp"
+#include "ui/program_end.hpp"
 
 namespace tkv::imageocr {
 namespace {
@@ -244,6 +252,50 @@ TEST_F(ReviewWindow, TheRealSaveChooserProposesTheNameAndTypes) {
     EXPECT_EQ(proposed, "scan_OCR.docx");
 }
 
+TEST_F(ReviewWindow, TheRealOpenChooserListsPicturesInAnyLetterCaseAndOffersAllFiles) {
+    ImageOCRWindow& w = open_window();
+    const fs::path pictures = folder_ / "pictures";
+    fs::create_directories(pictures);
+    for (const char* name : {"PHOTO.JPG", "SHOT.PNG", "scan.tiff", "shot.png", "notes.txt"})
+        write_file_atomic(pictures / name, "x");
+    const std::string dialog = w.toplevel().path() + ".__tk_filedialog";
+    const std::string data = "::tk::dialog::file::__tk_filedialog";
+    // The names the chooser shows, as its icon list holds them.
+    const auto listed = [&] {
+        const std::string icons = app_->call_text({"set", data + "(icons)"});
+        std::vector<std::string> names;
+        const int count = std::stoi(app_->call_text({icons, "index", "end"}));
+        for (int i = 0; i < count; ++i) names.push_back(app_->call_text({icons, "get", i}));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> images, everything, filters;
+    app_->after(500ms, [&] {
+        try {
+            images = listed();
+            for (const auto& type : tk::list_items(app_->call({"set", data + "(-filetypes)"})))
+                filters.push_back(tk::list_items(type)[0].text().substr(0, 10));
+            app_->call({"::tk::dialog::file::SetFilter", dialog,
+                        app_->call({"lindex", app_->call({"set", data + "(-filetypes)"}), 1})});
+            app_->call({"::tk::dialog::file::Update", dialog});
+            everything = listed();
+        } catch (const tk::TclError& error) {
+            ADD_FAILURE() << error.what();
+        }
+        app_->call({"set", "::tk::Priv(selectFilePath)", ""});  // Cancel
+    });
+    const std::string previous = app_->call_text({"pwd"});
+    app_->call({"cd", pictures.string()});  // the chooser starts in the working folder
+    tk::TkDialogs real(*app_);
+    EXPECT_EQ(real.open_file("Select an image or screenshot", image_file_types(), w.toplevel()), "");
+    app_->call({"cd", previous});
+    EXPECT_EQ(images, (std::vector<std::string>{"PHOTO.JPG", "SHOT.PNG", "scan.tiff", "shot.png"}));
+    // Tk shows each type's name followed by its first patterns.
+    EXPECT_EQ(filters, (std::vector<std::string>{"Images (*.", "All files "}));
+    EXPECT_EQ(everything,
+              (std::vector<std::string>{"PHOTO.JPG", "SHOT.PNG", "notes.txt", "scan.tiff", "shot.png"}));
+}
+
 TEST_F(ReviewWindow, OpensEmptyOverTheMainWindowAndOnlyOnce) {
     ImageOCRWindow& w = open_window();
     const std::string top = w.toplevel().path();
@@ -286,13 +338,51 @@ TEST_F(ReviewWindow, OpensEmptyOverTheMainWindowAndOnlyOnce) {
     EXPECT_EQ(app_->call_text({"grab", "current"}), "");
 }
 
+// Every widget below `top`, depth first.
+void descendants(const tk::Widget& top, std::vector<tk::Widget>& out) {
+    for (const auto& child : top.children()) {
+        out.push_back(child);
+        descendants(child, out);
+    }
+}
+
+TEST_F(ReviewWindow, AtItsDefaultSizeTheRightPaneShowsEveryPartWhole) {
+    ImageOCRWindow& w = open_window();
+    open_image(make_page("page.png"));
+    click("Auto");
+    finish_job();
+    pump(300ms);
+    EXPECT_EQ(w.toplevel().winfo_int("width"), 1220);
+    EXPECT_EQ(w.toplevel().winfo_int("height"), 850);
+    screenshot_if_asked("default.png");
+    const tk::Widget pane(*app_, w.listbox().winfo("parent"));
+    const int bottom = pane.winfo_int("rooty") + pane.winfo_int("height");
+    const int right = pane.winfo_int("rootx") + pane.winfo_int("width");
+    std::vector<tk::Widget> parts;
+    descendants(pane, parts);
+    ASSERT_GT(parts.size(), 20u);
+    for (const auto& part : parts) {
+        const std::string name = part.widget_class() + " " + part.path();
+        EXPECT_EQ(part.winfo("ismapped"), "1") << name;
+        EXPECT_LE(part.winfo_int("rooty") + part.winfo_int("height"), bottom) << name;
+        EXPECT_LE(part.winfo_int("rootx") + part.winfo_int("width"), right) << name;
+        // Nothing is squeezed below what it asks for, but the list, which takes what is left.
+        if (part.path() != w.listbox().path()) {
+            EXPECT_GE(part.winfo_int("height"), part.winfo_int("reqheight")) << name;
+            EXPECT_GE(part.winfo_int("width"), part.winfo_int("reqwidth")) << name;
+        }
+    }
+    // The list shows at least its four lines.
+    const int line = std::stoi(app_->call_text({"font", "metrics", "TkvOcrBody", "-linespace"}));
+    EXPECT_GE(w.listbox().winfo_int("height"), 4 * line) << w.listbox().winfo_int("height");
+}
+
 TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
     const fs::path page = make_page("page.png");
     ImageOCRWindow& w = open_window();
     open_image(page);
     EXPECT_EQ(w.status(), "page.png - 1000 x 520. Run OCR to create editable text.");
-    EXPECT_EQ(dialogs_.open_types,
-              (std::vector<tk::FileType>{{"Images", "*.png *.jpg *.jpeg *.webp *.bmp *.tif *.tiff"}}));
+    EXPECT_EQ(dialogs_.open_types, image_file_types());
 
     click("Auto");
     EXPECT_TRUE(w.busy());
@@ -685,6 +775,82 @@ TEST_F(ReviewWindow, EndingTheProgramDuringRecognitionStopsTheJobAtOnce) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_FALSE(slow.recognising());
+}
+
+// The ids of this process's children whose program is `name`.
+std::vector<int> children_named(const std::string& name) {
+    std::vector<int> found;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string id = entry.path().filename().string();
+        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state, parent;
+        rest >> state >> parent;
+        if (parent == self && stat.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(id));
+    }
+    return found;
+}
+
+// A scanned page at 300 dpi: forty numbered lines of text and a formula.
+fs::path make_large_page(const fs::path& path) {
+    std::vector<std::string> argv = {"convert", "-size", "2480x3508",   "xc:white",   "-fill",
+                                     "black",   "-font", "DejaVu-Sans", "-pointsize", "30"};
+    for (int line = 1; line <= 40; ++line) {
+        argv.insert(argv.end(),
+                    {"-annotate", "+150+" + std::to_string(150 + line * 80),
+                     "Line " + std::to_string(line) + " of the archived report keeps its words in order"});
+    }
+    argv.insert(argv.end(),
+                {"-pointsize", "44", "-annotate", "+400+3450", "E = m c2 + x / y", path.string()});
+    const auto made = platform::run_process(argv);
+    if (made.exit_code != 0) throw std::runtime_error("convert failed: " + made.err);
+    return path;
+}
+
+TEST_F(ReviewWindow, ClosingTheProgramDuringAutoOnALargePageEndsItAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The program under test runs in a child that starts this test afresh; it notes
+    // what it saw in the parent's folder.
+    if (!std::getenv("TKV_CLOSE_MARKER")) ::setenv("TKV_CLOSE_MARKER", (folder_ / "closed-at").c_str(), 1);
+    const fs::path marker = std::getenv("TKV_CLOSE_MARKER");
+    EXPECT_EXIT(
+        {
+            open_window();
+            open_image(make_large_page(folder_ / "large.png"));
+            click("Auto");
+            if (!pump_until([&] { return !children_named("tesseract").empty(); }, 120s)) std::_Exit(2);
+            std::ofstream out(marker);
+            out << std::chrono::steady_clock::now().time_since_epoch().count() << "\n";
+            for (const int pid : children_named("tesseract")) out << pid << "\n";
+            out.close();
+            // The window manager's close button of the main window, then the program's end.
+            app_->call({"uplevel", "#0", app_->call_text({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
+            ui::run_until_closed(*app_, *main_);
+            std::_Exit(3);  // it returned: the end waited for the job
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto ended = std::chrono::steady_clock::now();
+    std::ifstream in(marker);
+    long long closed_at = 0;
+    ASSERT_TRUE(in >> closed_at);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        ended - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(closed_at)));
+    RecordProperty("close_to_exit_ms", std::to_string(took.count()));
+    std::cout << "closed to ended: " << took.count() << " ms\n";
+    // Tesseract was reading the page when the program closed; it went with it.
+    std::vector<int> readers;
+    for (int pid = 0; in >> pid;) readers.push_back(pid);
+    ASSERT_FALSE(readers.empty());
+    for (const int pid : readers) {
+        for (int i = 0; i < 100 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
+        EXPECT_NE(::kill(pid, 0), 0) << "Tesseract " << pid << " outlived the program";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// How the program ends when its main window closes.
+
+namespace tkv::tk {
+class App;
+}  // namespace tkv::tk
+
+namespace tkv::ui {
+
+class TKVGuiApp;
+
+/// Runs `app`'s event loop until the main window is gone. An archive run or a
+/// review job still going then is not waited for: the process ends here at once
+/// with status 0, its children (the browser bridge, Tesseract) dying with it; every
+/// file written so far is whole, so an interrupted archive resumes. Returns only
+/// when nothing was running, for the ordinary teardown.
+void run_until_closed(tk::App& app, TKVGuiApp& window);
+
+}  // namespace tkv::ui
