@@ -3,24 +3,13 @@
 namespace tkv::tk {
 namespace {
 
-bool ascii_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The glob that matches `pattern` in any letter case: each ASCII letter becomes
-// a bracket of its two cases. A pattern with brackets or escapes of its own is
-// left as written.
-std::string any_case(const std::string& pattern) {
+// `pattern` with its ASCII letters in upper case ("*.png" gives "*.PNG"). A
+// pattern with brackets or escapes of its own is left as written.
+std::string upper_case(const std::string& pattern) {
     if (pattern.find_first_of("[]\\") != std::string::npos) return pattern;
-    std::string out;
-    for (const char c : pattern) {
-        if (!ascii_letter(c)) {
-            out.push_back(c);
-            continue;
-        }
-        const char lower = static_cast<char>(c | 0x20), upper = static_cast<char>(c & ~0x20);
-        out += {'[', lower, upper, ']'};
-    }
+    std::string out = pattern;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
@@ -36,8 +25,8 @@ Obj file_types_option(const std::vector<FileType>& types) {
                 patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!piece.empty()) {
                 globs.push_back(string_obj(piece));
-                if (const std::string folded = any_case(piece); folded != piece)
-                    globs.push_back(string_obj(folded));
+                if (const std::string upper = upper_case(piece); upper != piece)
+                    globs.push_back(string_obj(upper));
             }
             if (end == std::string::npos) break;
             start = end + 1;

@@ -16,10 +16,10 @@ enum class BoxKind { info, warning, error, question };
 using FileType = std::pair<std::string, std::string>;
 
 /// Tk's -filetypes value: each filter's name with its patterns split at spaces.
-/// X11's choosers match case-sensitively, so each pattern with letters is
-/// followed by its any-case form ("*.png" by "*.[pP][nN][gG]"), which finds
-/// PHOTO.PNG and Photo.Png too; the pattern as written stays first, so the
-/// chooser still takes its extension as the default one.
+/// X11's choosers match case-sensitively, so each lower-case pattern is followed
+/// by its upper-case form ("*.png" by "*.PNG"), as cameras and other systems name
+/// files; the pattern as written stays first, so the chooser still takes its
+/// extension as the default one.
 Obj file_types_option(const std::vector<FileType>& types);
 
 /// The Tk path a box or chooser is shown over: `parent`'s, or the root's when it is invalid.
