@@ -172,7 +172,8 @@ TEST_F(WholeRunTest, ClosingTheWindowDuringARunEndsTheProgramAtOnceAndTheFolderR
             w.start_archive();
             if (!pump_until([&] { return logged("[CAPTURE] page=2") || !w.is_running(); }) || !w.is_running())
                 std::_Exit(2);
-            std::ofstream(shared / "closed-at") << std::chrono::steady_clock::now().time_since_epoch().count();
+            std::ofstream(shared / "closed-at")
+                << std::chrono::steady_clock::now().time_since_epoch().count();
             // The window manager's close button: no handler of ours, so Tk destroys the window.
             app_->call({"destroy", "."});
             run_until_closed(*app_, w);

@@ -464,7 +464,7 @@ Widget ImageOCRWindow::build_editor_actions(const Widget& right) {
                 {"-text", "Convert selected image to text", "-style", "OCR.TButton", "-command",
                  command([this] { convert_image_to_text(); })})
         .grid({"-row", 9, "-column", 0, "-sticky", "ew"});
-    const Widget help = make_widget(
+    Widget help = make_widget(
         app_, "ttk::label", right,
         {"-text",
          "Preserve equations or symbols as image regions. Review uncertain OCR before export. Split text "
