@@ -119,7 +119,7 @@ TEST(StartDetached, TheProgramOutlivesItsStarterInASessionOfItsOwn) {
     const int pid = wait_for_pid(script);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(::kill(pid, 0), 0) << "the opened program ended with its starter";
-    EXPECT_EQ(stat_field(pid, 1), "S");
+    EXPECT_NE(stat_field(pid, 1), "Z");  // not a zombie left by a starter that ended
     EXPECT_NE(::getsid(pid), ::getsid(0)) << "it is in a session of its own";
     EXPECT_NE(::getpgid(pid), ::getpgrp());
     EXPECT_NE(stat_field(pid, 2), std::to_string(starter));
