@@ -290,23 +290,28 @@ TEST_F(Renderings, PdfDrawsATallScreenshotAndSaysWhichPictureItCouldNot) {
     EXPECT_TRUE(tall) << images.out;
 }
 
-// However the last line falls on its page, the document ends on a page with text.
+// However the last line falls on its page, the document ends on a page with text:
+// an opening passage of 0 to 12 lines shifts where the following one-line parts
+// end, so some run ends within the last few points of a page.
 TEST_F(Renderings, PdfNeverEndsWithABlankPage) {
     conv_.messages.resize(1);
     conv_.messages[0].images.clear();
     conv_.messages[0].attachments.clear();
-    for (int lines = 40; lines <= 75; ++lines) {
-        conv_.messages[0].text_parts.clear();
-        for (int i = 1; i <= lines; ++i) conv_.messages[0].text_parts.push_back("Line " + std::to_string(i));
-        const auto pdf = dir_ / "Archive.pdf";
-        write_chatgpt_conversation_pdf(conv_, pdf, dir_);
-        const platform::ProcessResult info = platform::run_process({"pdfinfo", pdf.string()});
-        const int pages = std::stoi(info.out.substr(info.out.find("Pages:") + 6));
-        const platform::ProcessResult last = platform::run_process(
-            {"pdftotext", "-f", std::to_string(pages), "-l", std::to_string(pages), pdf.string(), "-"});
-        EXPECT_NE(last.out.find("Line " + std::to_string(lines) + "\n"), std::string::npos)
-            << lines << " lines: page " << pages << " reads\n"
-            << last.out;
+    const auto pdf = dir_ / "Archive.pdf";
+    for (int opening = 0; opening <= 12; ++opening) {
+        for (int parts = 18; parts <= 30; ++parts) {
+            std::string first = "Opening";
+            for (int i = 1; i <= opening; ++i) first += "\nopening line " + std::to_string(i);
+            conv_.messages[0].text_parts = {first};
+            for (int i = 1; i <= parts; ++i)
+                conv_.messages[0].text_parts.push_back("Line " + std::to_string(i));
+            write_chatgpt_conversation_pdf(conv_, pdf, dir_);
+            const std::string text = testing::pdf_text(pdf);
+            const std::string last_page = text.substr(text.rfind('\f', text.size() - 2) + 1);
+            EXPECT_NE(last_page.find("Line " + std::to_string(parts) + "\n"), std::string::npos)
+                << opening << " opening lines, " << parts << " parts; the last page reads\n"
+                << last_page;
+        }
     }
 }
 
