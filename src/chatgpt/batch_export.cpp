@@ -77,9 +77,15 @@ std::vector<ExportAllEntry> export_all_conversations(const std::filesystem::path
         const ConversationListRow& row = rows.at(index);
         const std::filesystem::path folder =
             output_dir / "conversations" / path_from_utf8(batch_folder_name(row));
-        const ChatGPTConversation conv =
-            export_raw_conversation(zip, names, zip_path, folder, raw, index, options);
-        entries.push_back(ExportAllEntry{row.index, row.title, path_to_utf8(folder), conv.messages.size()});
+        ExportAllEntry entry{row.index, row.title, path_to_utf8(folder), 0, {}};
+        // One conversation that cannot be written costs that conversation, not the batch.
+        try {
+            entry.messages =
+                export_raw_conversation(zip, names, zip_path, folder, raw, index, options).messages.size();
+        } catch (const std::exception& error) {
+            entry.error = error.what();
+        }
+        entries.push_back(std::move(entry));
     });
     Json manifest = Json::array();
     for (const ExportAllEntry& entry : entries) {
@@ -88,6 +94,7 @@ std::vector<ExportAllEntry> export_all_conversations(const std::filesystem::path
         item["title"] = entry.title;
         item["folder"] = entry.folder;
         item["messages"] = entry.messages;
+        if (!entry.error.empty()) item["error"] = entry.error;
         manifest.push_back(std::move(item));
     }
     write_file_atomic(output_dir / "export_all_manifest.json", dump_json(manifest, 2));

@@ -15,6 +15,7 @@ struct ExportAllEntry {
     std::string title;
     std::string folder;  // the conversation folder, built from the output folder given
     std::size_t messages = 0;
+    std::string error;  // why the conversation could not be exported; empty when it was
 };
 
 /// Writes ChatGPT_Export_Index.json and ChatGPT_Export_Index.html of `rows` into `output_dir`.
@@ -29,8 +30,10 @@ std::vector<ConversationListRow> write_index(const std::filesystem::path& zip_pa
 std::string batch_folder_name(const ConversationListRow& row);
 
 /// Writes the index files, exports every conversation with all four renderings into
-/// output_dir/conversations/<folder>, then export_all_manifest.json. Stops at the first
-/// failure, leaving what was written and no batch manifest.
+/// output_dir/conversations/<folder>, then export_all_manifest.json. A conversation
+/// whose export fails keeps what was written of it, gets an entry with its `error`
+/// (and in the manifest), and the batch goes on with the next one. Errors of the ZIP
+/// or of its conversation file as a whole pass unchanged.
 std::vector<ExportAllEntry> export_all_conversations(const std::filesystem::path& zip_path,
                                                      const std::filesystem::path& output_dir,
                                                      bool include_hidden = false);

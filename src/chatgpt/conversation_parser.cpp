@@ -33,8 +33,10 @@ class MessageParser {
         ChatGPTMessage out;
         shown_pictures_.clear();
         const Json* author = object_member(message, "author", "the author of a message");
-        const std::string role = author != nullptr ? text::trim(text_member(*author, "role")) : std::string();
-        out.role = role.empty() ? "unknown" : role;
+        // Only a missing role is "unknown"; one of blanks alone is trimmed to nothing
+        // and labelled "Message" by the writers.
+        const std::string role = author != nullptr ? text_member(*author, "role") : std::string();
+        out.role = role.empty() ? "unknown" : text::trim(role);
         out.author_name = author != nullptr ? text::trim(text_member(*author, "name")) : std::string();
         const Json* time = member(message, "create_time");
         out.create_time = time != nullptr ? *time : Json(nullptr);

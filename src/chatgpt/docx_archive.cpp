@@ -12,8 +12,18 @@
 namespace tkv::chatgpt {
 namespace {
 
-// 6.2 inches: the width every picture is drawn at, whatever its own size.
+// 6.2 inches: the width every picture is drawn at, whatever its own size, unless
+// that would make it taller than the text area.
 constexpr docx::Length kPictureWidth = docx::Length::from_emu(5'669'280);
+
+// 6.2 inches wide, or narrower so that the height fits the text area; the aspect ratio stays.
+docx::Length picture_width(const docx::Picture& picture, docx::Length max_height) {
+    if (picture.pixel_width <= 0 || picture.pixel_height <= 0) return kPictureWidth;
+    const double aspect = static_cast<double>(picture.pixel_height) / picture.pixel_width;
+    const double height = static_cast<double>(kPictureWidth.emu) * aspect;
+    if (height <= static_cast<double>(max_height.emu)) return kPictureWidth;
+    return docx::Length::from_emu(static_cast<std::int64_t>(static_cast<double>(max_height.emu) / aspect));
+}
 
 bool embeds_unchanged(docx::PictureFormat format) {
     return format == docx::PictureFormat::png || format == docx::PictureFormat::jpeg ||
@@ -62,7 +72,7 @@ void add_picture_paragraph(docx::Document& document, const ChatGPTAsset& image,
         const docx::Picture picture = docx::read_picture_file(*file);
         docx::Paragraph paragraph = document.add_paragraph();
         try {
-            paragraph.add_run().add_picture(picture, kPictureWidth);
+            paragraph.add_run().add_picture(picture, picture_width(picture, paragraph.usable_height()));
         } catch (...) {
             paragraph.remove();
             throw;

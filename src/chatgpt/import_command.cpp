@@ -143,10 +143,12 @@ std::string one_sentence(std::string message) {
     return message;
 }
 
-int run(const Parsed& parsed, std::ostream& out) {
+int run(const Parsed& parsed, std::ostream& out, std::ostream& err) {
     const std::filesystem::path zip = path_from_utf8(parsed.at("--zip"));
-    const std::filesystem::path output =
+    std::filesystem::path output =
         path_from_utf8(parsed.count("--out") != 0 ? parsed.at("--out") : "ChatGPT_ZIP_Archive_Output");
+    // "--out=" names no folder: the current one, as an empty path means nothing to the file system.
+    if (output.empty()) output = ".";
     const auto has = [&](const char* name) { return parsed.count(name) != 0; };
     if (has("--list")) {
         const std::vector<ConversationListRow> rows = write_index(zip, output);
@@ -163,8 +165,22 @@ int run(const Parsed& parsed, std::ostream& out) {
     if (has("--all")) {
         const std::vector<ExportAllEntry> entries =
             export_all_conversations(zip, output, has("--include-hidden"));
-        out << "Exported " << entries.size() << " conversations to: " << shown_path(output) << "\n";
-        return 0;
+        std::vector<const ExportAllEntry*> failed;
+        for (const ExportAllEntry& entry : entries)
+            if (!entry.error.empty()) failed.push_back(&entry);
+        out << "Exported " << entries.size() - failed.size() << " conversations to: " << shown_path(output)
+            << "\n";
+        if (failed.empty()) return 0;
+        out.flush();
+        for (const ExportAllEntry* entry : failed) {
+            char number[32];
+            std::snprintf(number, sizeof number, "#%03zu", entry->index);
+            err << "Conversation " << number << " (" << entry->title
+                << ") could not be exported: " << one_sentence(entry->error) << "\n";
+        }
+        err << failed.size() << " of " << entries.size()
+            << " conversations could not be exported; the others and the index files were written.\n";
+        return 1;
     }
     ExportOptions options;
     if (has("--conversation")) options.conversation_index = numbers::parse_int(parsed.at("--conversation"));
@@ -196,7 +212,7 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
         return 2;
     }
     try {
-        return run(parsed, out);
+        return run(parsed, out, err);
     } catch (const std::exception& e) {
         out.flush();
         err << one_sentence(e.what()) << "\n";

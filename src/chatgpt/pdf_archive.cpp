@@ -53,12 +53,13 @@ Styles make_styles(const PdfFontPair& fonts) {
 }
 
 // Adds the picture scaled into the box; false when the file has no size to draw.
+// A picture that cannot be drawn when the document is laid out gets `failed` instead.
 bool add_image_block(pdf::TextDocument& document, const std::filesystem::path& file, double max_width,
-                     double max_height) {
+                     double max_height, pdf::PictureFallback failed) {
     const auto [width, height] = pdf::image_pixel_size(file);
     if (width <= 0 || height <= 0) return false;
     const double scale = std::min({max_width / width, max_height / height, 1.0});
-    document.add_image(file, width * scale, height * scale);
+    document.add_image(file, width * scale, height * scale, std::move(failed));
     return true;
 }
 
@@ -83,11 +84,12 @@ void add_message(pdf::TextDocument& document, const Styles& styles, std::size_t 
             continue;
         }
         document.add_paragraph(paragraph_text("Image: " + name), styles.asset);
+        const std::string failed = paragraph_text("Image could not be inserted: " + name);
         try {
-            if (add_image_block(document, *prepared, max_width, kPictureMaxHeight))
+            if (add_image_block(document, *prepared, max_width, kPictureMaxHeight, {failed, styles.asset}))
                 document.add_spacer(1, 3 * kMm);
         } catch (const std::exception&) {
-            document.add_paragraph(paragraph_text("Image could not be inserted: " + name), styles.asset);
+            document.add_paragraph(failed, styles.asset);
         }
     }
     for (const ChatGPTAsset& file : message.attachments) {

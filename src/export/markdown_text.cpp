@@ -197,6 +197,119 @@ std::string clean_block_text(std::string_view text) {
     return text::trim(text::join(lines, "\n"));
 }
 
+namespace {
+
+std::string line_feeds_only(std::string_view text) {
+    return text::replace_all(text::replace_all(text, "\r\n", "\n"), "\r", "\n");
+}
+
+// Every run of blanks and tabs one blank, at the start of a line too.
+std::string collapse_blanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_run = false;
+    for (char c : text) {
+        if (is_blank(c)) {
+            if (!in_run) out += ' ';
+            in_run = true;
+        } else {
+            out += c;
+            in_run = false;
+        }
+    }
+    return out;
+}
+
+// The passage as it stands in a block's text: line ends made "\n", leading blank
+// lines and trailing white space dropped, the first line's indentation kept.
+std::string passage_key(std::string_view passage) {
+    const std::string lf = line_feeds_only(passage);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < lf.size(); ++i) {
+        if (lf[i] == '\n') {
+            start = i + 1;
+        } else if (!is_blank(lf[i])) {
+            break;
+        }
+    }
+    return text::trim_right(std::string_view(lf).substr(std::min(start, lf.size())));
+}
+
+// The lines a passage stands on, and the passage itself inside them.
+struct Span {
+    std::size_t begin = 0, end = 0;
+    std::size_t code_begin = 0, code_end = 0;
+};
+
+// Where the line holding `at` starts, when only blanks stand before `at` on it (a
+// page's source indentation ahead of a `pre`); npos otherwise.
+std::size_t line_start_before(std::string_view text, std::size_t at) {
+    std::size_t start = at;
+    while (start > 0 && is_blank(text[start - 1])) --start;
+    return start == 0 || text[start - 1] == '\n' ? start : std::string_view::npos;
+}
+
+// Where the line holding `at` ends, when only blanks follow `at` on it; npos otherwise.
+std::size_t line_end_after(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && is_blank(text[end])) ++end;
+    return end == text.size() || text[end] == '\n' ? end : std::string_view::npos;
+}
+
+// Where the passages stand in `text` on lines of their own, in order and without
+// overlap: from the start of the passage's first line to the end of its last (the
+// code's own indentation is inside the passage; blanks around it are the page's).
+std::vector<Span> code_spans(std::string_view text, const std::vector<std::string>& code) {
+    std::vector<Span> found;
+    const auto take = [&](std::size_t at, std::size_t length) {
+        const std::size_t begin = line_start_before(text, at);
+        const std::size_t end = line_end_after(text, at + length);
+        if (begin != std::string_view::npos && end != std::string_view::npos)
+            found.push_back({begin, end, at, at + length});
+    };
+    for (const std::string& passage : code) {
+        const std::string key = passage_key(passage);
+        if (text::trim(key).empty()) continue;
+        for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1))
+            take(at, key.size());
+        // The text's own trim may have taken the first line's indentation at its start.
+        const std::string unindented = text::trim_left(key);
+        if (unindented != key && text.starts_with(unindented)) take(0, unindented.size());
+    }
+    std::sort(found.begin(), found.end(), [](const Span& a, const Span& b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end > b.end;
+    });
+    std::vector<Span> kept;
+    for (const Span& span : found)
+        if (kept.empty() || span.begin >= kept.back().end) kept.push_back(span);
+    return kept;
+}
+
+std::string fenced(std::string_view code) {
+    const std::string fence(std::max<std::size_t>(3, longest_backtick_run(code) + 1), '`');
+    return fence + "\n" + std::string(code) + "\n" + fence;
+}
+
+}  // namespace
+
+std::string markdown_block_body(std::string_view text, const std::vector<std::string>& code) {
+    const std::string lf = line_feeds_only(text);
+    std::vector<std::string> pieces;
+    const auto add_prose = [&](std::string_view prose) {
+        const std::string cleaned = text::trim(collapse_blanks(prose));
+        if (!cleaned.empty()) pieces.push_back(markdown_safe_text(cleaned));
+    };
+    std::size_t at = 0;
+    for (const Span& span : code_spans(lf, code)) {
+        add_prose(std::string_view(lf).substr(at, span.begin - at));
+        pieces.push_back(
+            fenced(std::string_view(lf).substr(span.code_begin, span.code_end - span.code_begin)));
+        at = span.end;
+    }
+    add_prose(std::string_view(lf).substr(at));
+    return text::join(pieces, "\n");
+}
+
 std::string heading_anchor(std::string_view text, LongS long_s) {
     const std::u32string lower = text::to_u32(text::to_lower(clean_block_text(text)));
     std::u32string out;

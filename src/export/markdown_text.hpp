@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tkv::exporting {
 
@@ -51,6 +52,14 @@ std::string markdown_code_span(std::string_view text);
 /// tabs inside a line made one blank (a line's indentation is kept, so code stays
 /// readable), trimmed at both ends.
 std::string clean_block_text(std::string_view text);
+
+/// A block's text as the body of a Markdown section. Each passage of `code` (the text
+/// of a `pre` or of a code element spanning lines) that the text holds on whole lines
+/// of its own is fenced and kept exactly, indentation and all. Every other line is
+/// prose: CR LF and CR made "\n", every run of blanks and tabs one blank (so an
+/// indented page source never reads as an indented code block), and made safe with
+/// markdown_safe_text. Trimmed at both ends; empty when the text holds nothing.
+std::string markdown_block_body(std::string_view text, const std::vector<std::string>& code);
 
 /// Code points that a heading anchor keeps at the most.
 inline constexpr std::size_t kAnchorChars = 80;

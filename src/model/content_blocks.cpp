@@ -67,7 +67,7 @@ Json to_json(const ContentBlock& block) {
     json["tag"] = block.tag;
     json["selector"] = block.selector;
     json["css_path"] = block.css_path;
-    json["text_length"] = block.text_length;
+    json["text_length"] = optional_int(block.text_length);
     json["text_preview"] = block.text_preview;
     json["full_text"] = block.full_text;
     json["full_text_truncated"] = block.full_text_truncated;
@@ -94,7 +94,7 @@ ContentBlock content_block_from_json(const Json& value) {
     block.tag = json_string(value, "tag");
     block.selector = json_string(value, "selector");
     block.css_path = json_string(value, "css_path");
-    block.text_length = json_int(value, "text_length");
+    block.text_length = read_optional_int(value, "text_length");
     block.text_preview = json_string(value, "text_preview");
     block.full_text = json_string(value, "full_text");
     block.full_text_truncated = json_bool(value, "full_text_truncated");

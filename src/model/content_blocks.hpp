@@ -37,8 +37,8 @@ struct ContentBlock {
     std::string tag;       // lower-case tag name, "" from rich content
     std::string selector;  // the selector group that found the block
     std::string css_path;
-    long long text_length = 0;  // of the whole cleaned text
-    std::string text_preview;   // the first 500 units, then "..."
+    std::optional<long long> text_length;  // of the whole cleaned text; none when the record gave none
+    std::string text_preview;              // the first 500 units, then "..."
     std::string full_text;
     bool full_text_truncated = false;
     std::optional<BlockPosition> position;  // none for blocks built from rich content

@@ -92,9 +92,10 @@ TEST(OpenImage, RefusesSeveralFramesAndMoreThanThirtyMegapixels) {
 
 TEST(OpenImage, ADamagedFileFailsWithTheImagingError) {
     const Folder folder("tkv-imageocr-source");
-    run_tool({"convert", "-size", "50x50", "xc:white", (folder.path() / "page.png").string()});
+    // Cut inside its pixels: the imaging library would hand back the rows it has.
+    run_tool({"convert", "-seed", "3", "-size", "400x300", "plasma:", (folder.path() / "page.png").string()});
     std::string bytes = read_file(folder.path() / "page.png");
-    bytes.resize(bytes.size() / 2);
+    bytes.resize(bytes.size() * 7 / 10);
     write_file_atomic(folder.path() / "cut.png", bytes);
     write_file_atomic(folder.path() / "noise.png", "not an image at all");
     EXPECT_THROW(open_image(folder.path() / "cut.png"), FileError);

@@ -8,6 +8,7 @@
 #include "export/ocr/ocr_variants.hpp"
 #include "support/base/text.hpp"
 #include "support/image/encode.hpp"
+#include "support/tesseract/run.hpp"
 
 namespace tkv::ocr {
 
@@ -91,6 +92,20 @@ OcrImageOutcome pick_best(std::span<const AttemptOutcome> outcomes, std::string_
 
 }  // namespace
 
+std::string installed_reading_languages(const OcrReader& reader, std::string_view languages) {
+    std::string requested = normalize_languages(languages);
+    std::vector<std::string> installed;
+    try {
+        installed = tesseract::installed_languages(reader.command);
+    } catch (const std::exception&) {
+        return requested;  // the readings themselves report what is wrong with the program
+    }
+    for (const std::string& part : text::split(requested, "+"))
+        if (!part.empty() && std::find(installed.begin(), installed.end(), part) == installed.end())
+            return kFallbackLanguage;
+    return requested;
+}
+
 std::string normalize_languages(std::string_view languages) {
     std::string trimmed = text::trim(languages);
     return trimmed.empty() ? std::string(kFallbackLanguage) : trimmed;
@@ -122,6 +137,9 @@ std::vector<OcrImageOutcome> ocr_images(const OcrReader& reader,
                                         const std::vector<std::filesystem::path>& paths,
                                         std::string_view languages, unsigned threads) {
     threads = std::max(1u, threads);
+    // Tesseract reads with the languages it has and succeeds when one of several is
+    // missing, so its result would name a language that was never used.
+    const std::string reading = installed_reading_languages(reader, languages);
     std::vector<OcrImageOutcome> results;
     results.reserve(paths.size());
     // A batch of as many images as threads keeps every core busy with readings
@@ -137,7 +155,7 @@ std::vector<OcrImageOutcome> ocr_images(const OcrReader& reader,
                 for (const auto& configuration : kOcrConfigurations)
                     attempts.push_back({&variant, configuration});
         const auto outcomes = parallel_map(
-            attempts, [&](const Attempt& attempt) { return read_attempt(reader, attempt, languages); },
+            attempts, [&](const Attempt& attempt) { return read_attempt(reader, attempt, reading); },
             threads);
         std::size_t next = 0;
         for (const auto& image : prepared) {

@@ -50,6 +50,11 @@ struct OcrImageText {
 /// The requested Tesseract languages trimmed; "eng" when that leaves nothing.
 std::string normalize_languages(std::string_view languages);
 
+/// The languages to read with: the normalised request when Tesseract has every one
+/// of them, else "eng", as a failed reading would fall back to. The request as it is
+/// when the installed languages cannot be listed.
+std::string installed_reading_languages(const OcrReader& reader, std::string_view languages);
+
 /// One run over an encoded image with `languages`; when that fails and the
 /// languages are not exactly "eng", one more run with "eng". Returns the table and
 /// the languages used; throws the first run's error when both fail.
@@ -70,7 +75,8 @@ struct OcrImageOutcome {
 };
 
 /// ocr_single_image for each path, in order, with up to `threads` readings of
-/// several images running at once; a failure stays with its image.
+/// several images running at once; a failure stays with its image. The images are
+/// read with installed_reading_languages of `languages`.
 std::vector<OcrImageOutcome> ocr_images(const OcrReader& reader,
                                         const std::vector<std::filesystem::path>& paths,
                                         std::string_view languages, unsigned threads = default_parallelism());

@@ -13,6 +13,7 @@
 #include "export/ocr/ocr_archive.hpp"
 #include "export/stage/archive_summary.hpp"
 #include "export/stage/closing_block.hpp"
+#include "export/stage/code_passages.hpp"
 #include "export/stage/file_sizes.hpp"
 #include "export/stage/html_index.hpp"
 #include "export/stage/integrity_check.hpp"
@@ -216,8 +217,9 @@ class ExportStage {
 
     void write_structured_markdown() {
         const DocumentFacts f = live_facts();
-        save_structured_markdown_archive(paths_.structured_markdown,
-                                         {f.title, f.source_url, f.final_url, f.created_at, blocks_});
+        save_structured_markdown_archive(
+            paths_.structured_markdown,
+            {f.title, f.source_url, f.final_url, f.created_at, blocks_, code_passages(rich_)});
     }
 
     void write_word_document() {

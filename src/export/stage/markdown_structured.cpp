@@ -40,7 +40,7 @@ std::vector<TocItem> toc_items(const std::vector<ContentBlock>& blocks) {
     return items;
 }
 
-void add_section(std::vector<std::string>& lines, const TocItem& item) {
+void add_section(std::vector<std::string>& lines, const TocItem& item, const std::vector<std::string>& code) {
     const ContentBlock& block = *item.block;
     lines.push_back("### " + markdown_safe_line(item.heading));
     lines.emplace_back();
@@ -48,13 +48,13 @@ void add_section(std::vector<std::string>& lines, const TocItem& item) {
     lines.emplace_back();
     lines.push_back("- Block type: " + markdown_code_span(block.block_type));
     lines.push_back("- Role: " + markdown_code_span(block.role.value_or("")));
-    lines.push_back("- Text length: `" + std::to_string(block.text_length) + "`");
+    lines.push_back("- Text length: `" + (block.text_length ? std::to_string(*block.text_length) : "None") +
+                    "`");
     lines.push_back("- Text truncated: `" + numbers::bool_text(block.full_text_truncated) + "`");
     lines.emplace_back();
-    const std::string text =
-        clean_markdown_block_text(block.full_text.empty() ? block.text_preview : block.full_text);
-    lines.push_back(text.empty() ? std::string("_No text content detected for this block._")
-                                 : markdown_safe_text(text));
+    const std::string body =
+        exporting::markdown_block_body(block.full_text.empty() ? block.text_preview : block.full_text, code);
+    lines.push_back(body.empty() ? std::string("_No text content detected for this block._") : body);
     lines.emplace_back();
     lines.emplace_back("---");
     lines.emplace_back();
@@ -144,7 +144,7 @@ std::string build_structured_markdown_archive(const StructuredMarkdownFacts& f) 
                         markdown_code_span(block.block_type + role_part(block)));
     }
     lines.insert(lines.end(), {"", "## Structured Content", ""});
-    for (const TocItem& item : items) add_section(lines, item);
+    for (const TocItem& item : items) add_section(lines, item, f.code_passages);
     lines.push_back(app::generated_by_line());
     lines.emplace_back();
     return text::join(lines, "\n");

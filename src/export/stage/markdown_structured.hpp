@@ -16,6 +16,7 @@ struct StructuredMarkdownFacts {
     std::string final_url;
     std::string created_at;
     ContentBlocksRecord content_blocks;
+    std::vector<std::string> code_passages;  // kept indented and fenced; see markdown_block_body
 };
 
 /// CR LF and CR made "\n", every run of blanks and tabs inside a line made one

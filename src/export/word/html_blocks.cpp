@@ -7,6 +7,7 @@
 #include "export/word/block_pictures.hpp"
 #include "export/word/inline_content.hpp"
 #include "math/math_marker.hpp"
+#include "math/math_rendering_error.hpp"
 #include "math/normalize_math.hpp"
 #include "support/base/numbers.hpp"
 #include "support/base/text.hpp"
@@ -31,7 +32,7 @@ constexpr std::string_view kCodeFill = "F3F4F6";
 constexpr double kCodeFontPoints = 9;
 // Where the text of a list item starts, so a continuation lines up with it.
 constexpr Length kListTextIndent = Length::twips(360);
-// Word accepts at most 63 columns; wider HTML tables keep their first 63.
+// Word accepts at most 63 columns; what a wider row holds goes into its last column.
 constexpr std::size_t kMaxTableColumns = 63;
 // A span larger than this is a page's mistake, not a layout.
 constexpr long long kMaxSpan = 1000;
@@ -126,51 +127,118 @@ long long span_attr(html::Node cell, std::string_view name) {
 struct PlacedCell {
     html::Node node;
     std::size_t row = 0, column = 0, row_span = 1, column_span = 1;
+    // Cells of a row wider than Word allows, written into this cell after its own content.
+    std::vector<html::Node> folded;
 };
 
+struct TableGrid {
+    std::vector<PlacedCell> cells;
+    std::size_t columns = 0;
+    bool folded = false;
+};
+
+constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+
 // Places the cells on a grid the way a browser does: a cell takes the first free
-// column of its row, and spans reserve the columns and rows they cover.
-std::vector<PlacedCell> place_cells(const std::vector<html::Node>& rows, std::size_t& columns) {
-    std::vector<PlacedCell> placed;
-    std::vector<std::vector<bool>> taken(rows.size());
-    columns = 0;
+// column of its row, and spans reserve the columns and rows they cover. A column
+// span stops where an earlier row's span already holds the grid, so two merged
+// areas never cross (browsers overlap such cells; Word cannot). Cells beyond the
+// last column Word allows go into the cell that holds that column in their row.
+TableGrid place_cells(const std::vector<html::Node>& rows) {
+    TableGrid grid;
+    // owner[r][c]: the index in grid.cells of the cell covering row r, column c.
+    std::vector<std::vector<std::size_t>> owner(rows.size());
+    const auto free_at = [&](std::size_t r, std::size_t c) {
+        return c >= owner[r].size() || owner[r][c] == kFree;
+    };
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::size_t column = 0;
         for (html::Node cell : rows[r].element_children()) {
             const std::string name = lower_name(cell);
             if (name != "td" && name != "th") continue;
-            while (column < taken[r].size() && taken[r][column]) ++column;
-            if (column >= kMaxTableColumns) break;
-            const std::size_t column_span = std::min<std::size_t>(
+            while (column < kMaxTableColumns && !free_at(r, column)) ++column;
+            if (column >= kMaxTableColumns) {
+                grid.cells[owner[r][kMaxTableColumns - 1]].folded.push_back(cell);
+                grid.folded = true;
+                continue;
+            }
+            std::size_t column_span = std::min<std::size_t>(
                 static_cast<std::size_t>(span_attr(cell, "colspan")), kMaxTableColumns - column);
+            for (std::size_t c = column + 1; c < column + column_span; ++c)
+                if (!free_at(r, c)) column_span = c - column;
             const std::size_t row_span =
                 std::min<std::size_t>(static_cast<std::size_t>(span_attr(cell, "rowspan")), rows.size() - r);
+            const std::size_t index = grid.cells.size();
             for (std::size_t rr = r; rr < r + row_span; ++rr) {
-                if (taken[rr].size() < column + column_span) taken[rr].resize(column + column_span, false);
-                for (std::size_t c = column; c < column + column_span; ++c) taken[rr][c] = true;
+                if (owner[rr].size() < column + column_span) owner[rr].resize(column + column_span, kFree);
+                for (std::size_t c = column; c < column + column_span; ++c) owner[rr][c] = index;
             }
-            placed.push_back({cell, r, column, row_span, column_span});
-            columns = std::max(columns, column + column_span);
+            grid.cells.push_back({cell, r, column, row_span, column_span, {}});
+            grid.columns = std::max(grid.columns, column + column_span);
             column += column_span;
         }
     }
-    return placed;
+    return grid;
+}
+
+void fill_table(docx::Table& table, const TableGrid& grid, const RenderContext& context) {
+    for (const PlacedCell& cell : grid.cells) {
+        table.merge(cell.row, cell.column, cell.row_span, cell.column_span);
+        InlineFlags flags;
+        flags.bold = cell.row == 0 && lower_name(cell.node) == "th";
+        docx::Cell target = table.cell(cell.row, cell.column);
+        inline_children(target.first_paragraph(), cell.node, context, context.force_italic, flags);
+        for (html::Node extra : cell.folded) {
+            InlineFlags extra_flags;
+            extra_flags.bold = cell.row == 0 && lower_name(extra) == "th";
+            inline_children(target.add_paragraph(), extra, context, context.force_italic, extra_flags);
+        }
+    }
+}
+
+// The table's text, one paragraph per row with " | " between the cells: what is
+// left of a table that Word could not be given.
+void add_rows_as_paragraphs(const std::vector<html::Node>& rows, const RenderContext& context) {
+    for (html::Node row : rows) {
+        std::vector<std::string> cells;
+        for (html::Node cell : row.element_children()) {
+            const std::string name = lower_name(cell);
+            if (name == "td" || name == "th") cells.push_back(text::trim(clean_inline_text(cell.text())));
+        }
+        const std::string line = text::join(cells, " | ");
+        if (!text::trim(line).empty()) context.document->add_paragraph(line);
+    }
 }
 
 void render_table(html::Node node, const RenderContext& context) {
     const std::vector<html::Node> rows = table_rows(node);
     if (rows.empty()) return;
-    std::size_t columns = 0;
-    const std::vector<PlacedCell> cells = place_cells(rows, columns);
-    if (columns == 0) return;
-    docx::Table table = context.document->add_table(columns);
+    const TableGrid grid = place_cells(rows);
+    if (grid.columns == 0) return;
+    docx::Table table = context.document->add_table(grid.columns);
     for (std::size_t r = 0; r < rows.size(); ++r) table.add_row();
-    for (const PlacedCell& cell : cells) {
-        table.merge(cell.row, cell.column, cell.row_span, cell.column_span);
-        InlineFlags flags;
-        flags.bold = cell.row == 0 && lower_name(cell.node) == "th";
-        inline_children(table.cell(cell.row, cell.column).first_paragraph(), cell.node, context,
-                        context.force_italic, flags);
+    try {
+        fill_table(table, grid, context);
+    } catch (const math::MathRenderingError&) {
+        throw;  // a formula that must stay a formula fails the document, wherever it stands
+    } catch (const std::exception& error) {
+        // One table that Word cannot take costs its layout, not the document.
+        table.remove();
+        context.log.warn(std::string("A table could not be laid out in the Word document; its rows are "
+                                     "written as paragraphs: ") +
+                         error.what());
+        add_rows_as_paragraphs(rows, context);
+    }
+    if (grid.folded) {
+        context.log.warn(
+            "A table row has more cells than the 63 columns that Word allows; the cells beyond "
+            "them are written into the row's last column.");
+        context.document->add_paragraph()
+            .add_run(
+                "Note: this table is wider than Word allows; the cells beyond its 63rd column are "
+                "written into the last column of their row.")
+            .format()
+            .set_italic(true);
     }
     context.document->add_paragraph();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/word/word_math.hpp"
+#include "support/base/log.hpp"
 #include "support/docx/document.hpp"
 
 namespace tkv::word {
@@ -41,6 +42,7 @@ struct RenderContext {
     const BlockImagePaths* images = nullptr;
     BlockImageKeys* keys = nullptr;
     const WordMath* math = nullptr;
+    Log log;  // where a block that had to be laid out otherwise is reported
 };
 
 }  // namespace tkv::word

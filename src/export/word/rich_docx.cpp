@@ -85,7 +85,7 @@ std::size_t write_block(docx::Document& document, const Json& value, const RichD
     const BlockImagePaths images =
         build_block_image_paths(block, request.image_assets, request.output_path.parent_path());
     BlockImageKeys keys;
-    const RenderContext context{&document, header.force_italic, &images, &keys, &request.math};
+    const RenderContext context{&document, header.force_italic, &images, &keys, &request.math, request.log};
     const std::string html = block.html();
     const std::string plain = block.text_fallback();
     if (!html.empty())

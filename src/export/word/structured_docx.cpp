@@ -191,7 +191,8 @@ std::filesystem::path save_structured_docx_archive(const StructuredDocxRequest& 
         info.add_run("Block type: ").format().set_bold(true);
         info.add_run(block.block_type);
         info.add_run("   Text length: ").format().set_bold(true);
-        info.add_run(std::to_string(block.text_length));
+        // An unknown length is left out rather than shown as 0.
+        info.add_run(block.text_length ? std::to_string(*block.text_length) : std::string());
         if (block.full_text_truncated)
             document.add_paragraph()
                 .add_run("Note: This block was truncated by the internal safety limit.")

@@ -195,6 +195,11 @@ void Table::merge(std::size_t row, std::size_t column, std::size_t row_span, std
     }
 }
 
+void Table::remove() {
+    state_->table_rows.erase(table_.internal_object());
+    table_.parent().remove_child(table_);
+}
+
 void Table::set_header_row(std::size_t row) {
     pugi::xml_node props = detail::first_child_named(row_node(row), "w:trPr");
     detail::ordered_child(props, "w:tblHeader", detail::row_property_order());

@@ -161,6 +161,9 @@ class Table {
     void merge(std::size_t row, std::size_t column, std::size_t row_span, std::size_t column_span);
     /// Marks a row as a header row repeated on each page.
     void set_header_row(std::size_t row);
+    /// Takes the table out of the document with everything in its cells; the handle
+    /// and the handles of its cells must not be used afterwards.
+    void remove();
 
     pugi::xml_node xml() const { return table_; }
 

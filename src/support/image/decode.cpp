@@ -25,7 +25,9 @@ struct Source {
 
 VImage load(const Source& source, std::optional<int> page) {
     ensure_vips();
-    auto* options = VImage::option();
+    // A damaged or cut-off file is an error, not a picture with a grey or missing
+    // part that the layers above would count as read.
+    auto* options = VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR);
     if (page) options->set("page", *page);
     if (source.path) return VImage::new_from_file(path_to_utf8(*source.path).c_str(), options);
     return VImage::new_from_buffer(source.bytes.data(), source.bytes.size(), "", options);

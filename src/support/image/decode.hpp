@@ -50,7 +50,8 @@ ImageHeader read_image_header_from_bytes(std::string_view bytes);
 
 /// Decodes one frame as 8-bit pixels: grey, grey with alpha, RGB or RGBA as the
 /// file holds them (palettes expanded, 16-bit and CMYK converted to 8-bit sRGB).
-/// Throws ImageTooLarge after the header check and FileError for a damaged file.
+/// Throws ImageTooLarge after the header check and FileError for a damaged or
+/// truncated file: a picture is decoded whole or not at all.
 Image open_image(const std::filesystem::path& path, const OpenOptions& options = {});
 Image decode_image(std::string_view bytes, const OpenOptions& options = {});
 

@@ -6,10 +6,12 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -75,6 +77,7 @@ struct TextDocument::Block {
     TextStyle style;
     std::filesystem::path image;
     double width = 0, height = 0;
+    std::optional<PictureFallback> fallback;  // pictures only
 };
 
 Color Color::from_hex(std::string_view hex) {
@@ -137,6 +140,42 @@ std::pair<int, int> image_pixel_size(const std::filesystem::path& file) {
     return {header.upright_width(), header.upright_height()};
 }
 
+namespace {
+
+// Pixels that a picture keeps per point of its drawn size: 300 per inch, as print needs.
+constexpr double kPicturePixelsPerPoint = 300.0 / 72.0;
+// The longest side of an image surface that cairo can draw.
+constexpr int kMaxSurfaceSide = 32767;
+
+// A JPEG that needs no turning goes into the PDF as its own bytes: drawn from the
+// decoded pixels it would be stored uncompressed, many times its size.
+bool jpeg_passes_through(const image::ImageHeader& header) {
+    // Grey and RGB only: readers disagree on the colours of CMYK JPEG data.
+    return header.format == "jpeg" && header.orientation == 1 && (header.bands == 1 || header.bands == 3) &&
+           header.width <= kMaxSurfaceSide && header.height <= kMaxSurfaceSide;
+}
+
+// How a picture is decoded to be drawn at a size, and whether its JPEG bytes go in as they are.
+struct PictureDecoding {
+    image::OpenOptions options;
+    bool keeps_jpeg_bytes = false;
+};
+
+PictureDecoding picture_decoding(const std::filesystem::path& file, double width, double height) {
+    PictureDecoding decoding;
+    const image::ImageHeader header = image::read_image_header(file);
+    decoding.keeps_jpeg_bytes = jpeg_passes_through(header);
+    if (!decoding.keeps_jpeg_bytes) {
+        // Decoded no larger than the page shows it, so a tall screenshot neither
+        // exceeds what cairo can draw nor costs its full pixels.
+        const double needed = std::ceil(std::max({width, height, 1.0}) * kPicturePixelsPerPoint);
+        decoding.options.max_side = static_cast<int>(std::min<double>(needed, kMaxSurfaceSide));
+    }
+    return decoding;
+}
+
+}  // namespace
+
 TextDocument::TextDocument(PageLayout layout, DocumentInfo info) : layout_(layout), info_(std::move(info)) {}
 TextDocument::~TextDocument() = default;
 
@@ -177,9 +216,10 @@ void TextDocument::add_spacer(double width, double height) {
     blocks_.push_back(std::move(block));
 }
 
-void TextDocument::add_image(const std::filesystem::path& file, double width, double height) {
+void TextDocument::add_image(const std::filesystem::path& file, double width, double height,
+                             std::optional<PictureFallback> fallback) {
     try {
-        image::open_image(file);
+        image::open_image(file, picture_decoding(file, width, height).options);
     } catch (const std::exception& e) {
         throw std::runtime_error(e.what());
     }
@@ -188,6 +228,7 @@ void TextDocument::add_image(const std::filesystem::path& file, double width, do
     block.image = file;
     block.width = width;
     block.height = height;
+    block.fallback = std::move(fallback);
     blocks_.push_back(std::move(block));
 }
 
@@ -254,13 +295,8 @@ cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned 
     return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// A JPEG that needs no turning goes into the PDF as its own bytes: drawn from the
-// decoded pixels it would be stored uncompressed, many times its size.
+// Hands cairo the file's own JPEG bytes for the surface decoded from it.
 void keep_jpeg_bytes(cairo_surface_t* surface, const std::filesystem::path& file) {
-    const image::ImageHeader header = image::read_image_header(file);
-    // Grey and RGB only: readers disagree on the colours of CMYK JPEG data.
-    if (header.format != "jpeg" || header.orientation != 1 || (header.bands != 1 && header.bands != 3))
-        return;
     auto* bytes = new std::string(read_file(file));  // freed by cairo with the surface
     const auto release = [](void* data) { delete static_cast<std::string*>(data); };
     if (cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG,
@@ -269,9 +305,10 @@ void keep_jpeg_bytes(cairo_surface_t* surface, const std::filesystem::path& file
         release(bytes);
 }
 
-// Premultiplied ARGB as the image surface stores it.
-CairoSurface image_surface(const std::filesystem::path& file) {
-    const image::Image rgba = image::to_rgba(image::open_image(file));
+// Premultiplied ARGB as the image surface stores it, decoded for `width` by `height` points.
+CairoSurface image_surface(const std::filesystem::path& file, double width, double height) {
+    const PictureDecoding decoding = picture_decoding(file, width, height);
+    const image::Image rgba = image::to_rgba(image::open_image(file, decoding.options));
     CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rgba.width(), rgba.height()));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("The picture " + path_to_utf8(file) + " is too large to draw.");
@@ -289,7 +326,7 @@ CairoSurface image_surface(const std::filesystem::path& file) {
         }
     }
     cairo_surface_mark_dirty(surface.get());
-    keep_jpeg_bytes(surface.get(), file);
+    if (decoding.keeps_jpeg_bytes) keep_jpeg_bytes(surface.get(), file);
     return surface;
 }
 
@@ -333,22 +370,26 @@ class Flow {
         cursor_ += style.space_after;
     }
 
-    void spacer(double height) {
-        if (cursor_ + height > frame_height()) {
-            new_page();
-            return;
-        }
-        cursor_ += height;
-    }
+    // A gap that does not fit ends the page; only content that follows starts the
+    // next one, so a gap after the last block never adds an empty page.
+    void spacer(double height) { cursor_ = std::min(cursor_ + height, frame_height()); }
 
-    void picture(const std::filesystem::path& file, double width, double height) {
+    void picture(const std::filesystem::path& file, double width, double height,
+                 const std::optional<PictureFallback>& fallback) {
         double scale = 1;
         if (height > frame_height()) scale = frame_height() / height;
         if (width * scale > frame_width()) scale = frame_width() / width;
         width *= scale;
         height *= scale;
+        CairoSurface surface;
+        try {
+            surface = image_surface(file, width, height);
+        } catch (const std::exception&) {
+            if (!fallback) throw;
+            paragraph(fallback->markup, fallback->style, true);
+            return;
+        }
         if (cursor_ + height > frame_height() + 0.01 && cursor_ > 0) new_page();
-        const CairoSurface surface = image_surface(file);
         const double px_w = cairo_image_surface_get_width(surface.get());
         const double px_h = cairo_image_surface_get_height(surface.get());
         cairo_save(cr_);
@@ -449,7 +490,7 @@ void TextDocument::write(const std::filesystem::path& path) {
                     flow.spacer(block.height);
                     break;
                 case Block::Kind::image:
-                    flow.picture(block.image, block.width, block.height);
+                    flow.picture(block.image, block.width, block.height, block.fallback);
                     break;
             }
         }

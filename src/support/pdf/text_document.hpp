@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,13 @@ class PageCanvas {
 
 using PageRoutine = std::function<void(PageCanvas& canvas)>;
 
+/// The paragraph drawn in a picture's place when the picture cannot be drawn as
+/// the document is laid out (pictures are decoded again then, at the drawn size).
+struct PictureFallback {
+    std::string markup;  // as add_paragraph takes it
+    TextStyle style;
+};
+
 /// Registers a font file for this process and tells the face to ask for. Throws
 /// std::runtime_error when the file is missing or is not a font.
 FontFace register_font_file(const std::filesystem::path& file);
@@ -107,11 +115,17 @@ class TextDocument {
     /// Plain text shown with its spaces and line breaks; a line too long for the column
     /// wraps onto the next line instead of running off the page.
     void add_preformatted(std::string_view text, const TextStyle& style);
-    /// Empty space of the given height (dropped when it falls at a page break).
+    /// Empty space of the given height; one that does not fit ends the page, and is
+    /// dropped with it.
     void add_spacer(double width, double height);
-    /// A picture drawn `width` by `height` points, centred across the column. The file is
-    /// decoded now to check it; throws std::runtime_error when it cannot be.
-    void add_image(const std::filesystem::path& file, double width, double height);
+    /// A picture drawn `width` by `height` points (scaled down to fit the column),
+    /// centred across the column. It is decoded no larger than it is drawn (300 pixels
+    /// an inch) unless it is an upright grey or RGB JPEG, which goes in as its own bytes.
+    /// The file is decoded now to check it; throws std::runtime_error when it cannot
+    /// be. When the picture fails to draw later, `fallback` stands in its place, or
+    /// without one write() throws.
+    void add_image(const std::filesystem::path& file, double width, double height,
+                   std::optional<PictureFallback> fallback = std::nullopt);
     /// Called for every page after its content is laid out.
     void set_page_routine(PageRoutine routine);
 

@@ -211,13 +211,20 @@ TEST(SaveOcrArchive, DamagedImagesAreSkippedWithTheirReason) {
     // A header that declares an absurd size is refused before anything is decoded.
     write_file_atomic(folder / "archive/assets/images/huge.png",
                       tkv::testing::png_declaring_size(90000, 90000));
+    // A download cut off in its pixels: a part of it would decode, and it must not count as read.
+    render_text(folder / "cut.png", "Words that were never fully stored", 40);
+    const std::string whole = read_file(folder / "cut.png");
+    write_file_atomic(folder / "archive/assets/images/cut.png", whole.substr(0, whole.size() * 7 / 10));
     const OcrArchiveResult one_failed = save_ocr_archive(request);
     EXPECT_EQ(one_failed.status, OcrStatus::warning);
     EXPECT_EQ(one_failed.images_processed, 1);
-    EXPECT_EQ(one_failed.images_skipped, 2);
-    ASSERT_EQ(one_failed.warnings.size(), 2u);
-    EXPECT_EQ(one_failed.warnings[1].rfind("huge.png: ", 0), 0u);
-    EXPECT_NE(one_failed.warnings[1].find("90000 by 90000"), std::string::npos) << one_failed.warnings[1];
+    EXPECT_EQ(one_failed.images_skipped, 3);
+    ASSERT_EQ(one_failed.warnings.size(), 3u);
+    EXPECT_EQ(one_failed.warnings[1].rfind("cut.png: ", 0), 0u) << one_failed.warnings[1];
+    EXPECT_NE(one_failed.warnings[1].find("could not be decoded"), std::string::npos)
+        << one_failed.warnings[1];
+    EXPECT_EQ(one_failed.warnings[2].rfind("huge.png: ", 0), 0u);
+    EXPECT_NE(one_failed.warnings[2].find("90000 by 90000"), std::string::npos) << one_failed.warnings[2];
     EXPECT_EQ(one_failed.images_with_text, 1);
     EXPECT_EQ(section(read_file(request.output_path), "good"), "A picture with several real words");
 }

@@ -49,6 +49,11 @@ TEST(OcrSingleImage, FallsBackToEnglishWhenTheLanguagesCannotBeLoaded) {
     EXPECT_EQ(folded(result.text), "Plain English words here");
     // Without a language, "eng" is used from the start.
     EXPECT_EQ(ocr_single_image(OcrReader{}, folder / "text.png", "  ").language, "eng");
+    // One missing language of two: Tesseract reads with the other and succeeds, so
+    // the installed languages decide what the reading is said to have used.
+    EXPECT_EQ(ocr_single_image(OcrReader{}, folder / "text.png", "eng+zzz").language, "eng");
+    EXPECT_EQ(installed_reading_languages(OcrReader{}, " eng+ces "), "eng+ces");
+    EXPECT_EQ(installed_reading_languages(OcrReader{}, "ces+zzz"), "eng");
 }
 
 TEST(OcrSingleImage, AnImageWithoutTextGivesNoWinnerAndNoError) {

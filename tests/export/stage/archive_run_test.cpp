@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "capture/run_capture.hpp"
+#include "export/analysis/markdown_render.hpp"
 #include "support/base/files.hpp"
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
@@ -89,10 +90,10 @@ void expect_markdown_links_resolve(const std::string& md) {
         ++links;
     }
     EXPECT_GT(links, 0);
-    for (const auto& line : text::split(md, "\n")) {
-        EXPECT_FALSE(line.starts_with("```")) << line;  // page text opened no fence
-        EXPECT_EQ(line.find("<img"), std::string::npos) << line;
-    }
+    // As a Markdown reader renders it: no tag of the page's text is live, whether it
+    // stood in prose or in a fenced code passage; our own anchors are the only raw HTML.
+    for (const std::string& tag : analysis::testing::raw_tags(analysis::testing::render_markdown(md)))
+        EXPECT_TRUE(Regex(R"(^</?a( id="[^"]*")?>$)").full_match(tag)) << tag;
 }
 
 TEST_P(ArchiveRun, WritesTheSelectedArchive) {
@@ -147,7 +148,8 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
         // and a scroll capture's screens alike, never the headings alone.
         EXPECT_NE(md.find("Paragraph 6 ends the page."), std::string::npos);
         EXPECT_NE(md.find("&lt;img src=x onerror=alert(1)> paragraph 3"), std::string::npos);
-        EXPECT_NE(md.find("        return 5\n\\```"), std::string::npos);  // code keeps its indentation
+        // The code is fenced, keeping its indentation and its own backticks.
+        EXPECT_NE(md.find("\n````\ndef five():\n        return 5\n```\n````\n"), std::string::npos) << md;
         EXPECT_NE(md.find("[Link 6]\\(javascript:alert(6))"), std::string::npos);
         expect_markdown_links_resolve(md);
     }
@@ -247,8 +249,9 @@ TEST(ArchiveRunChat, MessagesBecomeLinkedSections) {
     EXPECT_LT(q1, a2);
     EXPECT_LT(a2, q3);
     EXPECT_NE(q3, std::string::npos);
-    EXPECT_NE(md.find("    indented line 2"), std::string::npos);
-    EXPECT_NE(md.find("&lt;/pre>&lt;script>alert(2)&lt;/script>"), std::string::npos);
+    EXPECT_NE(md.find("\n````\n```\n    indented line 2\n</pre><script>alert(2)</script>\n````\n"),
+              std::string::npos)
+        << md;
     expect_markdown_links_resolve(md);
 }
 

@@ -2,10 +2,14 @@
 // anchors, and page text that must stay text.
 #include <gtest/gtest.h>
 
+#include "content/block_text.hpp"
+#include "export/analysis/markdown_render.hpp"
+#include "export/stage/code_passages.hpp"
 #include "export/stage/markdown_basic.hpp"
 #include "export/stage/markdown_safety.hpp"
 #include "export/stage/markdown_structured.hpp"
 #include "support/base/text.hpp"
+#include "support/html/document.hpp"
 
 namespace tkv::stage {
 namespace {
@@ -219,13 +223,44 @@ TEST(StructuredMarkdown, HostileBlockTextCannotBreakTheDocument) {
                          "(#1-intro-https-evil-test-b-bold-b-second-line) \u2014 ``heading / x`y``"));
     EXPECT_TRUE(has_line(md, "### 1. Intro](https://evil.test) &lt;b>bold&lt;/b> second line"));
     EXPECT_TRUE(has_line(md, "- Role: ``x`y``"));
-    EXPECT_NE(md.find("\ndef f():\n        return 1\n\\```\n&lt;iframe src=x>&lt;/iframe>\n"),
-              std::string::npos);
+    // Without a code passage it is prose: its blank runs are one blank.
+    EXPECT_NE(md.find("\ndef f():\n return 1\n\\```\n&lt;iframe src=x>&lt;/iframe>\n"), std::string::npos)
+        << md;
     // Nothing in the page text opened a fence: the closing line is still outside any.
     std::size_t fences = 0;
     for (const auto& line : lines_of(md))
         if (line.starts_with("```") || line.starts_with("~~~")) ++fences;
     EXPECT_EQ(fences, 0u);
+}
+
+// An ordinarily indented page: its block text keeps the source's blanks. Every
+// Markdown reader must see paragraphs, and the code keep its own indentation.
+TEST(StructuredMarkdown, IndentedPageSourceGivesParagraphsAndCodeKeepsItsIndentation) {
+    const std::string html =
+        "\n        <div>\n          <p>P1 first paragraph of prose\n          that the source wraps.</p>\n"
+        "          <p>P2 second paragraph.</p>\n          <pre><code>def f():\n    if x &lt; 1:\n"
+        "        return \"```\"\n</code></pre>\n          <p>P3 closing words.</p>\n"
+        "          <p>    def f():</p>\n        </div>\n";
+    const RichContent rich = RichContent::from_json(Json{
+        {"blocks", Json::array({{{"html", html}, {"role", "assistant"}, {"block_type", "chat_message"}}})}});
+    const std::string text = content::block_text_fallback(html::Document::parse(html).root());
+    ASSERT_NE(text.find("\n          P2"), std::string::npos) << text;  // as the merge gives it
+
+    StructuredMarkdownFacts f;
+    f.content_blocks.blocks = {block("chat_message", "assistant", text)};
+    f.code_passages = code_passages(rich);
+    ASSERT_EQ(f.code_passages.size(), 1u);
+    const std::string rendered = analysis::testing::render_markdown(build_structured_markdown_archive(f));
+    for (const char* expected :
+         {"<p>P1 first paragraph of prose\nthat the source wraps.</p>", "<p>P2 second paragraph.</p>",
+          "<pre><code>def f():\n    if x &lt; 1:\n        return &quot;```&quot;\n</code></pre>",
+          "<p>P3 closing words.</p>", "<p>def f():</p>"})
+        EXPECT_NE(rendered.find(expected), std::string::npos) << expected << "\n" << rendered;
+    std::size_t code_blocks = 0;
+    for (std::size_t at = rendered.find("<pre>"); at != std::string::npos;
+         at = rendered.find("<pre>", at + 1))
+        ++code_blocks;
+    EXPECT_EQ(code_blocks, 1u) << rendered;
 }
 
 }  // namespace

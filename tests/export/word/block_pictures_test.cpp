@@ -115,7 +115,7 @@ TEST_F(WordPictures, InsertsConvertsNotesAndAppendsTheUnplaced) {
                                                     name == std::string("s.svg") ? "" : "alt",
                                                     name == std::string("s.svg") ? "svg title" : "", 0, 0}});
     BlockImageKeys keys;
-    const RenderContext context{&document, false, &paths, &keys, nullptr};
+    const RenderContext context{&document, false, &paths, &keys, nullptr, Log()};
     docx::Paragraph paragraph = document.add_paragraph();
     EXPECT_TRUE(add_picture_to_paragraph(paragraph, "p.png", context));
     EXPECT_TRUE(add_picture_to_paragraph(paragraph, "p.png", context))

@@ -15,17 +15,18 @@ using tkv::testing::docx_part;
 struct Rendered {
     std::vector<std::string> lines;
     std::string xml;
+    std::vector<std::string> log;
 };
 
-Rendered render(const std::string& fragment, bool force_italic = false) {
-    std::vector<std::string> log;
-    const WordMath math = testing::real_math(log);
+Rendered render(const std::string& fragment, bool force_italic = false, const WordMath* math = nullptr) {
+    Rendered out;
+    const WordMath real = testing::real_math(out.log);
     docx::Document document;
     BlockImagePaths images;
     BlockImageKeys keys;
-    const RenderContext context{&document, force_italic, &images, &keys, &math};
+    const RenderContext context{&document, force_italic,        &images,
+                                &keys,     math ? math : &real, Log::to_vector(out.log)};
     render_html_fragment(fragment, context);
-    Rendered out;
     out.xml = docx_part(document.to_bytes(), "word/document.xml");
     out.lines = testing::describe_body(out.xml);
     return out;
@@ -93,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
             "<table><thead><tr><th rowspan=\"2\">a</th><th>b</th></tr></thead><tbody><tr><td>c</td></tr>"
             "</tbody></table>",
             {"TABLE:a|b/^|c", "Normal:"}},
+        FragmentCase{"crossing_spans_shorten_the_later_one",
+                     "<table><tr><td>a</td><td rowspan=2>b</td></tr><tr><td colspan=2>c</td><td>d</td></tr>"
+                     "</table>",
+                     {"TABLE:a|b|/c|^|d", "Normal:"}},
         FragmentCase{
             "code_block_trimmed", "<pre>\n\n   first\n     inner\n\n</pre>", {"Normal:first\n     inner"}},
         FragmentCase{"collapsed_container", "<div>text<span> s</span></div>", {"Normal:text s"}},
@@ -163,6 +168,40 @@ TEST(WordBlocks, InlineWhiteSpaceIsCleanedPerTextNode) {
     EXPECT_EQ(clean_inline_text("\n    "), " ");
     const Rendered out = render("<p>word <b> bold</b><br><b>x<br>y</b></p>");
     EXPECT_EQ(out.lines, (std::vector<std::string>{"Normal:word  bold\nx\ny"}));
+}
+
+TEST(WordBlocks, CellsBeyondWordsLastColumnGoIntoItAndAreNoted) {
+    std::string row, expected = "TABLE:";
+    for (int i = 1; i <= 70; ++i) {
+        const std::string cell = "c" + std::to_string(i);
+        row += "<td>" + cell + "</td>";
+        expected += cell + (i < 63 ? "|" : i < 70 ? "+" : "");
+    }
+    expected += "/r2a|r2b" + std::string(61, '|');
+    const Rendered out = render("<table><tr>" + row + "</tr><tr><td>r2a</td><td>r2b</td></tr></table>");
+    ASSERT_EQ(out.lines.size(), 3u);
+    EXPECT_EQ(out.lines[0], expected);
+    EXPECT_EQ(out.lines[1].rfind("Normal:Note: this table is wider than Word allows", 0), 0u) << out.lines[1];
+    ASSERT_EQ(out.log.size(), 1u);
+    EXPECT_EQ(out.log[0].rfind("[WARN] A table row has more cells than the 63 columns", 0), 0u) << out.log[0];
+}
+
+TEST(WordBlocks, ATableThatWordCannotTakeCostsOnlyItsLayout) {
+    // The equation writer refuses with an ordinary error: nothing in the table may
+    // take the rest of the document with it.
+    WordMath refusing;
+    refusing.append_equation = [](docx::Paragraph&, html::Node) {
+        throw std::runtime_error("equation not representable");
+    };
+    const Rendered out = render(
+        "<p>before</p><table><tr><td>a1</td><td>x <span data-tkv-math=\"1\" data-tkv-math-display=\"inline\">"
+        "<math><mi>y</mi></math></span></td></tr><tr><td>b1</td><td> b2 </td></tr></table><p>after</p>",
+        false, &refusing);
+    EXPECT_EQ(out.lines, (std::vector<std::string>{"Normal:before", "Normal:a1 | x y", "Normal:b1 | b2",
+                                                   "Normal:", "Normal:after"}));
+    ASSERT_EQ(out.log.size(), 1u);
+    EXPECT_NE(out.log[0].find("written as paragraphs: equation not representable"), std::string::npos)
+        << out.log[0];
 }
 
 TEST(WordBlocks, DeepNestingRendersAndTooDeepNestingIsRefused) {

@@ -162,5 +162,55 @@ TEST(RichDocx, CapturedPageValidatesConvertsAndReads) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
+TEST(RichDocx, AwkwardTablesStayTablesBesideEveryOtherBlock) {
+    DocxTempFolder folder;
+    const fs::path root = folder.path() / "archive";
+    fs::create_directories(root / "assets" / "images");
+    make_image({"-size", "300x80", "gradient:#1f4e79-#d9e2f3", (root / "assets/images/chart.png").string()});
+    std::string wide;
+    for (int i = 1; i <= 70; ++i) wide += "<td>w" + std::to_string(100 + i) + "</td>";
+    const std::string html =
+        "<p>p01 intro</p>"
+        "<table><tr><td>t01</td><td rowspan=\"2\">t02</td></tr><tr><td colspan=\"2\">t03</td></tr></table>"
+        "<ul><li>l01 item</li></ul>"
+        "<table><tr>" +
+        wide +
+        "</tr><tr><td>w201</td></tr></table>"
+        "<p><span data-tkv-docx-image-key=\"block_image_1\"></span></p>"
+        "<p>p02 <span data-tkv-math=\"1\" data-tkv-math-display=\"inline\" data-tkv-math-tex=\"x^2\">"
+        "<math><msup><mi>x</mi><mn>2</mn></msup></math></span></p>";
+    Json assistant = block("assistant", "chat_message", html);
+    assistant["images"] = Json::array({{{"image_key", "block_image_1"},
+                                        {"resolved_src", "https://example.test/chart.png"},
+                                        {"src", "chart.png"}}});
+    const Json assets{{"image_mapping", {{"https://example.test/chart.png", "assets/images/chart.png"}}}};
+    const RichRun run = write(root / "Archive.docx", Json::array({assistant}), assets, "Tables");
+    EXPECT_VALID_DOCX(root / "Archive.docx");
+    for (const std::string& line : run.log)
+        EXPECT_EQ(line.find("Rich DOCX export failed"), std::string::npos);
+    EXPECT_NE(run.xml.find("<w:drawing>"), std::string::npos);
+    EXPECT_NE(run.xml.find("<m:oMath>"), std::string::npos);
+
+    // LibreOffice reads both tables as tables, every cell's text inside one.
+    const std::string read =
+        read_file(tkv::testing::docx_convert(root / "Archive.docx", folder.path() / "html", "html"));
+    std::size_t tables = 0;
+    for (std::size_t at = read.find("<table"); at != std::string::npos; at = read.find("<table", at + 1))
+        ++tables;
+    EXPECT_EQ(tables, 2u);
+    const std::string first_table =
+        read.substr(read.find("<table"), read.find("</table>") - read.find("<table"));
+    for (const char* cell : {"t01", "t02", "t03"})
+        EXPECT_NE(first_table.find(cell), std::string::npos) << cell;
+    const std::string second_table = read.substr(read.rfind("<table"));
+    for (int i = 1; i <= 70; ++i) {
+        const std::string cell = "w" + std::to_string(100 + i);
+        EXPECT_NE(second_table.find(cell), std::string::npos) << cell;
+    }
+    EXPECT_NE(second_table.find("w201"), std::string::npos);
+    // LibreOffice wraps its lines at blanks: single words are looked for.
+    for (const char* text : {"p01", "l01", "p02"}) EXPECT_NE(read.find(text), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace tkv::word

@@ -94,6 +94,7 @@ TEST(StructuredDocx, DocumentValidatesWithCardsAndPlaceholders) {
     user.full_text_truncated = true;
     ContentBlock other = content_block("chat_message", {}, "");
     other.text_preview = "preview text...";
+    other.text_length.reset();  // a record that gave no length
     request.content_blocks.blocks = {user, other};
     save_structured_docx_archive(request);
     EXPECT_VALID_DOCX(request.output_path);
@@ -123,7 +124,7 @@ TEST(StructuredDocx, DocumentValidatesWithCardsAndPlaceholders) {
         "Normal:",
         "Heading2:2. Chat message",
         "Normal:Chat Message",
-        "Normal:Block type: chat_message   Text length: 0",
+        "Normal:Block type: chat_message   Text length: ",
         "Normal:Chat Message",
         "Normal:preview text...",
         "Normal:",

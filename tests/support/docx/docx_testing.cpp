@@ -77,7 +77,7 @@ std::vector<std::string> docx_part_names(const std::string& package_bytes) {
     return names;
 }
 
-fs::path docx_to_pdf(const fs::path& docx, const fs::path& out_folder) {
+fs::path docx_convert(const fs::path& docx, const fs::path& out_folder, const std::string& format) {
     fs::create_directories(out_folder);
     platform::ProcessOptions options;
     options.timeout = std::chrono::milliseconds(180000);
@@ -85,12 +85,16 @@ fs::path docx_to_pdf(const fs::path& docx, const fs::path& out_folder) {
     const std::string profile = "file://" + (out_folder / "lo-profile").string();
     const auto result =
         platform::run_process({"libreoffice", "-env:UserInstallation=" + profile, "--headless",
-                               "--convert-to", "pdf", "--outdir", out_folder.string(), docx.string()},
+                               "--convert-to", format, "--outdir", out_folder.string(), docx.string()},
                               options);
-    const fs::path pdf = out_folder / (docx.stem().string() + ".pdf");
-    if (result.exit_code != 0 || !fs::exists(pdf))
+    const fs::path converted = out_folder / (docx.stem().string() + "." + format);
+    if (result.exit_code != 0 || !fs::exists(converted))
         throw std::runtime_error("LibreOffice could not convert " + docx.string() + ": " + result.err);
-    return pdf;
+    return converted;
+}
+
+fs::path docx_to_pdf(const fs::path& docx, const fs::path& out_folder) {
+    return docx_convert(docx, out_folder, "pdf");
 }
 
 std::string pdf_text(const fs::path& pdf) {

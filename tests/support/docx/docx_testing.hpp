@@ -28,7 +28,11 @@ std::vector<std::string> ooxml_errors(const std::filesystem::path& docx,
 std::string docx_part(const std::string& package_bytes, const std::string& part_name);
 std::vector<std::string> docx_part_names(const std::string& package_bytes);
 
-/// Converts the document to PDF with LibreOffice in `out_folder` and returns the PDF's path.
+/// Converts the document with LibreOffice into `format` ("pdf", "html", ...) in
+/// `out_folder` and returns the new file's path.
+std::filesystem::path docx_convert(const std::filesystem::path& docx, const std::filesystem::path& out_folder,
+                                   const std::string& format);
+/// docx_convert to "pdf".
 std::filesystem::path docx_to_pdf(const std::filesystem::path& docx, const std::filesystem::path& out_folder);
 /// The text of the PDF (pdftotext, layout kept).
 std::string pdf_text(const std::filesystem::path& pdf);

@@ -62,6 +62,27 @@ TEST(OpenImage, MissingOrDamagedFilesAreFileErrorsNamingTheFile) {
     EXPECT_THROW(open_image(folder / "cut.png"), FileError);
 }
 
+TEST(OpenImage, APictureCutOffInItsPixelsIsRefusedNotHalfDecoded) {
+    ScratchFolder folder;
+    // Their headers read whole, so a reader that keeps going would hand back the rows
+    // it has (WebP and GIF readers refuse such a file at its header already).
+    for (const char* name : {"photo.png", "photo.jpg"}) {
+        magick({"-seed", "7", "-size", "400x300", "plasma:", (folder / name).string()});
+        const std::string whole = read_file(folder / name);
+        const std::string cut = std::string("cut_") + name;
+        write_file_atomic(folder / cut, whole.substr(0, whole.size() * 6 / 10));
+        EXPECT_NO_THROW(open_image(folder / name)) << name;
+        EXPECT_NO_THROW(read_image_header(folder / cut)) << cut;  // the header is whole
+        try {
+            open_image(folder / cut);
+            ADD_FAILURE() << cut << " decoded although 40% of it is missing";
+        } catch (const FileError& error) {
+            EXPECT_NE(std::string(error.what()).find("could not be decoded"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 // A JPEG with an EXIF block whose only entry is the orientation tag.
 std::string jpeg_with_orientation(const Image& image, std::uint16_t orientation) {
     std::string jpeg = encode_jpeg(image, 95);
