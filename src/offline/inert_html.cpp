@@ -84,6 +84,35 @@ std::string archive_policy_meta() {
     return "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kArchivePolicy) + "\">";
 }
 
+namespace {
+
+bool is_file_address(std::string_view value) {
+    std::string address;
+    for (char c : value)
+        if (static_cast<unsigned char>(c) > 0x20 && c != 0x7f) address.push_back(c);
+    return text::starts_with_ci(address, "file:");
+}
+
+bool any_file_candidate(std::string_view srcset) {
+    for (const std::string& candidate : text::split(srcset, ","))
+        if (is_file_address(text::trim(candidate))) return true;
+    return false;
+}
+
+}  // namespace
+
+void drop_local_file_loads(html::Node root) {
+    each_element(root, [](html::Node element) {
+        const bool link = element.is("a") || element.is("area");
+        for (std::string_view name : {"src", "poster", "data", "background", "href", "xlink:href"}) {
+            if ((name == "href" || name == "xlink:href") && link) continue;
+            if (element.has_attr(name) && is_file_address(element.attr(name))) element.remove_attr(name);
+        }
+        for (std::string_view name : {"srcset", "data-srcset"})
+            if (element.has_attr(name) && any_file_candidate(element.attr(name))) element.remove_attr(name);
+    });
+}
+
 void absolutize_references(html::Node root, std::string_view base_url, const std::set<std::string>& stored) {
     if (url::scheme_of(base_url).empty()) return;
     each_element(root, [&](html::Node element) {

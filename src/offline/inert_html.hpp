@@ -24,4 +24,10 @@ std::string archive_policy_meta();
 /// files in the archive) stay; nothing changes when `base_url` is not absolute.
 void absolutize_references(html::Node root, std::string_view base_url, const std::set<std::string>& stored);
 
+/// Removes every address that would load a local file when the copy is opened:
+/// src, srcset, data-srcset, poster, data, background and (outside a and area)
+/// href and xlink:href values with the file: scheme. Stored files are referenced
+/// relatively, so only files outside the archive lose their address.
+void drop_local_file_loads(html::Node root);
+
 }  // namespace tkv::offline

@@ -162,8 +162,11 @@ class HostileArchiveTest : public OfflinePageTest {
         EXPECT_EQ(std::count(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(head), '<'), 2);
         const std::size_t policy = copy.find(archive_policy_meta());
         EXPECT_TRUE(policy == head + 6 || policy == head + 7) << copy.substr(0, 400);
+        // Opening the copy reads no file outside the archive: such addresses are gone.
+        EXPECT_EQ(copy.find("src=\"file:"), std::string::npos);
         // As written, and without its policy: nothing of the page runs either way.
-        write_file_atomic(session / "Without_Policy.html", text::replace_all(copy, archive_policy_meta(), ""));
+        write_file_atomic(session / "Without_Policy.html",
+                          text::replace_all(copy, archive_policy_meta(), ""));
         for (const char* name : {"Archived_Content.html", "Archive.html", "Without_Policy.html"}) {
             const std::size_t before = server_->requests().size();
             const auto [mark, title] = open_from_disk(session / name);
