@@ -10,6 +10,11 @@ namespace {
 
 using html::Node;
 
+// A page built by script may nest deeper than markup does (a browser's parser
+// stops nesting at 512); freeing a removed subtree recurses once per level, so the
+// bound stays where that is cheap.
+constexpr std::size_t kMaxPageDepth = 4096;
+
 Node first_element_named(Node parent, std::string_view name) {
     for (Node child : parent.element_children())
         if (child.is(name)) return child;
@@ -35,7 +40,7 @@ Node insert_first(Node parent, std::string_view tag) {
 }  // namespace
 
 std::string inert_live_copy(const LiveCopyInput& input) {
-    html::Document document = html::Document::parse(input.document_html);
+    html::Document document = html::Document::parse(input.document_html, {.max_depth = kMaxPageDepth});
     html::make_inert(document.root(), input.rules);
     drop_local_file_loads(document.root());
     const Node top = html_element(document.root());

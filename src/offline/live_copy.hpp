@@ -23,7 +23,7 @@ struct LiveCopyInput {
 /// whose head begins with the policy, the UTF-8 charset and the generator (the last
 /// only when the page had a head). Nodes that stood before the head follow them.
 /// Content that is not an html element is placed in the body of a new one.
-/// Throws html::DepthError when the page is nested deeper than the parser allows.
+/// Throws DepthError when the page is nested deeper than 4096 elements.
 std::string inert_live_copy(const LiveCopyInput& input);
 
 }  // namespace tkv::offline

@@ -198,11 +198,13 @@ TEST_F(MathImagesInBrowser, EquationTabStaysOfflineWhateverTheMarkupAsks) {
     EXPECT_EQ(server.requests(), std::vector<std::string>{});
 
     // Through the whole preparation the marker cleaning takes such elements out first.
-    const std::string katex = "<span class=\"katex-display\"><span class=\"katex\"><span class=\"katex-html\">"
-                              "<meta http-equiv=\"refresh\" content=\"0;url=" +
-                              server.url("/ran") + "\"><base href=\"" + server.url("/") +
-                              "\"><span class=\"base\"><span class=\"mord\">R</span></span></span></span></span>";
-    const RichContent copy = prepare_math_images(session_.get(), content_of(Json::array({katex})), 6.67, Log());
+    const std::string katex =
+        "<span class=\"katex-display\"><span class=\"katex\"><span class=\"katex-html\">"
+        "<meta http-equiv=\"refresh\" content=\"0;url=" +
+        server.url("/ran") + "\"><base href=\"" + server.url("/") +
+        "\"><span class=\"base\"><span class=\"mord\">R</span></span></span></span></span>";
+    const RichContent copy =
+        prepare_math_images(session_.get(), content_of(Json::array({katex})), 6.67, Log());
     const std::string html = copy.blocks().at(0).html();
     EXPECT_NE(html.find("data-tkv-math-png=\"iVBOR"), std::string::npos);
     EXPECT_EQ(html.find("<meta"), std::string::npos);
