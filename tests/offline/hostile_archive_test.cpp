@@ -54,7 +54,7 @@ window.addEventListener('load', () => {
   titled.textContent = 'Row 41';
   document.body.appendChild(titled);
   // A formula whose markup navigates the page that shows it; this page stops its own.
-  document.getElementById('formula').innerHTML = document.getElementById('formula-markup').textContent;
+  document.getElementById('formula').innerHTML = document.getElementById('formula-markup').innerHTML;
   window.stop();
 });
 </script>
@@ -75,6 +75,12 @@ window.addEventListener('load', () => {
 
 // A page that announces it ran when it is loaded as an object or an embed.
 const char* kWidget = R"html(<!doctype html><p>widget</p><script>fetch('%BEACON%?widget')</script>)html";
+
+bool has_line(const std::vector<std::string>& lines, std::string_view part) {
+    for (const auto& line : lines)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
 
 std::string filled(std::string text, const std::string& beacon, const fs::path& outside) {
     std::string rows;
@@ -200,12 +206,14 @@ TEST_F(HostileArchiveTest, NothingOfThePageRunsLoadsOrReadsAFileInAnyOutput) {
     for (const auto& [address, strategy] : runs) {
         const std::string label = address + " " + strategy;
         const std::size_t before = server_->requests().size();
+        lines_.clear();
         capture::CaptureResult result;
         ASSERT_NO_THROW(result = capture(address, strategy)) << label << "\n" << printed();
         // The live page runs its own code, but the equation page stays offline.
         const auto requests = server_->requests();
         for (std::size_t i = before; i < requests.size(); ++i)
             EXPECT_NE(requests[i], "/ran?equation") << label;
+        EXPECT_TRUE(has_line(lines_, "Equations ready: ")) << label << "\n" << printed();
         check_archive(result, label);
     }
 }
