@@ -16,6 +16,7 @@ const fs = require('fs');
 const path = require('path');
 const readline = require('readline');
 const { chromium } = require('playwright-core');
+const { boundedDownload, DownloadError } = require('./bounded_download');
 
 let context = null;
 let browserGone = false;
@@ -129,6 +130,24 @@ function watchBrowserStart(userDataDir) {
     }, kLaunchWatchMs);
   });
   return { gone, stop: () => clearInterval(timer) };
+}
+
+// The browser's own user agent, so that a download looks as the page's requests do.
+let userAgent = '';
+async function browserUserAgent() {
+  if (userAgent) return userAgent;
+  for (const page of pages.values()) {
+    if (page.isClosed()) continue;
+    try {
+      const agent = await withTimeout(page.evaluate('navigator.userAgent'), 5000, 'Reading the user agent');
+      // A page may have replaced the value: only a plain header line is taken.
+      userAgent = typeof agent === 'string' && /^[\x20-\x7e]{1,512}$/.test(agent) ? agent : '';
+      return userAgent;
+    } catch (error) {
+      // A busy or closing tab; try the next one, or go without.
+    }
+  }
+  return '';
 }
 
 function isRoot() {
@@ -253,20 +272,36 @@ const ops = {
     return { inflight: traffic.inflight, idleMs: Date.now() - traffic.lastActivity };
   },
 
+  // Aborts every request of the tab, navigations too; an aborted navigation leaves
+  // the tab on its document instead of an error page.
+  async blockRequests(r) {
+    await pageOf(r).route('**/*', (route) => route.abort('aborted').catch(() => {}));
+    return true;
+  },
+
   async bringToFront(r) {
     await pageOf(r).bringToFront();
     return true;
   },
 
-  // Downloads with the context's cookies, for the offline copy's assets.
+  // Downloads with the context's cookies, for the offline copy's assets; the size
+  // bound holds while the body is read.
   async request(r) {
     if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
-    const response = await context.request.get(r.url, { timeout: r.timeoutMs, maxRedirects: 10, failOnStatusCode: false });
-    const body = await response.body();
-    if (r.maxBytes && body.length > r.maxBytes) {
-      return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: true, bodyBase64: '' };
+    let answer;
+    try {
+      answer = await boundedDownload(context, r.url, { maxBytes: r.maxBytes, timeoutMs: r.timeoutMs, userAgent: await browserUserAgent() });
+    } catch (error) {
+      if (error instanceof DownloadError) throw new BridgeError(error.kind, error.message);
+      throw error;
     }
-    return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: false, bodyBase64: body.toString('base64') };
+    return {
+      status: answer.status,
+      url: answer.url,
+      headers: answer.headers,
+      tooLarge: answer.tooLarge,
+      bodyBase64: answer.tooLarge ? '' : answer.body.toString('base64'),
+    };
   },
 
   async close() {

@@ -11,7 +11,8 @@ install(TARGETS kestrune-web-archive kestrune-chatgpt-import RUNTIME DESTINATION
 if(NOT EXISTS ${TKV_PLAYWRIGHT_PACKAGE}/package.json)
   message(FATAL_ERROR "playwright-core is missing from node_modules: run scripts/setup (npm install) first.")
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/bridge/tkv_bridge.js DESTINATION ${TKV_DATA_INSTALL_DIR}/bridge)
+install(FILES ${PROJECT_SOURCE_DIR}/bridge/tkv_bridge.js ${PROJECT_SOURCE_DIR}/bridge/bounded_download.js
+        DESTINATION ${TKV_DATA_INSTALL_DIR}/bridge)
 install(DIRECTORY ${TKV_PLAYWRIGHT_PACKAGE} DESTINATION ${TKV_DATA_INSTALL_DIR}/node_modules
         USE_SOURCE_PERMISSIONS)
 # scripts/setup fetches a Node of the checkout's own where the system's is older

@@ -4,10 +4,10 @@
 
 namespace tkv::math {
 
-/// Removes from `root` and everything in it: script, iframe, frame, frameset,
-/// object, embed and applet elements, every attribute whose name starts with
-/// "on", and every attribute whose value holds a javascript: address (blanks
-/// and control characters ignored, any case).
+/// Makes `root` and everything in it inert as the offline copy is (html::make_inert),
+/// and removes what a formula never holds and what would act on the page that shows
+/// it: iframe, frame, frameset, object, embed, applet, meta, base and link elements,
+/// and every attribute whose value holds a javascript: address anywhere.
 void remove_active_content(html::Node root);
 
 }  // namespace tkv::math

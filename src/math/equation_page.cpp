@@ -41,6 +41,9 @@ std::filesystem::path shot_path() {
 
 EquationPage::EquationPage(const browser::BrowserSession& session) : page_(session.new_page()) {
     try {
+        // The tab never reaches the network, whatever a formula's markup asks for:
+        // the policy of its document does not stop a navigation, the browser does.
+        page_.block_all_requests();
         page_.evaluate("(html) => { document.open(); document.write(html); document.close(); return true; }",
                        Json(page_html()), kScriptLimit);
         const Json version = page_.evaluate(

@@ -1,7 +1,8 @@
 #pragma once
 // The offline page in which captured KaTeX formulas are typeset again and
 // photographed for the Word copy. It holds only the archive math style sheet
-// and KaTeX; a content security policy keeps it off the network.
+// and KaTeX; the browser aborts every request of the tab, and a content security
+// policy keeps the document itself from asking.
 #include <memory>
 #include <string>
 

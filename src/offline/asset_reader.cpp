@@ -64,6 +64,9 @@ AssetBytes read_local_file(std::string_view address, const std::filesystem::path
         throw std::runtime_error("local image file refused: the captured page is not a local file");
     if (const auto host = file_url_host(address); !host.empty())
         throw std::runtime_error("local image file refused: it lies on another host (" + host + ")");
+    if (!is_within(policy.page_folder, path))
+        throw std::runtime_error("local image file refused: it lies outside the page's folder (" +
+                                 path_to_utf8(path) + ")");
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         throw FileError("local image file not found: " + path_to_utf8(path));
@@ -122,7 +125,13 @@ AssetBytes read_over_network(const browser::Page& page, const std::string& addre
 }  // namespace
 
 ImageReadPolicy image_read_policy(std::string_view page_url) {
-    return {file_url_to_local_path(text::trim(page_url)).has_value()};
+    const std::string address = text::trim(page_url);
+    const auto page_path = file_url_to_local_path(address);
+    if (!page_path || !file_url_host(address).empty()) return {};
+    std::error_code error;
+    const auto document = std::filesystem::weakly_canonical(std::filesystem::absolute(*page_path), error);
+    if (error) return {};
+    return {true, document.parent_path()};
 }
 
 AssetBytes read_image_asset_bytes(const browser::Page& page, std::string_view source_url,

@@ -5,6 +5,7 @@
 // blob: objects). Both are bounded in time and size.
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,16 +24,19 @@ struct AssetBytes {
     std::string mime_type;
 };
 
-/// Whether file: images may be read: only when the captured page is itself a local
-/// file, so that a web page cannot copy the user's files into an archive.
+/// Where file: images may be read from: only when the captured page is itself a
+/// local file, and then only inside that file's folder (path components resolved,
+/// links followed), so that no page can copy other files of the user into an archive.
 struct ImageReadPolicy {
     bool allow_local_files = false;
+    std::filesystem::path page_folder;  // resolved; set when local files are allowed
 };
 /// The policy for a page at `page_url`.
 ImageReadPolicy image_read_policy(std::string_view page_url);
 
 /// Reads an image source: inline data:, a local file: (policy permitting, never on
-/// another host), a blob: object (in-page fetch only) or an http/https address.
+/// another host or outside the page's folder), a blob: object (in-page fetch only)
+/// or an http/https address.
 /// Throws std::invalid_argument, FileError or std::runtime_error with the message
 /// the image store records; a failed in-page evaluation propagates as it is.
 AssetBytes read_image_asset_bytes(const browser::Page& page, std::string_view source_url,

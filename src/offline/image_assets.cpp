@@ -6,6 +6,7 @@
 #include "content/original_image_sources.hpp"
 #include "offline/asset_names.hpp"
 #include "offline/asset_reader.hpp"
+#include "offline/pictures.hpp"
 #include "support/base/files.hpp"
 #include "support/base/hash.hpp"
 #include "support/base/text.hpp"
@@ -99,6 +100,11 @@ ImageAssets save_original_image_assets(
         try {
             const AssetBytes read = read_image_asset_bytes(page, address, policy);
             if (read.bytes.empty()) throw std::runtime_error("downloaded image is empty");
+            // The address and the MIME type are the page's word; only the bytes tell.
+            if (picture_kind(read.bytes) == PictureKind::none)
+                throw std::runtime_error("the resource is not a picture (" +
+                                         (read.mime_type.empty() ? std::string("no type") : read.mime_type) +
+                                         ")");
             const std::string digest = sha256_hex(read.bytes);
             std::string href = json_string(digest_hrefs, digest);
             if (href.empty()) {

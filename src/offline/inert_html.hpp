@@ -1,25 +1,33 @@
 #pragma once
-// Archived HTML that runs nothing when it is opened, and whose references that
-// were not stored still lead somewhere.
+// The rules that make both forms of Archived_Content.html inert when opened from
+// disk: the content policy at the head of each, and references that were not
+// stored made absolute so that they still lead somewhere.
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "support/html/node.hpp"
 
 namespace tkv::offline {
 
-/// Removes from the tree under `root`: script and base elements; meta elements
-/// that refresh, set a charset or a content policy; every "on..." handler and
-/// srcdoc attribute; every attribute holding a javascript: or vbscript: address
-/// (blanks and control characters ignored, any case); active data: documents in
-/// frames, objects and embeds. Every iframe gets an empty sandbox (no scripts);
-/// a frame, object or embed loses an address whose type or file name says it is
-/// an HTML, SVG or XML document.
-void make_inert(html::Node root);
+/// The Content-Security-Policy of both forms: no script, plugin, frame, worker,
+/// connection, form target or base address; pictures, media, fonts and style
+/// sheets only from files and data: addresses, so opening the copy sends no
+/// request to the network.
+std::string_view archive_content_policy();
+/// The meta element that carries the policy; the first element of every head.
+std::string archive_policy_meta();
 
 /// Makes every relative reference (href, src, srcset, poster, data, action,
 /// formaction, cite, background, xlink:href) absolute against `base_url`. Values
-/// that are empty, begin with "#", carry a scheme or lie in `kept_prefix` (the
-/// stored files) stay; nothing changes when `base_url` is not absolute.
-void absolutize_references(html::Node root, std::string_view base_url, std::string_view kept_prefix);
+/// that are empty, begin with "#", carry a scheme or are one of `stored` (hrefs of
+/// files in the archive) stay; nothing changes when `base_url` is not absolute.
+void absolutize_references(html::Node root, std::string_view base_url, const std::set<std::string>& stored);
+
+/// Removes every address that would load a local file when the copy is opened:
+/// src, srcset, data-srcset, poster, data, background and (outside a and area)
+/// href and xlink:href values with the file: scheme. Stored files are referenced
+/// relatively, so only files outside the archive lose their address.
+void drop_local_file_loads(html::Node root);
 
 }  // namespace tkv::offline

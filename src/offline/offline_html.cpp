@@ -1,9 +1,13 @@
 #include "offline/offline_html.hpp"
 
 #include <array>
+#include <set>
 
+#include "math/katex_assets.hpp"
+#include "offline/live_copy.hpp"
 #include "offline/local_resources.hpp"
 #include "offline/offline_scripts.hpp"
+#include "offline/pictures.hpp"
 #include "offline/readable_html.hpp"
 #include "offline/remote_styles.hpp"
 #include "support/base/files.hpp"
@@ -78,6 +82,25 @@ Json payload_for(const ImageAssets& images, const LocalResourceInfo& local,
             {"resource_mapping", std::move(resources)},
             {"inline_style_mapping", remote.inline_style_mapping},
             {"style_attribute_mapping", remote.style_attribute_mapping}};
+}
+
+// Every href the copy may point at a stored file with.
+std::set<std::string> stored_hrefs(const Json& payload) {
+    std::set<std::string> out;
+    for (const char* key : {"image_mapping", "resource_mapping"})
+        for (const auto& [address, href] : payload[key].items())
+            if (href.is_string()) out.insert(href.get<std::string>());
+    return out;
+}
+
+std::string live_document(const browser::Page& page, const fs::path& session_dir, const Json& payload) {
+    const Json outer = page.evaluate(offline_html_document_js(), payload, kDocumentScriptLimit);
+    const std::string text = outer.is_string() ? outer.get<std::string>() : std::string();
+    LiveCopyInput input;
+    input.document_html = text;
+    input.math_css = math::math_archive_css();
+    input.rules.keeps_plugin_address = stored_raster_picture_check(session_dir, stored_hrefs(payload));
+    return inert_live_copy(input);
 }
 
 Json info_record(const fs::path& target, bool fallback, const ImageAssets& images, const Json& image_mapping,
@@ -203,9 +226,7 @@ OfflineHtmlInfo save_offline_html_content(
         input.image_assets = &images;
         document = build_readable_html_from_rich_content(input);
     } else {
-        const Json text = page.evaluate(offline_html_document_js(), payload_for(images, local, remote),
-                                        kDocumentScriptLimit);
-        document = text.is_string() ? text.get<std::string>() : std::string();
+        document = live_document(page, session_dir, payload_for(images, local, remote));
     }
     write_file_atomic(target, text::sanitize_utf8(document));
 

@@ -21,16 +21,11 @@ std::string_view collect_remote_style_resources_js();
 std::string_view page_content_signal_js();
 
 /// Joins the offline document script: a line break, "(payload) => {", a line
-/// break, the math capture, the middle piece, the style sheet as an ASCII-only
-/// JSON string, and the tail piece.
-std::string assemble_offline_html_document_js(std::string_view math_capture, std::string_view middle,
-                                              std::string_view math_css, std::string_view tail);
-/// The offline document script with the program's math capture and style sheet;
-/// one argument, the mapping payload; returns the document text.
+/// break, the math capture and the body piece (which closes the function).
+std::string assemble_offline_html_document_js(std::string_view math_capture, std::string_view body);
+/// The offline document script with the program's math capture; one argument, the
+/// mapping payload; returns the outer HTML of the rewritten copy of the document
+/// element, which the program then makes inert (live_copy.hpp).
 const std::string& offline_html_document_js();
-
-/// `text` as a double-quoted JSON string in which every non-ASCII character is a
-/// \u escape (surrogate pairs beyond the basic plane); invalid UTF-8 becomes U+FFFD.
-std::string ascii_json_string(std::string_view text);
 
 }  // namespace tkv::offline

@@ -1,5 +1,6 @@
 #include "offline/readable_html.hpp"
 
+#include <set>
 #include <vector>
 
 #include "math/katex_assets.hpp"
@@ -7,6 +8,7 @@
 #include "offline/inert_html.hpp"
 #include "support/base/text.hpp"
 #include "support/html/html.hpp"
+#include "support/html/inert.hpp"
 
 namespace tkv::embedded {
 std::string_view readable_document_css();
@@ -16,7 +18,6 @@ namespace tkv::offline {
 namespace {
 
 constexpr std::string_view kArchiveTitle = "Kestrune Web Archive";
-constexpr std::string_view kStoredPrefix = "assets/";
 
 std::string escape(std::string_view value) {
     return text::html_escape(value, true);
@@ -109,9 +110,16 @@ std::string localize_rich_html_fragment_for_archive(const std::string& html_frag
             block_image_href(block, marker.attr("data-tkv-docx-image-key"), image_assets);
         replace_marker(marker, href, marker.attr("data-tkv-docx-image-alt"));
     }
-    make_inert(document.root());
-    absolutize_references(document.root(), base_url, kStoredPrefix);
-    return document.html();
+    html::make_inert(document.root());
+    // Only what was stored stays relative: any other relative link leads nowhere
+    // once the copy lives in the archive folder.
+    std::set<std::string> stored;
+    if (image_assets && image_assets->image_mapping.is_object())
+        for (const auto& [address, href] : image_assets->image_mapping.items())
+            if (href.is_string()) stored.insert(href.get<std::string>());
+    absolutize_references(document.root(), base_url, stored);
+    drop_local_file_loads(document.root());
+    return html::inert_html(document.root());
 }
 
 std::string build_readable_html_from_rich_content(const ReadableDocumentInput& input) {
@@ -130,9 +138,9 @@ std::string build_readable_html_from_rich_content(const ReadableDocumentInput& i
                "</div>";
     };
     std::string out;
-    out += "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    // Nothing of the page may run when the archive is opened.
-    out += "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'\">\n";
+    // Nothing of the page may run or load when the archive is opened: the policy comes first.
+    out += "<!doctype html>\n<html lang=\"en\">\n<head>\n" + archive_policy_meta() +
+           "\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"generator\" content=\"Kestrune Web Archive\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>" + escape(title) + "</title>\n<style>\n";

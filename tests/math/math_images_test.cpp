@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "math/browser_suite.hpp"
+#include "math/equation_page.hpp"
 #include "math/math_marker.hpp"
 #include "math/math_rendering_error.hpp"
 #include "math/word_math.hpp"
@@ -14,6 +17,7 @@
 #include "support/base/json.hpp"
 #include "support/base/numbers.hpp"
 #include "support/docx/docx_testing.hpp"
+#include "support/fixtures/loopback_server.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/html/html.hpp"
 
@@ -166,6 +170,46 @@ TEST_F(MathImagesInBrowser, EmptyFormulaIsKeptAsSourceTextWithAWarning) {
               "data-tkv-math-tex=\"\\,\">\\[\\,\\]</span>");
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(lines[1], "[WARN] An equation rendered empty and is kept as source text: \\,");
+}
+
+}  // namespace
+}  // namespace tkv::math
+
+namespace tkv::math {
+namespace {
+
+// Markup that asks the page showing it to navigate and to load: the equation tab
+// reaches no network even when such markup gets past the marker cleaning.
+TEST_F(MathImagesInBrowser, EquationTabStaysOfflineWhateverTheMarkupAsks) {
+    testing::LoopbackServer server;
+    const std::string marker =
+        "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"block\" "
+        "data-tkv-math-rendering=\"katex\"><span class=\"katex\"><span class=\"katex-html\">"
+        "<meta http-equiv=\"refresh\" content=\"0;url=" +
+        server.url("/ran?refresh") + "\"><link rel=\"stylesheet\" href=\"" + server.url("/ran?link") +
+        "\"><img src=\"" + server.url("/ran?img") +
+        "\"><span class=\"base\"><span class=\"mord\">Q</span></span></span></span></span>";
+    EquationPage page(*session_);
+    EXPECT_GT(page.measure(marker, 640).width, 6.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // room for the refresh
+    const EquationBox again = page.measure(marker, 640);
+    EXPECT_GT(again.height, 6.0);
+    EXPECT_TRUE(page.picture_png().starts_with("\x89PNG"));
+    EXPECT_EQ(server.requests(), std::vector<std::string>{});
+
+    // Through the whole preparation the marker cleaning takes such elements out first.
+    const std::string katex =
+        "<span class=\"katex-display\"><span class=\"katex\"><span class=\"katex-html\">"
+        "<meta http-equiv=\"refresh\" content=\"0;url=" +
+        server.url("/ran") + "\"><base href=\"" + server.url("/") +
+        "\"><span class=\"base\"><span class=\"mord\">R</span></span></span></span></span>";
+    const RichContent copy =
+        prepare_math_images(session_.get(), content_of(Json::array({katex})), 6.67, Log());
+    const std::string html = copy.blocks().at(0).html();
+    EXPECT_NE(html.find("data-tkv-math-png=\"iVBOR"), std::string::npos);
+    EXPECT_EQ(html.find("<meta"), std::string::npos);
+    EXPECT_EQ(html.find("<base"), std::string::npos);
+    EXPECT_EQ(server.requests(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -64,13 +64,9 @@ TEST(AssetNames, CompanionHrefsEncodeEachComponent) {
     EXPECT_EQ(local_archive_href("a\\b#c/ü.css"), "assets/local_source/a/b%23c/%C3%BC.css");
 }
 
-TEST(OfflineScripts, StyleSheetIsSplicedAsAsciiJson) {
-    EXPECT_EQ(ascii_json_string("a\"\\\n\xC3\xA9\xF0\x9F\x98\x80"), R"("a\"\\\n\u00e9\ud83d\ude00")");
-    const std::string script = assemble_offline_html_document_js("M;", "mid = ", "x\xC3\xA9", ";tail");
-    EXPECT_EQ(script, "\n(payload) => {\nM;mid = \"x\\u00e9\";tail");
-    const auto& full = offline_html_document_js();
-    EXPECT_NE(full.find("function tkvPreserveMath"), std::string::npos);
-    EXPECT_NE(full.find("mathStyle.textContent = \n\""), std::string::npos);
+TEST(OfflineScripts, DocumentScriptCarriesTheMathCapture) {
+    EXPECT_EQ(assemble_offline_html_document_js("M;", "body }"), "\n(payload) => {\nM;body }");
+    EXPECT_NE(offline_html_document_js().find("function tkvPreserveMath"), std::string::npos);
 }
 
 }  // namespace

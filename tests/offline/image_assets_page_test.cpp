@@ -40,14 +40,17 @@ TEST_F(OfflinePageTest, ImagesAreStoredOncePerContentFromEveryKindOfSource) {
             return r;
         }
         r.content_type = "image/webp";
-        r.body = "webp-ish bytes";
+        base64_decode("UklGRjYAAABXRUJQVlA4ICoAAADQAQCdASoCAAEAAgA0JaACdLoB+AADsAD+7L2P/PTNeYP8nP+3Jl5tsAA=",
+                      r.body);
         return r;
     });
+    // A page named as a picture: the name and the type are the server's word, the bytes are not a picture.
+    server_->page("/img/page.png", "<!doctype html><p>not a picture</p>", "image/png");
     open_url(server_->url("/login"));
     const auto page = open("/gallery.html", "<p>gallery</p>");
     const std::string blob =
         page.evaluate(
-                R"(() => URL.createObjectURL(new Blob(['<svg xmlns="http://www.w3.org/2000/svg"/>'], {type: 'image/svg+xml'})))")
+                R"(() => URL.createObjectURL(new Blob(['<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"/>'], {type: 'image/svg+xml'})))")
             .get<std::string>();
     const std::string secret = path_to_utf8(work_ / "secret.png");
     write_file_atomic(work_ / "secret.png", "user secret");
@@ -56,17 +59,22 @@ TEST_F(OfflinePageTest, ImagesAreStoredOncePerContentFromEveryKindOfSource) {
         Json{{"resolved_src", server_->url("/img/a.png")}, {"src", "img/a.png"}},
         Json{{"resolved_src", server_->url("/img/copy")}},
         Json{{"resolved_src", server_->url("/img/private.gif")}},
-        Json{{"resolved_src", ""}, {"src", "data:image/png;base64,iVBORw0KGgo="}},
+        Json{{"resolved_src", ""},
+             {"src",
+              "data:image/"
+              "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACAQMAAABIeJ9nAAAAA1BMVEXMMzN0dFbYAAAADElEQVQI12NgY"
+              "GAAAAAEAAEnNCcKAAAAAElFTkSuQmCC"}},
         Json{{"resolved_src", server_->url("/img/missing.png")}},
         Json{{"resolved_src", blob}},
         Json{{"resolved_src", "file://" + secret}},
         Json{{"src", "  "}},
         Json{{"resolved_src", server_->url("/img/page-only")}},
+        Json{{"resolved_src", server_->url("/img/page.png")}},
     });
     const ImageAssets assets = save_original_image_assets(page, archive_, sources_of(list), log());
 
     EXPECT_EQ(assets.status, "warning");
-    EXPECT_EQ(assets.discovered_image_sources, 9);
+    EXPECT_EQ(assets.discovered_image_sources, 10);
     EXPECT_EQ(assets.localized_image_references, 6);
     ASSERT_EQ(assets.saved_files.size(), 5u);
     const std::string png_name = "image_0001_" + sha256_hex(png_bytes()).substr(0, 10) + ".png";
@@ -81,11 +89,12 @@ TEST_F(OfflinePageTest, ImagesAreStoredOncePerContentFromEveryKindOfSource) {
         EXPECT_EQ(assets.href_for(key), "assets/images/" + png_name) << key;
     EXPECT_EQ(assets.href_for(blob), "assets/images/" + assets.saved_files[3]);
 
-    ASSERT_EQ(assets.skipped_images.size(), 2u);
+    ASSERT_EQ(assets.skipped_images.size(), 3u);
     EXPECT_EQ(assets.skipped_images[0].reason,
               "image could not be downloaded; request=HTTP 404; browser=HTTP 404");
     EXPECT_EQ(assets.skipped_images[1].source, "file://" + secret);
     EXPECT_NE(assets.skipped_images[1].reason.find("not a local file"), std::string::npos);
+    EXPECT_EQ(assets.skipped_images[2].reason, "the resource is not a picture (image/png)");
     for (const auto& name : files_below(archive_))
         EXPECT_NE(read_file(archive_ / name), "user secret") << name;
 
@@ -93,8 +102,8 @@ TEST_F(OfflinePageTest, ImagesAreStoredOncePerContentFromEveryKindOfSource) {
     EXPECT_NE(out.find("[WARN] Original image asset skipped: " + server_->url("/img/missing.png") +
                        " (image could not be downloaded; request=HTTP 404; browser=HTTP 404)"),
               std::string::npos);
-    EXPECT_NE(out.find("\n[INFO] Original image assets prepared:\n       discovered=9\n       saved=5\n"
-                       "       skipped=2"),
+    EXPECT_NE(out.find("\n[INFO] Original image assets prepared:\n       discovered=10\n       saved=5\n"
+                       "       skipped=3"),
               std::string::npos)
         << out;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "offline/inert_html.hpp"
 #include "offline/local_resources.hpp"
 #include "offline/offline_html.hpp"
 #include "offline_fixture.hpp"
@@ -53,10 +54,12 @@ TEST_F(OfflinePageTest, HostilePageCopyRunsNoScriptAndHoldsNoLocalFile) {
 
     const std::string copy = read_file(archive_ / "Archived_Content.html");
     EXPECT_TRUE(
-        copy.starts_with("<!doctype html>\n<html><head><meta charset=\"utf-8\">"
-                         "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'\">"
+        copy.starts_with("<!doctype html>\n<html><head><meta http-equiv=\"Content-Security-Policy\" "
+                         "content=\"" +
+                         std::string(archive_content_policy()) +
+                         "\"><meta charset=\"utf-8\">"
                          "<meta name=\"generator\" content=\"Kestrune Web Archive\">"))
-        << copy.substr(0, 300);
+        << copy.substr(0, 600);
     for (const char* gone : {"<script", "onload", "onerror", "srcdoc", "javascript:", "refresh", "iso-8859-1",
                              "crossorigin", "img/other.png", "data:text/html"})
         EXPECT_EQ(copy.find(gone), std::string::npos) << gone;
@@ -124,18 +127,26 @@ TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
                       "<!doctype html><html><head><link rel=stylesheet href=\"page_files/a.css\"></head>"
                       "<body><p>Local text</p><iframe src=\"page_files/frame.html\"></iframe>"
                       "<object data=\"page_files/frame.html\" type=\"text/html\"></object>"
-                      "<embed src=\"page_files/frame.html?embedded\"></body></html>");
+                      "<embed src=\"page_files/frame.html?embedded\">"
+                      "<object id=\"picture\" data=\"page_files/a.png\" type=\"text/html\"></object>"
+                      "<embed src=\"page_files/fake.png\"></body></html>");
+    write_file_atomic(saved / "page_files/a.png", png_bytes());
+    write_file_atomic(saved / "page_files/fake.png", kFramedPage);
     const auto local = open_url(url::file_uri(saved / "page.html"));
     EXPECT_EQ(local.evaluate(kFramedCodeRan), 3);
     const auto session = work_ / "local_archive";
     save_offline_html_content(local, session, std::nullopt, nullptr, std::nullopt, log());
     EXPECT_TRUE(std::filesystem::exists(session / "assets/local_source/page_files/frame.html"));
-    // The object and the embed, which have no sandbox, lose the address of the stored page.
+    // Objects and embeds, which have no sandbox, keep only the address of a stored picture,
+    // whatever the type and the file name say.
     EXPECT_NE(read_file(session / "Archived_Content.html")
-                  .find("<object type=\"text/html\"></object><embed></body>"),
-              std::string::npos);
+                  .find("<object></object><embed><object id=\"picture\" "
+                        "data=\"assets/local_source/page_files/a.png\"></object><embed></body>"),
+              std::string::npos)
+        << read_file(session / "Archived_Content.html");
     const auto opened = open_url(url::file_uri(session / "Archived_Content.html"));
     EXPECT_EQ(opened.evaluate(kFramedCodeRan), 0);
+    EXPECT_GT(opened.evaluate("() => document.getElementById('picture').offsetHeight").get<int>(), 0);
 }
 
 TEST_F(OfflinePageTest, MovedArchiveShowsStoredImagesStylesAndFontsWithoutNetwork) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "offline/inert_html.hpp"
 #include "offline/readable_html.hpp"
 
 namespace tkv::offline {
@@ -34,10 +35,13 @@ TEST(ReadableHtml, WithoutUsableBlocksTheBodyIsTheNotice) {
     const auto document = build_readable_html_from_rich_content(untitled);
     EXPECT_NE(document.find("<title>Kestrune Web Archive</title>"), std::string::npos);
     EXPECT_NE(document.find("<h1>Kestrune Web Archive</h1>"), std::string::npos);
+    // The policy comes first: nothing ahead of it in the head.
     EXPECT_TRUE(
-        document.starts_with("<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"));
+        document.starts_with("<!doctype html>\n<html lang=\"en\">\n<head>\n<meta "
+                             "http-equiv=\"Content-Security-Policy\" content=\"" +
+                             std::string(archive_content_policy()) + "\">\n<meta charset=\"utf-8\">\n"))
+        << document.substr(0, 400);
     EXPECT_TRUE(document.ends_with("</main>\n</body>\n</html>"));
-    EXPECT_NE(document.find("Content-Security-Policy\" content=\"script-src 'none'\""), std::string::npos);
     EXPECT_NE(document.find(".tkv-image-missing { color: var(--muted); font-style: italic; }\n"),
               std::string::npos);
 }
@@ -93,7 +97,7 @@ TEST(ReadableHtml, HostileBlockHtmlRunsNothingAndUnstoredLinksBecomeAbsolute) {
          "<p onclick=\"steal()\">x<img src=\"pic.png\" onerror=\"steal()\" srcset=\"a.png 1x, /b.png 2x\">"
          "<a href=\" JaVa&#x09;script:steal()\">j</a><a href=\"../doc.html#s\">rel</a><a "
          "href=\"#top\">top</a>"
-         "<a href=\"assets/images/x.png\">kept</a></p>"
+         "<a href=\"assets/images/x.png\">nothing stored</a></p>"
          "<script>steal()</script><iframe srcdoc=\"&lt;script&gt;steal()&lt;/script&gt;\"></iframe>"
          "<meta http-equiv=\"refresh\" content=\"0;url=https://evil.test\"><base href=\"https://evil.test/\">"
          "<svg><a xlink:href=\"javascript:steal()\"><text>s</text></a></svg>"
@@ -107,9 +111,11 @@ TEST(ReadableHtml, HostileBlockHtmlRunsNothingAndUnstoredLinksBecomeAbsolute) {
               std::string::npos);
     EXPECT_NE(html.find("href=\"https://site.test/doc.html#s\""), std::string::npos);
     EXPECT_NE(html.find("href=\"#top\""), std::string::npos);
-    EXPECT_NE(html.find("href=\"assets/images/x.png\""), std::string::npos);
+    // Nothing was stored under that name, so a relative link would lead nowhere in the archive.
+    EXPECT_NE(html.find("href=\"https://site.test/dir/assets/images/x.png\""), std::string::npos) << html;
 }
 
+// Objects and embeds have no sandbox: none keeps an address that is not a stored picture.
 TEST(ReadableHtml, FramedDocumentsGetNoScripts) {
     const Json block = {
         {"html",
@@ -123,9 +129,7 @@ TEST(ReadableHtml, FramedDocumentsGetNoScripts) {
     EXPECT_EQ(html,
               "<iframe src=\"https://site.test/dir/frame.html\" sandbox=\"\"></iframe>"
               "<iframe src=\"https://video.test/embed/1\" sandbox=\"\"></iframe>"
-              "<object></object><object type=\" Text/HTML \"></object><embed>"
-              "<object data=\"https://site.test/dir/paper.pdf\"></object><embed "
-              "src=\"https://site.test/dir/clip.mp4\">");
+              "<object></object><object></object><embed><object></object><embed>");
 }
 
 TEST(ReadableHtml, ImageLookupNeedsAMatchingKeyAndAMappedSource) {

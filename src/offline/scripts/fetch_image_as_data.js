@@ -14,18 +14,33 @@ async (sourceUrl) => {
     if (declared > maxBytes) {
       return { ok: false, reason: 'resource larger than ' + maxBytes + ' bytes' };
     }
-    const blob = await response.blob();
-    if (blob.size > maxBytes) {
-      return { ok: false, reason: 'resource larger than ' + maxBytes + ' bytes' };
+    // The bound holds while the body arrives: an endless answer is cut at it.
+    const parts = [];
+    let size = 0;
+    const reader = response.body ? response.body.getReader() : null;
+    while (reader) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > maxBytes) {
+        controller.abort();
+        return { ok: false, reason: 'resource larger than ' + maxBytes + ' bytes' };
+      }
+      parts.push(value);
     }
-    const bytes = new Uint8Array(await blob.arrayBuffer());
+    const bytes = new Uint8Array(size);
+    let offset = 0;
+    for (const part of parts) {
+      bytes.set(part, offset);
+      offset += part.length;
+    }
     let binary = '';
     for (let start = 0; start < bytes.length; start += chunkSize) {
       binary += String.fromCharCode.apply(null, bytes.subarray(start, start + chunkSize));
     }
     return {
       ok: true,
-      mime_type: blob.type || response.headers.get('content-type') || '',
+      mime_type: response.headers.get('content-type') || '',
       data_base64: btoa(binary),
     };
   } catch (error) {

@@ -73,6 +73,10 @@ NetworkActivity Page::network_activity() const {
     return {static_cast<int>(json_int(r, "inflight")), json_int(r, "idleMs")};
 }
 
+void Page::block_all_requests() const {
+    connection_->call("blockRequests", {{"page", id_}}, milliseconds(10000));
+}
+
 Download Page::download(const std::string& url, milliseconds limit, std::size_t max_bytes) const {
     return request_download(*connection_, url, limit, max_bytes);
 }

@@ -76,6 +76,9 @@ class Page {
     std::string content(std::chrono::milliseconds limit = std::chrono::milliseconds(60000)) const;
     void bring_to_front() const;
     NetworkActivity network_activity() const;
+    /// From now on every request of this tab, navigations included, is aborted in the
+    /// browser before it leaves: the tab stays on its document and reaches no network.
+    void block_all_requests() const;
     /// GET through the request interface of the tab's browser context, so with the
     /// profile's cookies (as BrowserSession::download; include download.hpp).
     Download download(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes) const;

@@ -132,54 +132,7 @@
 
   tkvPreserveMath(clone);
 
-  for (const element of cloneAll('script, base')) element.remove();
-
-  // Opening the copy must run nothing of the page: handlers, script addresses,
-  // inline frames with their own document, automatic navigation and foreign
-  // charsets go; a policy forbidding scripts is added to the head below.
-  const activeData = /^data:\s*(text\/html|application\/xhtml\+xml|image\/svg\+xml|text\/xml|application\/xml)/i;
-  const scriptAddress = /^(javascript|vbscript):/i;
-  // The policy of the copy does not reach a document that a frame, object or embed
-  // loads by address, a stored companion page included: an inline frame is
-  // sandboxed without scripts, and the other three lose an address that names a
-  // document, for they have no sandbox.
-  const documentType = /^(text\/html|application\/xhtml\+xml|image\/svg\+xml|text\/xml|application\/xml)/i;
-  const documentPath = /\.(html?|xhtml?|xht|shtml|svgz?|xml|xsl|mht|mhtml)$/i;
-  const namesDocument = (address) => documentPath.test(address.split(/[?#]/)[0]);
-  const unsandboxed = new Map([['object', 'data'], ['embed', 'src'], ['frame', 'src']]);
-  for (const element of cloneAll('*')) {
-    const tag = element.tagName.toLowerCase();
-    for (const attribute of Array.from(element.attributes)) {
-      const name = attribute.name.toLowerCase();
-      const value = attribute.value.replace(/[\u0000-\u0020\u007f]+/g, '');
-      if (name.startsWith('on') || name === 'srcdoc') {
-        element.removeAttribute(attribute.name);
-      } else if (scriptAddress.test(value)) {
-        element.removeAttribute(attribute.name);
-      } else if (/^(iframe|frame|object|embed)$/.test(tag) && activeData.test(value)) {
-        element.removeAttribute(attribute.name);
-      }
-    }
-    if (tag === 'iframe') element.setAttribute('sandbox', '');
-    const addressName = unsandboxed.get(tag);
-    if (addressName && element.hasAttribute(addressName)) {
-      const type = (element.getAttribute('type') || '').trim();
-      const address = element.getAttribute(addressName).replace(/[\u0000-\u0020\u007f]+/g, '');
-      if (documentType.test(type) || namesDocument(address)) element.removeAttribute(addressName);
-    }
-  }
-  for (const meta of cloneAll('meta')) {
-    const equiv = (meta.getAttribute('http-equiv') || '').trim().toLowerCase();
-    if (meta.hasAttribute('charset') || equiv === 'refresh' || equiv === 'content-type' || equiv === 'content-security-policy') {
-      meta.remove();
-    }
-  }
-
-  const pageHead = clone.querySelector('head');
-  let safetyHead = pageHead;
-  if (!safetyHead && clone.tagName.toLowerCase() === 'html') {
-    safetyHead = document.createElement('head');
-    clone.insertBefore(safetyHead, clone.firstChild);
-  }
-  const mathStyle = document.createElement('style');
-  mathStyle.textContent = 
+  // The program reads this text with its own parser and makes it inert there:
+  // nothing of the page is trusted to be written safely here.
+  return clone.outerHTML;
+}

@@ -1,0 +1,222 @@
+// Whole archives of a hostile page, served on loopback and saved as a local file,
+// captured by scrolling and as a full document; every output that a person opens
+// is then opened from disk in Chromium while the server logs every request.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "capture/run_capture.hpp"
+#include "offline/inert_html.hpp"
+#include "offline_fixture.hpp"
+#include "support/base/files.hpp"
+#include "support/base/text.hpp"
+#include "support/base/url.hpp"
+#include "support/zip/zip_reader.hpp"
+
+namespace tkv::offline::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// Bytes of the user's that no archive may hold: a key and a picture beside the page's folder.
+constexpr std::string_view kSecretKey = "KEY-7f3a91-never-archive";
+constexpr std::string_view kSecretPicture = "PIC-5c2e08-never-archive";
+
+// Every payload, if it ever runs, marks the document and calls the server.
+// %BEACON% is the server's /ran address.
+const char* kHostilePage = R"html(<!doctype html><html><head><title>Hostile archive</title>
+<meta http-equiv="refresh" content="1;url=%BEACON%?refresh">
+<link rel="stylesheet" href="page_files/style.css">
+<link rel="prefetch" href="%BEACON%?prefetch"><link rel="preload" as="image" href="%BEACON%?preload">
+<script>
+const BEACON = '%BEACON%';
+const ran = (name) => `document.documentElement.setAttribute('data-ran','${name}');fetch('${BEACON}?${name}')`;
+window.addEventListener('load', () => {
+  // Text that a careless copy writes as markup: raw-text elements, a comment, an attribute.
+  const style = document.createElement('style');
+  style.textContent = `</style><script>${ran('style')}</` + `script><style>`;
+  document.documentElement.insertBefore(style, document.head);
+  const ahead = document.createElement('div');
+  ahead.setAttribute('onclick', ran('ahead'));
+  document.documentElement.insertBefore(ahead, document.head);
+  for (const tag of ['noembed', 'noframes', 'xmp', 'iframe', 'noscript', 'textarea', 'plaintext']) {
+    const element = document.createElement(tag);
+    element.textContent = `</${tag}><img src=x onerror="${ran(tag)}">`;
+    document.body.appendChild(element);
+  }
+  document.body.appendChild(document.createComment(`--><img src=x onerror="${ran('comment')}">`));
+  const titled = document.createElement('p');
+  titled.setAttribute('title', `--><img src=x onerror="${ran('attribute')}">`);
+  titled.textContent = 'Row 41';
+  document.body.appendChild(titled);
+  // A formula whose markup navigates the page that shows it; this page stops its own.
+  document.getElementById('formula').innerHTML = document.getElementById('formula-markup').innerHTML;
+  window.stop();
+});
+</script>
+</head><body onload="void 0">
+<h1>Hostile archive</h1>
+%ROWS%
+<img id="stored" src="page_files/a.png" onerror="document.documentElement.setAttribute('data-ran','onerror')">
+<img src="img/missing.png">
+<img src="../outside/secret.png"><img src="file://%OUTSIDE%/id_rsa"><img src="link_out.png"><img src="notes.txt">
+<object data="page_files/widget.php" type="image/png" width="40" height="40"></object>
+<embed src="page_files/embedded.png" width="40" height="40">
+<iframe srcdoc="<script>if (parent.document.querySelector('meta[name=generator]')) parent.document.documentElement.setAttribute('data-ran','srcdoc')</script>"></iframe>
+<a id="js" href="javascript:document.documentElement.setAttribute('data-ran','link')">js</a>
+<svg width="60" height="20"><a><animate attributeName="href" values="javascript:document.documentElement.setAttribute('data-ran','svg')"/><text y="15">svg link</text></a></svg>
+<div id="formula"></div>
+<template id="formula-markup"><p>Display:</p><span class="katex-display"><span class="katex"><span class="katex-mathml"><math xmlns="http://www.w3.org/1998/Math/MathML" display="block"><semantics><mrow><mfrac><mi>a</mi><mi>b</mi></mfrac></mrow><annotation encoding="application/x-tex">\frac{a}{b}</annotation></semantics></math></span><span class="katex-html" aria-hidden="true"><meta http-equiv="refresh" content="0;url=%BEACON%?equation"><span class="base"><span class="strut" style="height:1.7936em;vertical-align:-0.686em;"></span><span class="mord"><span class="mfrac"><span class="vlist-t vlist-t2"><span class="vlist-r"><span class="vlist" style="height:1.1076em;"><span style="top:-2.314em;"><span class="pstrut" style="height:3em;"></span><span class="mord"><span class="mord mathnormal">b</span></span></span><span style="top:-3.23em;"><span class="pstrut" style="height:3em;"></span><span class="frac-line" style="border-bottom-width:0.04em;"></span></span><span style="top:-3.677em;"><span class="pstrut" style="height:3em;"></span><span class="mord"><span class="mord mathnormal">a</span></span></span></span><span class="vlist-s">&#8203;</span></span><span class="vlist-r"><span class="vlist" style="height:0.686em;"><span></span></span></span></span></span></span></span></span></span></span></template>
+</body></html>)html";
+
+// A page that announces it ran when it is loaded as an object or an embed.
+const char* kWidget = R"html(<!doctype html><p>widget</p><script>fetch('%BEACON%?widget')</script>)html";
+
+bool has_line(const std::vector<std::string>& lines, std::string_view part) {
+    for (const auto& line : lines)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::string filled(std::string text, const std::string& beacon, const fs::path& outside) {
+    std::string rows;
+    for (int i = 1; i <= 40; ++i) rows += "<p>Row " + std::to_string(i) + " of the hostile archive.</p>\n";
+    text = text::replace_all(text, "%ROWS%", rows);
+    text = text::replace_all(text, "%OUTSIDE%", path_to_utf8(outside));
+    return text::replace_all(text, "%BEACON%", beacon);
+}
+
+// Every byte string an archive folder holds: its files, and the members of its ZIP files.
+std::vector<std::pair<std::string, std::string>> archive_contents(const fs::path& session) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& name : files_below(session)) {
+        std::string bytes = read_file(session / name);
+        if (bytes.starts_with("PK\x03\x04")) {
+            const zip::ZipReader reader(session / name);
+            for (const auto& member : reader.names())
+                if (!member.ends_with("/")) out.emplace_back(name + "!" + member, reader.read(member));
+        }
+        out.emplace_back(name, std::move(bytes));
+    }
+    return out;
+}
+
+class HostileArchiveTest : public OfflinePageTest {
+  protected:
+    void SetUp() override {
+        OfflinePageTest::SetUp();
+        site_ = work_ / "site";
+        outside_ = work_ / "outside";
+        write_file_atomic(outside_ / "id_rsa", std::string(kSecretKey));
+        write_file_atomic(outside_ / "secret.png", png_bytes() + std::string(kSecretPicture));
+        write_file_atomic(site_ / "notes.txt", "plain notes, not a picture");
+        fs::create_symlink(outside_ / "secret.png", site_ / "link_out.png");
+        write_file_atomic(site_ / "page_files/style.css", "h1 { color: rgb(10, 20, 30); }");
+        write_file_atomic(site_ / "page_files/a.png", png_bytes());
+        const std::string beacon = server_->url("/ran");
+        write_file_atomic(site_ / "page_files/widget.php", filled(kWidget, beacon, outside_));
+        write_file_atomic(site_ / "page_files/embedded.png", filled(kWidget, beacon, outside_));
+        write_file_atomic(site_ / "page.html", filled(kHostilePage, beacon, outside_));
+        // The web form of the same page; the link out of its folder is not served.
+        for (const char* name : {"page.html", "notes.txt", "page_files/style.css", "page_files/a.png",
+                                 "page_files/widget.php", "page_files/embedded.png"})
+            server_->page(std::string("/h/") + name, read_file(site_ / name),
+                          tkv::testing::mime_type_for(site_ / name));
+        server_->page("/h/page_files/widget.php", read_file(site_ / "page_files/widget.php"));
+        server_->page("/h/page_files/embedded.png", read_file(site_ / "page_files/embedded.png"));
+    }
+
+    capture::CaptureResult capture(const std::string& address, const std::string& strategy) {
+        capture::CaptureOptions options;
+        options.url = address;
+        options.output_root = work_ / ("out_" + strategy);
+        options.profile_dir = work_ / "profile";
+        options.scroll_strategy = strategy;
+        options.output_options = OutputOptions{true, true, true, true, false};
+        options.output_mode = "advanced";
+        return capture::run_capture(options, log());
+    }
+
+    // Opens `file` from disk, clicks the script link, and gives every timer time to fire.
+    // Returns the payload mark (empty when nothing ran) and the title.
+    std::pair<std::string, std::string> open_from_disk(const fs::path& file) {
+        const auto page = open_url(url::file_uri(file));
+        page.evaluate("() => { const a = document.getElementById('js'); if (a) a.click(); }");
+        std::this_thread::sleep_for(milliseconds(2000));
+        const Json mark = page.evaluate("() => document.documentElement.getAttribute('data-ran') || ''");
+        const std::string title = page.info().title;
+        page.evaluate("() => window.close()");
+        return {mark.get<std::string>(), title};
+    }
+
+    void check_archive(const capture::CaptureResult& result, const std::string& label) {
+        SCOPED_TRACE(label);
+        const fs::path session = result.session_dir;
+        EXPECT_TRUE(result.created_outputs.html && result.created_outputs.docx && result.created_outputs.pdf);
+        for (const auto& [name, bytes] : archive_contents(session)) {
+            EXPECT_EQ(bytes.find(kSecretKey), std::string::npos) << name;
+            EXPECT_EQ(bytes.find(kSecretPicture), std::string::npos) << name;
+        }
+        const std::string copy = read_file(session / "Archived_Content.html");
+        // Nothing but the html tag stands between the doctype and the policy.
+        const std::size_t head = copy.find("<head");
+        ASSERT_NE(head, std::string::npos);
+        EXPECT_EQ(std::count(copy.begin(), copy.begin() + static_cast<std::ptrdiff_t>(head), '<'), 2);
+        const std::size_t policy = copy.find(archive_policy_meta());
+        EXPECT_TRUE(policy == head + 6 || policy == head + 7) << copy.substr(0, 400);
+        // Opening the copy reads no file outside the archive: such addresses are gone.
+        EXPECT_EQ(copy.find("src=\"file:"), std::string::npos);
+        // As written, and without its policy: nothing of the page runs either way.
+        write_file_atomic(session / "Without_Policy.html",
+                          text::replace_all(copy, archive_policy_meta(), ""));
+        for (const char* name : {"Archived_Content.html", "Archive.html", "Without_Policy.html"}) {
+            const std::size_t before = server_->requests().size();
+            const auto [mark, title] = open_from_disk(session / name);
+            EXPECT_EQ(mark, "") << name;
+            if (std::string_view(name) != "Archive.html") {
+                EXPECT_EQ(title, "Hostile archive") << name;
+            }
+            const auto requests = server_->requests();
+            if (std::string_view(name) == "Without_Policy.html") {
+                // Unstored addresses may load without the policy, but nothing that runs.
+                for (std::size_t i = before; i < requests.size(); ++i)
+                    EXPECT_FALSE(requests[i].starts_with("/ran")) << name << " " << requests[i];
+            } else {
+                EXPECT_EQ(requests.size(), before) << name << " sent " << requests.back();
+            }
+        }
+        fs::remove(session / "Without_Policy.html");
+    }
+
+    fs::path site_;
+    fs::path outside_;
+};
+
+TEST_F(HostileArchiveTest, NothingOfThePageRunsLoadsOrReadsAFileInAnyOutput) {
+    const std::vector<std::pair<std::string, std::string>> runs = {
+        {server_->url("/h/page.html"), "normal_webpage"},
+        {server_->url("/h/page.html"), "full_document"},
+        {url::file_uri(site_ / "page.html"), "normal_webpage"},
+        {url::file_uri(site_ / "page.html"), "full_document"},
+    };
+    for (const auto& [address, strategy] : runs) {
+        const std::string label = address + " " + strategy;
+        const std::size_t before = server_->requests().size();
+        lines_.clear();
+        capture::CaptureResult result;
+        ASSERT_NO_THROW(result = capture(address, strategy)) << label << "\n" << printed();
+        // The live page runs its own code, but the equation page stays offline.
+        const auto requests = server_->requests();
+        for (std::size_t i = before; i < requests.size(); ++i)
+            EXPECT_NE(requests[i], "/ran?equation") << label;
+        EXPECT_TRUE(has_line(lines_, "Equations ready: ")) << label << "\n" << printed();
+        check_archive(result, label);
+    }
+}
+
+}  // namespace
+}  // namespace tkv::offline::testing
