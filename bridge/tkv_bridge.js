@@ -7,6 +7,9 @@
 //       or  {"id": 7, "ok": false, "kind": "timeout" | "closed" | "error", "error": "..."}
 // Event:    {"event": "browser_closed"} when the browser goes away on its own.
 //
+// Calls run side by side: each line is handled as it arrives, and answers come
+// back in the order the calls finish, each carrying its request's id.
+//
 // Standard output carries nothing but these lines. When standard input closes
 // (the program ended or was killed) the bridge closes the browser and exits, so
 // no Chromium outlives the program that started it.
@@ -25,6 +28,12 @@ const pageIds = new WeakMap();
 const network = new Map(); // id -> {inflight, lastActivity}
 const crashed = new WeakSet(); // pages whose renderer died
 let nextPageId = 1;
+// Answers the tabs received for their pictures, style sheets and fonts, by address
+// (before and after redirects), newest last, so that a later download of the same
+// address is answered with the bytes the page showed instead of a second trip.
+const held = new Map();
+const kHeldMost = 4096;
+const kHeldTypes = new Set(['image', 'stylesheet', 'font']);
 
 function send(message) {
   process.stdout.write(JSON.stringify(message) + '\n');
@@ -62,6 +71,7 @@ function track(page) {
   page.on('request', begin);
   page.on('requestfinished', end);
   page.on('requestfailed', end);
+  page.on('response', hold);
   // A page's alert, confirm, prompt or leave-page question must never hold up a
   // capture: dismiss the first three, and let the page go for the last.
   page.on('dialog', (dialog) => {
@@ -69,6 +79,50 @@ function track(page) {
     answer.catch(() => {});
   });
   return id;
+}
+
+// Only a whole answer (200) of the network to a plain GET: a partial range, an
+// answer made up by a service worker or another method may not be the resource.
+function hold(response) {
+  const request = response.request();
+  if (response.status() !== 200 || request.method() !== 'GET' || !kHeldTypes.has(request.resourceType())) return;
+  if (response.fromServiceWorker()) return;
+  const addresses = new Set([response.url()]);
+  for (let r = request; r; r = r.redirectedFrom()) addresses.add(r.url());
+  for (const address of addresses) {
+    held.delete(address);
+    held.set(address, response);
+  }
+  while (held.size > kHeldMost) held.delete(held.keys().next().value);
+}
+
+// The bytes a tab already received for r.url, in the shape of a download's answer;
+// null when none is held or the browser no longer keeps its body.
+async function heldAnswer(r) {
+  const response = held.get(String(r.url).split('#')[0]);
+  if (!response) return null;
+  let body;
+  try {
+    body = await withTimeout(response.body(), r.timeoutMs, 'Reading a held answer');
+  } catch (error) {
+    held.delete(String(r.url).split('#')[0]);
+    return null;
+  }
+  const answer = { status: response.status(), url: response.url(), headers: response.headers() };
+  if (r.maxBytes && body.length > r.maxBytes) return { ...answer, tooLarge: true, bodyBase64: '' };
+  return { ...answer, tooLarge: false, bodyBase64: body.toString('base64') };
+}
+
+// A GET through the context's request interface, with the profile's cookies,
+// within the call's time and size bounds.
+async function download(r) {
+  if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+  const response = await context.request.get(r.url, { timeout: r.timeoutMs, maxRedirects: 10, failOnStatusCode: false });
+  const body = await response.body();
+  if (r.maxBytes && body.length > r.maxBytes) {
+    return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: true, bodyBase64: '' };
+  }
+  return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: false, bodyBase64: body.toString('base64') };
 }
 
 function pageOf(request) {
@@ -258,15 +312,11 @@ const ops = {
     return true;
   },
 
-  // Downloads with the context's cookies, for the offline copy's assets.
+  // The offline copy's assets: what a tab already received, else a download with
+  // the context's cookies.
   async request(r) {
     if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
-    const response = await context.request.get(r.url, { timeout: r.timeoutMs, maxRedirects: 10, failOnStatusCode: false });
-    const body = await response.body();
-    if (r.maxBytes && body.length > r.maxBytes) {
-      return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: true, bodyBase64: '' };
-    }
-    return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: false, bodyBase64: body.toString('base64') };
+    return (await heldAnswer(r)) || (await download(r));
   },
 
   async close() {
