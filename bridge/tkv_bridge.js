@@ -125,6 +125,43 @@ async function download(r) {
   return { status: response.status(), url: response.url(), headers: response.headers(), tooLarge: false, bodyBase64: body.toString('base64') };
 }
 
+// A screenshot of the viewport (or a clip of it) taken as Playwright takes it, the
+// same bytes, without its steps around the capture: those hide a text caret in
+// every frame, so a page where one may show (an editable element or a frame has
+// the focus) is left to Playwright. False when this way does not apply.
+const devtools = new WeakMap();
+const kCaretCheck = `(() => { const a = document.activeElement;
+  return !a || a === document.body || a === document.documentElement ||
+    (!a.isContentEditable && !/^(INPUT|TEXTAREA|SELECT|IFRAME|FRAME|OBJECT|EMBED)$/.test(a.tagName)); })()`;
+async function viewportShot(page, r) {
+  const size = page.viewportSize();
+  if (!size) return false;
+  if (!devtools.has(page)) devtools.set(page, await page.context().newCDPSession(page));
+  const session = devtools.get(page);
+  const check = await session.send('Runtime.evaluate', { expression: kCaretCheck, returnByValue: true });
+  if (!check.result || check.result.value !== true) return false;
+  // As Playwright: the clip is trimmed to the viewport and placed on the document.
+  const c = r.clip || { x: 0, y: 0, width: size.width, height: size.height };
+  const x1 = Math.max(0, Math.min(c.x, size.width));
+  const y1 = Math.max(0, Math.min(c.y, size.height));
+  const x2 = Math.max(0, Math.min(c.x + c.width, size.width));
+  const y2 = Math.max(0, Math.min(c.y + c.height, size.height));
+  if (!(x2 - x1 > 0 && y2 - y1 > 0)) return false;
+  const { visualViewport: view } = await session.send('Page.getLayoutMetrics');
+  const clip = {
+    x: view.pageX + x1, y: view.pageY + y1,
+    width: Math.floor((x2 - x1) / view.scale + 1e-3), height: Math.floor((y2 - y1) / view.scale + 1e-3),
+    scale: view.scale,
+  };
+  const type = r.type || 'png';
+  const params = { format: type, clip, captureBeyondViewport: false };
+  if (type === 'jpeg') params.quality = r.quality || 80;
+  const shot = await session.send('Page.captureScreenshot', params);
+  await fs.promises.mkdir(path.dirname(r.path), { recursive: true });
+  await fs.promises.writeFile(r.path, Buffer.from(shot.data, 'base64'));
+  return true;
+}
+
 function pageOf(request) {
   if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
   const page = pages.get(request.page);
@@ -279,6 +316,7 @@ const ops = {
 
   async screenshot(r) {
     const page = pageOf(r);
+    if (!r.fullPage && (await withTimeout(viewportShot(page, r), r.timeoutMs, 'A screenshot'))) return true;
     const options = { path: r.path, type: r.type || 'png', timeout: r.timeoutMs, fullPage: !!r.fullPage };
     if (options.type === 'jpeg' && r.quality) options.quality = r.quality;
     if (r.clip) options.clip = r.clip;

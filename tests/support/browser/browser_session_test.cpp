@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "support/base/errors.hpp"
+#include "support/base/files.hpp"
 #include "support/base/hash.hpp"
 #include "support/browser/bridge_connection.hpp"
 #include "support/browser/browser_programs.hpp"
@@ -220,6 +222,41 @@ TEST(BrowserSession, DownloadsAnswerFromWhatTheTabReceived) {
         page.download_all({server.url("/other.png"), server.url("/missing.png")}, 10s, 1 << 20, 1, 1).size(),
         1U);
     EXPECT_EQ(server.hits("/missing.png"), 2);
+}
+
+// A screenshot is taken the short way unless a text caret could show; both ways give
+// the same bytes of the same part of the page, and neither shows the caret.
+TEST(BrowserSession, ScreenshotsAreTheSameBytesWithOrWithoutAFocusedField) {
+    testing::LoopbackServer server;
+    std::string rows;
+    for (int i = 1; i <= 60; ++i)
+        rows += "<p style=\"margin:0;height:40px;background:hsl(" + std::to_string(i * 23 % 360) +
+                ",60%,70%)\">Row " + std::to_string(i) + "</p>";
+    server.page("/", "<!doctype html><body style=\"margin:0\">" + rows +
+                         "<textarea id=t style=\"outline:none\">text</textarea>" + rows + "</body>");
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
+    Page page = session.last_page();
+    page.navigate(server.url("/"), 20s);
+    page.evaluate("() => window.scrollTo(0, 2300)");  // the field at 100 px from the top
+    const auto shoot = [&](const std::string& name, std::optional<Clip> clip) {
+        const fs::path path = profile.path() / name;
+        ScreenshotOptions options;
+        options.path = path;
+        options.clip = clip;
+        page.screenshot(options);
+        return read_file(path);
+    };
+    for (const std::optional<Clip>& clip :
+         {std::optional<Clip>(), std::optional<Clip>(Clip{10, 20.5, 300, 200})}) {
+        page.evaluate("() => document.activeElement && document.activeElement.blur()");
+        const std::string short_way = shoot("short.png", clip);
+        page.evaluate("() => { const t = document.getElementById('t'); t.focus({preventScroll: true}); }");
+        ASSERT_EQ(page.evaluate("() => document.activeElement.id"), "t");
+        const std::string playwright_way = shoot("long.png", clip);
+        EXPECT_GT(short_way.size(), 100U);
+        EXPECT_TRUE(short_way == playwright_way) << (clip ? "clip" : "viewport");
+    }
 }
 
 TEST(BrowserSession, InterruptAbandonsAWaitingCallAtOnce) {
