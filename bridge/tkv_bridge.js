@@ -127,12 +127,12 @@ async function download(r) {
 
 // A screenshot of the viewport (or a clip of it) taken as Playwright takes it, the
 // same bytes, without its steps around the capture: those hide a text caret in
-// every frame, so a page where one may show (an editable element or a frame has
-// the focus) is left to Playwright. False when this way does not apply.
+// every frame, so a page where one may show (any element has the focus: a field,
+// a frame, or a shadow root that may hold one) is left to Playwright. False when
+// this way does not apply.
 const devtools = new WeakMap();
 const kCaretCheck = `(() => { const a = document.activeElement;
-  return !a || a === document.body || a === document.documentElement ||
-    (!a.isContentEditable && !/^(INPUT|TEXTAREA|SELECT|IFRAME|FRAME|OBJECT|EMBED)$/.test(a.tagName)); })()`;
+  return !a || a === document.body || a === document.documentElement; })()`;
 async function viewportShot(page, r) {
   const size = page.viewportSize();
   if (!size) return false;
