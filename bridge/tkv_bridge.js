@@ -7,6 +7,9 @@
 //       or  {"id": 7, "ok": false, "kind": "timeout" | "closed" | "error", "error": "..."}
 // Event:    {"event": "browser_closed"} when the browser goes away on its own.
 //
+// Calls run side by side: each line is handled as it arrives, and answers come
+// back in the order the calls finish, each carrying its request's id.
+//
 // Standard output carries nothing but these lines. When standard input closes
 // (the program ended or was killed) the bridge closes the browser and exits, so
 // no Chromium outlives the program that started it.
@@ -26,6 +29,12 @@ const pageIds = new WeakMap();
 const network = new Map(); // id -> {inflight, lastActivity}
 const crashed = new WeakSet(); // pages whose renderer died
 let nextPageId = 1;
+// Answers the tabs received for their pictures, style sheets and fonts, by address
+// (before and after redirects), newest last, so that a later download of the same
+// address is answered with the bytes the page showed instead of a second trip.
+const held = new Map();
+const kHeldMost = 4096;
+const kHeldTypes = new Set(['image', 'stylesheet', 'font']);
 
 function send(message) {
   process.stdout.write(JSON.stringify(message) + '\n');
@@ -63,6 +72,7 @@ function track(page) {
   page.on('request', begin);
   page.on('requestfinished', end);
   page.on('requestfailed', end);
+  page.on('response', hold);
   // A page's alert, confirm, prompt or leave-page question must never hold up a
   // capture: dismiss the first three, and let the page go for the last.
   page.on('dialog', (dialog) => {
@@ -70,6 +80,95 @@ function track(page) {
     answer.catch(() => {});
   });
   return id;
+}
+
+// Only a whole answer (200) of the network to a plain GET: a partial range, an
+// answer made up by a service worker or another method may not be the resource.
+function hold(response) {
+  const request = response.request();
+  if (response.status() !== 200 || request.method() !== 'GET' || !kHeldTypes.has(request.resourceType())) return;
+  if (response.fromServiceWorker()) return;
+  const addresses = new Set([response.url()]);
+  for (let r = request; r; r = r.redirectedFrom()) addresses.add(r.url());
+  for (const address of addresses) {
+    held.delete(address);
+    held.set(address, response);
+  }
+  while (held.size > kHeldMost) held.delete(held.keys().next().value);
+}
+
+// The bytes a tab already received for r.url, in the shape of a download's answer;
+// null when none is held or the browser no longer keeps its body.
+async function heldAnswer(r) {
+  const response = held.get(String(r.url).split('#')[0]);
+  if (!response) return null;
+  let body;
+  try {
+    body = await withTimeout(response.body(), r.timeoutMs, 'Reading a held answer');
+  } catch (error) {
+    held.delete(String(r.url).split('#')[0]);
+    return null;
+  }
+  const answer = { status: response.status(), url: response.url(), headers: response.headers() };
+  if (r.maxBytes && body.length > r.maxBytes) return { ...answer, tooLarge: true, bodyBase64: '' };
+  return { ...answer, tooLarge: false, bodyBase64: body.toString('base64') };
+}
+
+// A download with the context's cookies, within the call's time bound; the size
+// bound holds while the body is read, so an endless answer costs no more than it.
+async function download(r) {
+  if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+  let answer;
+  try {
+    answer = await boundedDownload(context, r.url, { maxBytes: r.maxBytes, timeoutMs: r.timeoutMs, userAgent: await browserUserAgent() });
+  } catch (error) {
+    if (error instanceof DownloadError) throw new BridgeError(error.kind, error.message);
+    throw error;
+  }
+  return {
+    status: answer.status,
+    url: answer.url,
+    headers: answer.headers,
+    tooLarge: answer.tooLarge,
+    bodyBase64: answer.tooLarge ? '' : answer.body.toString('base64'),
+  };
+}
+
+// A screenshot of the viewport (or a clip of it) taken as Playwright takes it, the
+// same bytes, without its steps around the capture: those hide a text caret in
+// every frame, so a page where one may show (any element has the focus: a field,
+// a frame, or a shadow root that may hold one) is left to Playwright. False when
+// this way does not apply.
+const devtools = new WeakMap();
+const kCaretCheck = `(() => { const a = document.activeElement;
+  return !a || a === document.body || a === document.documentElement; })()`;
+async function viewportShot(page, r) {
+  const size = page.viewportSize();
+  if (!size) return false;
+  if (!devtools.has(page)) devtools.set(page, await page.context().newCDPSession(page));
+  const session = devtools.get(page);
+  const check = await session.send('Runtime.evaluate', { expression: kCaretCheck, returnByValue: true });
+  if (!check.result || check.result.value !== true) return false;
+  // As Playwright: the clip is trimmed to the viewport and placed on the document.
+  const c = r.clip || { x: 0, y: 0, width: size.width, height: size.height };
+  const x1 = Math.max(0, Math.min(c.x, size.width));
+  const y1 = Math.max(0, Math.min(c.y, size.height));
+  const x2 = Math.max(0, Math.min(c.x + c.width, size.width));
+  const y2 = Math.max(0, Math.min(c.y + c.height, size.height));
+  if (!(x2 - x1 > 0 && y2 - y1 > 0)) return false;
+  const { visualViewport: view } = await session.send('Page.getLayoutMetrics');
+  const clip = {
+    x: view.pageX + x1, y: view.pageY + y1,
+    width: Math.floor((x2 - x1) / view.scale + 1e-3), height: Math.floor((y2 - y1) / view.scale + 1e-3),
+    scale: view.scale,
+  };
+  const type = r.type || 'png';
+  const params = { format: type, clip, captureBeyondViewport: false };
+  if (type === 'jpeg') params.quality = r.quality || 80;
+  const shot = await session.send('Page.captureScreenshot', params);
+  await fs.promises.mkdir(path.dirname(r.path), { recursive: true });
+  await fs.promises.writeFile(r.path, Buffer.from(shot.data, 'base64'));
+  return true;
 }
 
 function pageOf(request) {
@@ -244,6 +343,7 @@ const ops = {
 
   async screenshot(r) {
     const page = pageOf(r);
+    if (!r.fullPage && (await withTimeout(viewportShot(page, r), r.timeoutMs, 'A screenshot'))) return true;
     const options = { path: r.path, type: r.type || 'png', timeout: r.timeoutMs, fullPage: !!r.fullPage };
     if (options.type === 'jpeg' && r.quality) options.quality = r.quality;
     if (r.clip) options.clip = r.clip;
@@ -284,24 +384,11 @@ const ops = {
     return true;
   },
 
-  // Downloads with the context's cookies, for the offline copy's assets; the size
-  // bound holds while the body is read.
+  // The offline copy's assets: what a tab already received, else a download with
+  // the context's cookies.
   async request(r) {
     if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
-    let answer;
-    try {
-      answer = await boundedDownload(context, r.url, { maxBytes: r.maxBytes, timeoutMs: r.timeoutMs, userAgent: await browserUserAgent() });
-    } catch (error) {
-      if (error instanceof DownloadError) throw new BridgeError(error.kind, error.message);
-      throw error;
-    }
-    return {
-      status: answer.status,
-      url: answer.url,
-      headers: answer.headers,
-      tooLarge: answer.tooLarge,
-      bodyBase64: answer.tooLarge ? '' : answer.body.toString('base64'),
-    };
+    return (await heldAnswer(r)) || (await download(r));
   },
 
   async close() {

@@ -270,8 +270,11 @@ std::optional<ProgressStatus> progress_status_from_text(std::string_view word) {
 void write_capture_progress(const fs::path& progress_path, const CaptureProgress& progress,
                             const Json& original_image_sources, const Json& rich_docx_content) {
     const std::string stem = record_stem(progress_path, kProgressSuffix);
-    const Json sources = original_image_sources.is_array() ? original_image_sources : Json::array();
-    const Json rich = rich_docx_content.is_object() ? rich_docx_content : Json::object();
+    // References, not copies: the rich record of a long page is megabytes, written at every screen.
+    static const Json no_sources = Json::array();
+    static const Json no_rich = Json::object();
+    const Json& sources = original_image_sources.is_array() ? original_image_sources : no_sources;
+    const Json& rich = rich_docx_content.is_object() ? rich_docx_content : no_rich;
     Json record = record_json(progress, screenshot_names(session_of(progress_path), progress.image_paths));
     const std::string sources_name = stem + std::string(kImageSourcesProgressSuffix);
     const std::string rich_name = stem + std::string(kRichContentProgressSuffix);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "offline/asset_names.hpp"
+#include "offline/asset_prefetch.hpp"
 #include "offline/offline_scripts.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -12,6 +13,7 @@
 #include "support/base/text.hpp"
 #include "support/base/url.hpp"
 #include "support/browser/browser_session.hpp"
+#include "support/browser/download.hpp"
 
 namespace tkv::offline {
 namespace {
@@ -78,17 +80,26 @@ AssetBytes read_local_file(std::string_view address, const std::filesystem::path
     return {read_file(path), mime};
 }
 
-// The request interface; on success fills `out`, otherwise returns the reason.
-std::string try_request(const browser::Page& page, const std::string& address, AssetBytes& out) {
-    try {
-        auto answer = page.download(address, kAssetReadLimit, kMaxAssetBytes);
-        if (answer.too_large) return "resource larger than " + std::to_string(kMaxAssetBytes) + " bytes";
-        if (answer.status < 200 || answer.status > 299) return "HTTP " + std::to_string(answer.status);
-        out = {std::move(answer.body), std::move(answer.content_type)};
-        return {};
-    } catch (const std::exception& error) {
-        return error.what();
+// The request interface, or its answer fetched ahead; on success fills `out`,
+// otherwise returns the reason.
+std::string try_request(const browser::Page& page, const std::string& address, PrefetchedAssets& ahead,
+                        AssetBytes& out) {
+    browser::DownloadOutcome got;
+    if (auto fetched = ahead.take(address)) {
+        got = std::move(*fetched);
+    } else {
+        try {
+            got.answer = page.download(address, kAssetReadLimit, kMaxAssetBytes);
+        } catch (const std::exception& error) {
+            got.error = error.what();
+        }
     }
+    if (!got.answer) return got.error.empty() ? std::string("request failed") : got.error;
+    browser::Download& answer = *got.answer;
+    if (answer.too_large) return "resource larger than " + std::to_string(kMaxAssetBytes) + " bytes";
+    if (answer.status < 200 || answer.status > 299) return "HTTP " + std::to_string(answer.status);
+    out = {std::move(answer.body), std::move(answer.content_type)};
+    return {};
 }
 
 // The in-page fetch; on success fills `out`, otherwise returns the reason. An
@@ -109,11 +120,11 @@ std::string try_browser_fetch(const browser::Page& page, const std::string& addr
 }
 
 AssetBytes read_over_network(const browser::Page& page, const std::string& address, bool is_blob,
-                             std::string_view failure) {
+                             std::string_view failure, PrefetchedAssets& ahead) {
     AssetBytes out;
     std::string request_reason = "blob URL requires browser fetch";
     if (!is_blob) {
-        request_reason = try_request(page, address, out);
+        request_reason = try_request(page, address, ahead, out);
         if (request_reason.empty()) return out;
     }
     const std::string browser_reason = try_browser_fetch(page, address, out);
@@ -135,20 +146,22 @@ ImageReadPolicy image_read_policy(std::string_view page_url) {
 }
 
 AssetBytes read_image_asset_bytes(const browser::Page& page, std::string_view source_url,
-                                  const ImageReadPolicy& policy) {
+                                  const ImageReadPolicy& policy, PrefetchedAssets& ahead) {
     const std::string address = text::trim(source_url);
     if (address.empty()) throw std::invalid_argument("empty image source");
     if (address.starts_with("data:")) return read_data_address(address);
     if (const auto path = file_url_to_local_path(address)) return read_local_file(address, *path, policy);
-    return read_over_network(page, address, address.starts_with("blob:"), "image could not be downloaded");
+    return read_over_network(page, address, address.starts_with("blob:"), "image could not be downloaded",
+                             ahead);
 }
 
-AssetBytes read_remote_asset_bytes(const browser::Page& page, std::string_view source_url) {
+AssetBytes read_remote_asset_bytes(const browser::Page& page, std::string_view source_url,
+                                   PrefetchedAssets& ahead) {
     const std::string address = text::trim(source_url);
     if (!is_remote_http_url(address))
         throw std::invalid_argument("unsupported remote asset URL: " +
                                     text::take(address, kUnsupportedUrlChars));
-    return read_over_network(page, address, false, "asset could not be downloaded");
+    return read_over_network(page, address, false, "asset could not be downloaded", ahead);
 }
 
 }  // namespace tkv::offline

@@ -2,7 +2,8 @@
 // Reads the bytes of a resource the page refers to while the browser is open:
 // first through the browser context's request interface (the profile's cookies),
 // then, when that fails, with a fetch inside the page (the page's credentials,
-// blob: objects). Both are bounded in time and size.
+// blob: objects). Both are bounded in time and size. A request made ahead
+// (asset_prefetch.hpp) stands for the first.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "support/browser/page.hpp"
 
 namespace tkv::offline {
+
+class PrefetchedAssets;  // asset_prefetch.hpp
 
 /// The time limit of one request and of one in-page fetch.
 inline constexpr std::chrono::milliseconds kAssetReadLimit{30000};
@@ -39,10 +42,12 @@ ImageReadPolicy image_read_policy(std::string_view page_url);
 /// or an http/https address.
 /// Throws std::invalid_argument, FileError or std::runtime_error with the message
 /// the image store records; a failed in-page evaluation propagates as it is.
+/// `ahead` gives the request's answer when it was fetched ahead.
 AssetBytes read_image_asset_bytes(const browser::Page& page, std::string_view source_url,
-                                  const ImageReadPolicy& policy);
+                                  const ImageReadPolicy& policy, PrefetchedAssets& ahead);
 /// Reads an http/https resource that style text refers to; other schemes throw
 /// std::invalid_argument "unsupported remote asset URL: ..." without a request.
-AssetBytes read_remote_asset_bytes(const browser::Page& page, std::string_view source_url);
+AssetBytes read_remote_asset_bytes(const browser::Page& page, std::string_view source_url,
+                                   PrefetchedAssets& ahead);
 
 }  // namespace tkv::offline

@@ -5,6 +5,7 @@
 
 #include "content/original_image_sources.hpp"
 #include "offline/asset_names.hpp"
+#include "offline/asset_prefetch.hpp"
 #include "offline/asset_reader.hpp"
 #include "offline/pictures.hpp"
 #include "support/base/files.hpp"
@@ -93,12 +94,17 @@ ImageAssets save_original_image_assets(
     ImageAssets out;
     out.discovered_image_sources = static_cast<long long>(sources.size());
     Json digest_hrefs = Json::object();
+    // The bytes travel side by side; the files are named in the order of the sources.
+    PrefetchedAssets ahead;
+    std::vector<std::string> addresses;
+    for (const auto& entry : sources) addresses.push_back(entry_address(entry));
+    ahead.fetch(page, addresses);
     for (const auto& entry : sources) {
         const std::string address = entry_address(entry);
         if (address.empty()) continue;
         const std::string raw = entry.is_record() ? text::trim(entry.src()) : std::string();
         try {
-            const AssetBytes read = read_image_asset_bytes(page, address, policy);
+            const AssetBytes read = read_image_asset_bytes(page, address, policy, ahead);
             if (read.bytes.empty()) throw std::runtime_error("downloaded image is empty");
             // The address and the MIME type are the page's word; only the bytes tell.
             if (picture_kind(read.bytes) == PictureKind::none)

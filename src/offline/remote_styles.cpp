@@ -59,12 +59,32 @@ std::string warning(std::string_view what, std::string_view address, std::string
 std::string save_remote_stylesheet(const browser::Page& page, const fs::path& session_dir,
                                    std::string_view stylesheet_url, RemoteMirrorState& state, int depth);
 
+// The addresses that the import and url() steps will read for `css_text` and have
+// not read yet, so that they can travel together first.
+void add_unread_references(std::string_view css_text, std::string_view base, const RemoteMirrorState& state,
+                           bool imports, std::vector<std::string>& out) {
+    const auto add = [&](const Regex& pattern, bool url_step) {
+        std::size_t at = 0;
+        while (auto match = pattern.find(css_text, at)) {
+            const std::string reference = text::trim(group(*match, 2));
+            at = match->end > match->begin ? match->end : match->begin + 1;
+            if (skipped_prefix(reference, url_step)) continue;
+            const auto resolved = resolve_reference(base, reference);
+            if (resolved && is_remote_http_url(*resolved) && !state.stylesheet_hrefs.contains(*resolved) &&
+                !state.downloaded_url_hrefs.contains(*resolved))
+                out.push_back(*resolved);
+        }
+    };
+    if (imports) add(import_pattern(), false);
+    add(url_pattern(), true);
+}
+
 std::string save_remote_binary_asset(const browser::Page& page, const fs::path& session_dir,
                                      std::string_view source_url, RemoteMirrorState& state) {
     const std::string address = text::trim(source_url);
     if (auto known = state.downloaded_url_hrefs.find(address); known != state.downloaded_url_hrefs.end())
         return known->second;
-    const AssetBytes read = read_remote_asset_bytes(page, address);
+    const AssetBytes read = read_remote_asset_bytes(page, address, state.ahead);
     if (read.bytes.empty()) throw std::invalid_argument("downloaded CSS-linked asset is empty");
     const std::string digest = sha256_hex(read.bytes);
     if (auto same = state.content_hash_hrefs.find(digest); same != state.content_hash_hrefs.end()) {
@@ -127,7 +147,7 @@ std::string save_remote_stylesheet(const browser::Page& page, const fs::path& se
     if (auto known = state.stylesheet_hrefs.find(address); known != state.stylesheet_hrefs.end())
         return known->second;
     if (depth > kMaxStylesheetDepth) throw std::runtime_error("maximum nested stylesheet depth exceeded");
-    const AssetBytes read = read_remote_asset_bytes(page, address);
+    const AssetBytes read = read_remote_asset_bytes(page, address, state.ahead);
     if (read.bytes.empty()) throw std::invalid_argument("downloaded stylesheet is empty");
     const std::string name = safe_remote_stem(address, "stylesheet") + "_" +
                              sha256_hex(address).substr(0, kNameDigestChars) + ".css";
@@ -189,6 +209,9 @@ std::string rewrite_remote_css_text(const browser::Page& page, const fs::path& s
                                     std::string_view css_text, std::string_view css_base_url,
                                     RemoteMirrorState& state, bool html_context, int depth) {
     if (css_text.empty()) return {};
+    std::vector<std::string> unread;
+    add_unread_references(css_text, css_base_url, state, depth < kMaxStylesheetDepth, unread);
+    state.ahead.fetch(page, unread);
     // Import step; the rules it writes are remembered so that the url() step
     // leaves them alone while treating every reference of the source alike.
     std::string imported;
@@ -256,6 +279,10 @@ RemoteResourceInfo mirror_remote_page_style_assets(const browser::Page& page, co
         return out;
     }
     RemoteMirrorState state;
+    std::vector<std::string> linked;
+    for (const auto& link : array_of(found, "stylesheet_links"))
+        if (link.is_object()) linked.push_back(text::trim(json_string(link, "resolved_url")));
+    state.ahead.fetch(page, linked);
     for (const auto& link : array_of(found, "stylesheet_links")) {
         if (!link.is_object()) continue;
         const std::string raw = text::trim(json_string(link, "raw_url"));
@@ -273,6 +300,12 @@ RemoteResourceInfo mirror_remote_page_style_assets(const browser::Page& page, co
     // The page's own style text resolves against the document's base, as the browser does.
     std::string base = found.is_object() ? json_string(found, "base_url") : std::string();
     if (base.empty()) base = page_url;
+    std::vector<std::string> unread;
+    for (const char* kind : {"inline_styles", "style_attributes"})
+        for (const auto& entry : array_of(found, kind))
+            if (entry.is_object())
+                add_unread_references(json_string(entry, "css_text"), base, state, true, unread);
+    state.ahead.fetch(page, unread);
     out.localized_remote_inline_styles = rewrite_entries(page, session_dir, array_of(found, "inline_styles"),
                                                          base, state, out.inline_style_mapping);
     out.localized_remote_style_attributes = rewrite_entries(

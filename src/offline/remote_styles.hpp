@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "offline/asset_prefetch.hpp"
 #include "support/base/json.hpp"
 #include "support/base/log.hpp"
 #include "support/browser/page.hpp"
@@ -48,6 +49,7 @@ struct RemoteMirrorState {
     long long saved_remote_fonts = 0;
     long long saved_remote_files = 0;
     std::vector<std::string> warnings;
+    PrefetchedAssets ahead;  // the references of a style text, fetched together before it is rewritten
 };
 
 /// For an http/https page: stores its style sheets and what they reference and

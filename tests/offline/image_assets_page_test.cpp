@@ -116,6 +116,30 @@ TEST_F(OfflinePageTest, ImagesAreStoredOncePerContentFromEveryKindOfSource) {
                                               "image_mapping"}));
 }
 
+// Pictures the tab showed are stored from what it received, the others are
+// fetched, and the files are named in the order of the sources either way.
+TEST_F(OfflinePageTest, ShownPicturesAreStoredWithoutASecondRequest) {
+    const std::vector<std::string> bodies = {png_bytes(), gif_bytes(), png_bytes() + "third",
+                                             gif_bytes() + "4"};
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        server_->page("/shown/" + std::to_string(i + 1) + ".png", bodies[i], "image/png");
+    const auto page = open("/shown.html", "<img src=\"/shown/2.png\"><p>text</p><img src=\"/shown/4.png\">");
+    page.evaluate("() => Promise.all([...document.images].map((i) => i.decode().catch(() => 0)))");
+    Json list = Json::array();
+    for (int i = 1; i <= 4; ++i)
+        list.push_back({{"resolved_src", server_->url("/shown/" + std::to_string(i) + ".png")}});
+    const ImageAssets assets = save_original_image_assets(page, archive_, sources_of(list), log());
+
+    ASSERT_EQ(assets.saved_files.size(), 4u);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const std::string name =
+            "image_000" + std::to_string(i + 1) + "_" + sha256_hex(bodies[i]).substr(0, 10) + ".png";
+        EXPECT_EQ(assets.saved_files[i], name);
+        EXPECT_EQ(read_file(archive_ / "assets/images" / name), bodies[i]);
+        EXPECT_EQ(server_->hits("/shown/" + std::to_string(i + 1) + ".png"), 1) << name;
+    }
+}
+
 TEST_F(OfflinePageTest, AnEmptyListStoresNothingButCreatesTheFolder) {
     const auto page = open("/empty.html", "<p>none</p>");
     const ImageAssets assets =

@@ -1,6 +1,8 @@
 #include "support/browser/bridge_connection.hpp"
 
+#include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "support/base/errors.hpp"
 
@@ -28,7 +30,28 @@ BridgeConnection::~BridgeConnection() {
     }
 }
 
-Json BridgeConnection::call(std::string_view op, Json params, milliseconds limit) {
+namespace {
+// The result of an answer, or the exception that its kind calls for.
+Json outcome(const Json& answer) {
+    if (json_bool(answer, "ok")) return answer.contains("result") ? answer["result"] : Json();
+    const std::string kind = json_string(answer, "kind");
+    const std::string message = json_string(answer, "error", "The browser call failed.");
+    if (kind == "timeout") throw BrowserTimeout(message);
+    if (kind == "closed") throw BrowserClosed("The browser was closed or has crashed (" + message + ").");
+    throw EngineError(message);
+}
+
+using OpenCalls = std::map<long long, std::pair<std::size_t, Clock::time_point>>;  // id -> call, deadline
+
+// The bridge is gone or hangs: every call not yet answered fails as `call` would.
+void fail_unanswered(std::vector<BatchCall>& calls, std::size_t unsent, std::size_t end,
+                     const OpenCalls& open, const std::exception_ptr& error) {
+    for (const auto& [id, call] : open) calls[call.first].error = error;
+    for (std::size_t i = unsent; i < end; ++i) calls[i].error = error;
+}
+}  // namespace
+
+long long BridgeConnection::send(std::string_view op, Json params, milliseconds limit) {
     if (!alive_) throw BrowserClosed("The browser was closed or has crashed.");
     const long long id = next_id_++;
     Json request = Json::object();
@@ -40,47 +63,93 @@ Json BridgeConnection::call(std::string_view op, Json params, milliseconds limit
         alive_ = false;
         throw BrowserClosed("The browser helper stopped unexpectedly.");
     }
-    const Json answer = wait_for(id, Clock::now() + limit + kAnswerGrace);
-    if (json_bool(answer, "ok")) return answer.contains("result") ? answer["result"] : Json();
-    const std::string kind = json_string(answer, "kind");
-    const std::string message = json_string(answer, "error", "The browser call failed.");
-    if (kind == "timeout") throw BrowserTimeout(message);
-    if (kind == "closed") throw BrowserClosed("The browser was closed or has crashed (" + message + ").");
-    throw EngineError(message);
+    return id;
+}
+
+Json BridgeConnection::call(std::string_view op, Json params, milliseconds limit) {
+    const long long id = send(op, std::move(params), limit);
+    return outcome(wait_for(id, Clock::now() + limit + kAnswerGrace));
+}
+
+std::size_t BridgeConnection::call_all(std::string_view op, std::vector<BatchCall>& calls, milliseconds limit,
+                                       std::size_t at_once, const std::function<bool()>& more) {
+    OpenCalls open;
+    std::size_t next = 0;
+    std::size_t end = calls.size();
+    while (next < end || !open.empty()) {
+        try {
+            while (next < end && open.size() < std::max<std::size_t>(1, at_once)) {
+                if (more && !more()) {
+                    end = next;
+                    break;
+                }
+                const long long id = send(op, calls[next].params, limit);
+                open[id] = {next++, Clock::now() + limit + kAnswerGrace};
+            }
+            if (interrupt_) interrupt_();
+            for (const auto& [id, call] : open)
+                if (Clock::now() >= call.second) hung();
+            const std::optional<Json> answer = next_answer();
+            if (!answer) continue;
+            const auto found = open.find(json_int(*answer, "id", -1));
+            if (found == open.end()) continue;  // an answer to an abandoned call
+            BatchCall& call = calls[found->second.first];
+            open.erase(found);
+            try {
+                call.result = outcome(*answer);
+            } catch (...) {
+                call.error = std::current_exception();
+            }
+        } catch (const BrowserClosed&) {
+            fail_unanswered(calls, next, end, open, std::current_exception());
+            return end;
+        } catch (const BrowserTimeout&) {
+            fail_unanswered(calls, next, end, open, std::current_exception());
+            return end;
+        }
+    }
+    return end;
+}
+
+void BridgeConnection::hung() {
+    // An answer this late means the bridge hangs: end it, so nothing waits on it again.
+    alive_ = false;
+    child_->kill();
+    throw BrowserTimeout("The browser did not answer in time.");
+}
+
+std::optional<Json> BridgeConnection::next_answer() {
+    std::optional<std::string> line;
+    try {
+        line = child_->read_line(kInterruptSlice);
+    } catch (const EngineError&) {
+        return std::nullopt;  // no line within this slice
+    }
+    if (!line) {
+        alive_ = false;
+        throw BrowserClosed("The browser helper stopped unexpectedly.");
+    }
+    if (line->empty()) return std::nullopt;
+    Json message;
+    try {
+        message = parse_json(*line, 4096);
+    } catch (const std::exception&) {
+        return std::nullopt;  // not ours: Node may print a stray line
+    }
+    if (message.contains("event")) {
+        if (json_string(message, "event") == "browser_closed") alive_ = false;
+        return std::nullopt;
+    }
+    return message;
 }
 
 Json BridgeConnection::wait_for(long long id, Clock::time_point deadline) {
     while (true) {
         if (interrupt_) interrupt_();
-        if (Clock::now() >= deadline) {
-            // An answer this late means the bridge hangs: end it, so nothing waits on it again.
-            alive_ = false;
-            child_->kill();
-            throw BrowserTimeout("The browser did not answer in time.");
-        }
-        std::optional<std::string> line;
-        try {
-            line = child_->read_line(kInterruptSlice);
-        } catch (const EngineError&) {
-            continue;  // no line within this slice
-        }
-        if (!line) {
-            alive_ = false;
-            throw BrowserClosed("The browser helper stopped unexpectedly.");
-        }
-        if (line->empty()) continue;
-        Json message;
-        try {
-            message = parse_json(*line, 4096);
-        } catch (const std::exception&) {
-            continue;  // not ours: Node may print a stray line
-        }
-        if (message.contains("event")) {
-            if (json_string(message, "event") == "browser_closed") alive_ = false;
-            continue;
-        }
-        if (json_int(message, "id", -1) == id) return message;
-        // An answer to a call that was abandoned by an interrupt: drop it.
+        if (Clock::now() >= deadline) hung();
+        const std::optional<Json> message = next_answer();
+        if (message && json_int(*message, "id", -1) == id) return *message;
+        // None within this slice, or an answer to a call that was abandoned by an interrupt.
     }
 }
 

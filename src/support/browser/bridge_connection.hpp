@@ -1,12 +1,15 @@
 #pragma once
 // One running bridge process and the JSON-lines conversation with it.
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/base/json.hpp"
 #include "support/platform/process.hpp"
@@ -33,6 +36,14 @@ struct BridgeProgram {
     std::map<std::string, std::string> environment;
 };
 
+/// One call of a batch (BridgeConnection::call_all): its parameters in, then either
+/// its result or the exception that `call` would have thrown for it.
+struct BatchCall {
+    Json params;
+    Json result;
+    std::exception_ptr error;
+};
+
 /// Owns the bridge child (and through it the browser). The child is killed when
 /// this object dies or the program dies; it also exits on its own when its input closes.
 /// Not thread-safe: one thread talks to one connection.
@@ -52,13 +63,28 @@ class BridgeConnection {
     /// browser is gone or the bridge died, EngineError for any other failure.
     Json call(std::string_view op, Json params, std::chrono::milliseconds limit);
 
+    /// Runs `op` for `calls` in their order with at most `at_once` of them unanswered
+    /// at a time (the bridge serves them side by side), each with its own `limit`, and
+    /// fills in each call's result or error. `more`, when given, is asked before each
+    /// call is sent; once it says no, the rest are not sent. Returns how many were
+    /// sent (the first ones). A bridge that dies or hangs fails the calls not yet
+    /// answered; an interrupt that throws abandons them and propagates.
+    std::size_t call_all(std::string_view op, std::vector<BatchCall>& calls, std::chrono::milliseconds limit,
+                         std::size_t at_once, const std::function<bool()>& more = {});
+
     /// True until the bridge or its browser has gone away.
     bool alive() const { return alive_; }
     /// Asks the bridge to close the browser and waits up to `limit`, then kills it.
     void close(std::chrono::milliseconds limit);
 
   private:
+    long long send(std::string_view op, Json params, std::chrono::milliseconds limit);
     Json wait_for(long long id, std::chrono::steady_clock::time_point deadline);
+    /// The next answer of the bridge within one interrupt slice, or none; events are
+    /// taken in on the way. Throws BrowserClosed when the bridge has gone.
+    std::optional<Json> next_answer();
+    /// Ends a bridge that did not answer by its deadline and throws BrowserTimeout.
+    [[noreturn]] void hung();
 
     std::unique_ptr<platform::ChildProcess> child_;
     std::function<void()> interrupt_;

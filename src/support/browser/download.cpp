@@ -1,14 +1,15 @@
 #include "support/browser/download.hpp"
 
+#include <exception>
+
 #include "support/base/hash.hpp"
 #include "support/base/json.hpp"
 #include "support/browser/bridge_connection.hpp"
 
 namespace tkv::browser {
 
-Download request_download(BridgeConnection& connection, const std::string& url,
-                          std::chrono::milliseconds limit, std::size_t max_bytes) {
-    const Json r = connection.call("request", {{"url", url}, {"maxBytes", max_bytes}}, limit);
+namespace {
+Download download_from(const Json& r) {
     Download d;
     d.status = static_cast<int>(json_int(r, "status"));
     d.url = json_string(r, "url");
@@ -17,6 +18,47 @@ Download request_download(BridgeConnection& connection, const std::string& url,
     d.too_large = json_bool(r, "tooLarge");
     if (!base64_decode(json_string(r, "bodyBase64"), d.body)) d.body.clear();
     return d;
+}
+
+Json request_params(const std::string& url, std::size_t max_bytes) {
+    return {{"url", url}, {"maxBytes", max_bytes}};
+}
+}  // namespace
+
+Download request_download(BridgeConnection& connection, const std::string& url,
+                          std::chrono::milliseconds limit, std::size_t max_bytes) {
+    return download_from(connection.call("request", request_params(url, max_bytes), limit));
+}
+
+std::vector<DownloadOutcome> request_downloads(BridgeConnection& connection,
+                                               const std::vector<std::string>& urls,
+                                               std::chrono::milliseconds limit, std::size_t max_bytes,
+                                               std::size_t at_once, std::size_t byte_budget) {
+    std::vector<BatchCall> calls;
+    calls.reserve(urls.size());
+    for (const auto& url : urls) calls.push_back({request_params(url, max_bytes), Json(), nullptr});
+    const auto within_budget = [&] {
+        std::size_t bytes = 0;
+        for (const auto& call : calls)
+            if (const auto body = call.result.find("bodyBase64");
+                call.result.is_object() && body != call.result.end() && body->is_string())
+                bytes += body->get_ref<const std::string&>().size() / 4 * 3;
+        return bytes < byte_budget;
+    };
+    const std::size_t sent = connection.call_all("request", calls, limit, at_once, within_budget);
+    std::vector<DownloadOutcome> out(sent);
+    for (std::size_t i = 0; i < sent; ++i) {
+        if (!calls[i].error) {
+            out[i].answer = download_from(calls[i].result);
+            continue;
+        }
+        try {
+            std::rethrow_exception(calls[i].error);
+        } catch (const std::exception& error) {
+            out[i].error = error.what();
+        }
+    }
+    return out;
 }
 
 }  // namespace tkv::browser

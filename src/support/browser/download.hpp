@@ -3,7 +3,9 @@
 // the one call that both a session and a tab make for it.
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tkv::browser {
 
@@ -18,10 +20,27 @@ struct Download {
     std::string body;
 };
 
+/// One download of a batch: the answer, or the sentence of the failure that
+/// request_download would have thrown.
+struct DownloadOutcome {
+    std::optional<Download> answer;
+    std::string error;
+};
+
 /// GET `url` through the browser context's request interface; a body above `max_bytes`
 /// is dropped and flagged, one that does not decode is left empty. Throws as
 /// BridgeConnection::call does.
 Download request_download(BridgeConnection& connection, const std::string& url,
                           std::chrono::milliseconds limit, std::size_t max_bytes);
+
+/// request_download for `urls` in their order, at most `at_once` at a time side by
+/// side, each within its own `limit` and `max_bytes`. Once the bodies answered reach
+/// `byte_budget`, no further one is asked for: the outcomes are those of the first
+/// urls, in order, all of them when the budget was not reached. Only an interrupt
+/// that throws leaves this function (see BridgeConnection::call_all).
+std::vector<DownloadOutcome> request_downloads(BridgeConnection& connection,
+                                               const std::vector<std::string>& urls,
+                                               std::chrono::milliseconds limit, std::size_t max_bytes,
+                                               std::size_t at_once, std::size_t byte_budget);
 
 }  // namespace tkv::browser

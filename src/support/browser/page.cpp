@@ -81,4 +81,10 @@ Download Page::download(const std::string& url, milliseconds limit, std::size_t 
     return request_download(*connection_, url, limit, max_bytes);
 }
 
+std::vector<DownloadOutcome> Page::download_all(const std::vector<std::string>& urls, milliseconds limit,
+                                                std::size_t max_bytes, std::size_t at_once,
+                                                std::size_t byte_budget) const {
+    return request_downloads(*connection_, urls, limit, max_bytes, at_once, byte_budget);
+}
+
 }  // namespace tkv::browser

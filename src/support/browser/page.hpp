@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/base/json.hpp"
 
 namespace tkv::browser {
 
 class BridgeConnection;
-struct Download;  // download.hpp
+struct Download;         // download.hpp
+struct DownloadOutcome;  // download.hpp
 
 /// A rectangle of the viewport in CSS pixels.
 struct Clip {
@@ -82,6 +84,11 @@ class Page {
     /// GET through the request interface of the tab's browser context, so with the
     /// profile's cookies (as BrowserSession::download; include download.hpp).
     Download download(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes) const;
+    /// Several such downloads side by side, at most `at_once` at a time, each within its
+    /// own bounds, until `byte_budget` bytes have come; see request_downloads.
+    std::vector<DownloadOutcome> download_all(const std::vector<std::string>& urls,
+                                              std::chrono::milliseconds limit, std::size_t max_bytes,
+                                              std::size_t at_once, std::size_t byte_budget) const;
     int id() const { return id_; }
 
   private:

@@ -7,18 +7,25 @@
 #include <unistd.h>
 #include "support/fixtures/processes.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "support/base/errors.hpp"
+#include "support/base/files.hpp"
+#include "support/base/hash.hpp"
 #include "support/browser/bridge_connection.hpp"
 #include "support/browser/browser_programs.hpp"
 #include "support/browser/browser_session.hpp"
+#include "support/browser/download.hpp"
 #include "support/fixtures/loopback_server.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
@@ -115,6 +122,141 @@ TEST(BrowserSession, DownloadsCarryTheProfileCookiesAndBoundTheirSize) {
     const Download capped = session.download(server.url("/asset"), 10s, 100);
     EXPECT_TRUE(capped.too_large);
     EXPECT_TRUE(capped.body.empty());
+}
+
+// Six downloads three at a time: the server holds each answer until three requests
+// are in flight (or, as a fallback, a while), so it sees exactly three side by side
+// when they run so and one when they do not. Each keeps its own bounds.
+TEST(BrowserSession, DownloadsRunSideBySideEachWithItsOwnBounds) {
+    testing::LoopbackServer server;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int in_flight = 0;
+    int most = 0;
+    const auto held_until_three = [&](std::string body) {
+        return [&, body](const testing::HttpRequest&) {
+            std::unique_lock lock(mutex);
+            most = std::max(most, ++in_flight);
+            changed.notify_all();
+            changed.wait_for(lock, 3s, [&] { return in_flight >= 3; });
+            --in_flight;
+            testing::HttpResponse r;
+            r.content_type = "image/png";
+            r.body = std::move(body);
+            return r;
+        };
+    };
+    std::vector<std::string> urls;
+    for (int i = 1; i <= 4; ++i) {
+        server.route("/a" + std::to_string(i), held_until_three("asset " + std::to_string(i)));
+        urls.push_back(server.url("/a" + std::to_string(i)));
+    }
+    server.route("/big", held_until_three(std::string(5000, 'x')));
+    urls.push_back(server.url("/big"));
+    server.route("/never", [](const testing::HttpRequest&) {
+        testing::HttpResponse r;
+        r.delay = 20s;
+        return r;
+    });
+    urls.push_back(server.url("/never"));
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
+    const std::vector<DownloadOutcome> got = session.last_page().download_all(urls, 5s, 1000, 3, 1 << 20);
+
+    EXPECT_EQ(most, 3);
+    ASSERT_EQ(got.size(), 6U);
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(got[i].answer) << got[i].error;
+        EXPECT_EQ(got[i].answer->body, "asset " + std::to_string(i + 1));
+        EXPECT_EQ(got[i].answer->content_type, "image/png");
+    }
+    ASSERT_TRUE(got[4].answer) << got[4].error;
+    EXPECT_TRUE(got[4].answer->too_large);
+    EXPECT_FALSE(got[5].answer);
+    EXPECT_NE(got[5].error.find("5000"), std::string::npos) << got[5].error;
+    // The connection serves the next call as before.
+    EXPECT_EQ(session.download(urls[0], 10s, 1000).body, "asset 1");
+}
+
+// What a tab already received answers a download without a second request; what it
+// did not receive whole (an error page) or never asked for is fetched.
+TEST(BrowserSession, DownloadsAnswerFromWhatTheTabReceived) {
+    testing::LoopbackServer server;
+    std::string pixel;  // a 1x1 PNG: a picture that does not decode may be fetched again
+    base64_decode(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==",
+        pixel);
+    server.page("/pic.png", pixel, "image/png");
+    server.route("/missing.png", [](const testing::HttpRequest&) {
+        testing::HttpResponse r;
+        r.status = 404;
+        r.content_type = "image/png";
+        r.body = "no";
+        return r;
+    });
+    server.page("/other.png", "other bytes", "image/png");
+    server.page("/", "<!doctype html><img src=\"/pic.png\"><img src=\"/missing.png\">");
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
+    Page page = session.last_page();
+    page.navigate(server.url("/"), 20s);
+    page.evaluate("() => Promise.all([...document.images].map((i) => i.decode().catch(() => 0)))");
+    ASSERT_EQ(server.hits("/pic.png"), 1);
+
+    const std::vector<DownloadOutcome> got =
+        page.download_all({server.url("/pic.png"), server.url("/pic.png#frag"), server.url("/missing.png"),
+                           server.url("/other.png")},
+                          10s, 1 << 20, 4, 1 << 20);
+    ASSERT_EQ(got.size(), 4U);
+    for (const auto& outcome : got) ASSERT_TRUE(outcome.answer) << outcome.error;
+    EXPECT_EQ(got[0].answer->body, pixel);
+    EXPECT_EQ(got[0].answer->content_type, "image/png");
+    EXPECT_EQ(got[1].answer->body, got[0].answer->body);
+    EXPECT_EQ(server.hits("/pic.png"), 1);
+    EXPECT_EQ(got[2].answer->status, 404);
+    EXPECT_EQ(server.hits("/missing.png"), 2);
+    EXPECT_EQ(got[3].answer->body, "other bytes");
+    EXPECT_EQ(server.hits("/other.png"), 1);
+    // Once the bytes answered reach the budget, the rest are not asked for.
+    EXPECT_EQ(
+        page.download_all({server.url("/other.png"), server.url("/missing.png")}, 10s, 1 << 20, 1, 1).size(),
+        1U);
+    EXPECT_EQ(server.hits("/missing.png"), 2);
+}
+
+// A screenshot is taken the short way unless a text caret could show; both ways give
+// the same bytes of the same part of the page, and neither shows the caret.
+TEST(BrowserSession, ScreenshotsAreTheSameBytesWithOrWithoutAFocusedField) {
+    testing::LoopbackServer server;
+    std::string rows;
+    for (int i = 1; i <= 60; ++i)
+        rows += "<p style=\"margin:0;height:40px;background:hsl(" + std::to_string(i * 23 % 360) +
+                ",60%,70%)\">Row " + std::to_string(i) + "</p>";
+    server.page("/", "<!doctype html><body style=\"margin:0\">" + rows +
+                         "<textarea id=t style=\"outline:none\">text</textarea>" + rows + "</body>");
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
+    Page page = session.last_page();
+    page.navigate(server.url("/"), 20s);
+    page.evaluate("() => window.scrollTo(0, 2300)");  // the field at 100 px from the top
+    const auto shoot = [&](const std::string& name, std::optional<Clip> clip) {
+        const fs::path path = profile.path() / name;
+        ScreenshotOptions options;
+        options.path = path;
+        options.clip = clip;
+        page.screenshot(options);
+        return read_file(path);
+    };
+    for (const std::optional<Clip>& clip :
+         {std::optional<Clip>(), std::optional<Clip>(Clip{10, 20.5, 300, 200})}) {
+        page.evaluate("() => document.activeElement && document.activeElement.blur()");
+        const std::string short_way = shoot("short.png", clip);
+        page.evaluate("() => { const t = document.getElementById('t'); t.focus({preventScroll: true}); }");
+        ASSERT_EQ(page.evaluate("() => document.activeElement.id"), "t");
+        const std::string playwright_way = shoot("long.png", clip);
+        EXPECT_GT(short_way.size(), 100U);
+        EXPECT_TRUE(short_way == playwright_way) << (clip ? "clip" : "viewport");
+    }
 }
 
 TEST(BrowserSession, InterruptAbandonsAWaitingCallAtOnce) {

@@ -1,0 +1,38 @@
+#include "offline/asset_prefetch.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "offline/asset_names.hpp"
+#include "offline/asset_reader.hpp"
+#include "support/base/text.hpp"
+
+namespace tkv::offline {
+
+void PrefetchedAssets::fetch(const browser::Page& page, const std::vector<std::string>& addresses) {
+    std::vector<std::string> wanted;
+    std::set<std::string> seen;
+    for (const auto& given : addresses) {
+        std::string address = text::trim(given);
+        if (is_remote_http_url(address) && !held_.contains(address) && seen.insert(address).second)
+            wanted.push_back(std::move(address));
+    }
+    if (wanted.empty() || held_bytes_ >= kPrefetchHeldBytes) return;
+    std::vector<browser::DownloadOutcome> outcomes = page.download_all(
+        wanted, kAssetReadLimit, kMaxAssetBytes, kAssetReadsAtOnce, kPrefetchHeldBytes - held_bytes_);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].answer) held_bytes_ += outcomes[i].answer->body.size();
+        held_[wanted[i]] = std::move(outcomes[i]);
+    }
+}
+
+std::optional<browser::DownloadOutcome> PrefetchedAssets::take(const std::string& address) {
+    const auto found = held_.find(address);
+    if (found == held_.end()) return std::nullopt;
+    std::optional<browser::DownloadOutcome> out = std::move(found->second);
+    if (out->answer) held_bytes_ -= std::min(held_bytes_, out->answer->body.size());
+    held_.erase(found);
+    return out;
+}
+
+}  // namespace tkv::offline

@@ -1,0 +1,40 @@
+#pragma once
+// Downloads made ahead for the asset readers, side by side: the offline copy names
+// its files in the order of the page's references, so it reads them one by one,
+// but their bytes can travel together beforehand.
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/browser/download.hpp"
+#include "support/browser/page.hpp"
+
+namespace tkv::offline {
+
+/// How many downloads travel at once.
+inline constexpr std::size_t kAssetReadsAtOnce = 6;
+/// Answers held ahead stop growing past this many bytes; the addresses after that
+/// are read when their turn comes.
+inline constexpr std::size_t kPrefetchHeldBytes = 256u * 1024u * 1024u;
+
+/// The outcomes of downloads made ahead, by address, each held until a reader takes
+/// it. Used from one thread.
+class PrefetchedAssets {
+  public:
+    /// Downloads the http and https addresses of `addresses` that are not held yet,
+    /// each once and in order, kAssetReadsAtOnce at a time, each with the time and size
+    /// bound of a single read (asset_reader.hpp), until kPrefetchHeldBytes are held.
+    /// Failures are held like answers; only an interrupt of the browser calls leaves
+    /// this function.
+    void fetch(const browser::Page& page, const std::vector<std::string>& addresses);
+    /// The outcome held for `address`, which no longer is held; none when it was not fetched.
+    std::optional<browser::DownloadOutcome> take(const std::string& address);
+
+  private:
+    std::map<std::string, browser::DownloadOutcome> held_;
+    std::size_t held_bytes_ = 0;
+};
+
+}  // namespace tkv::offline
