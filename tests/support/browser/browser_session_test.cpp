@@ -173,7 +173,7 @@ TEST(BrowserSession, DownloadsRunSideBySideEachWithItsOwnBounds) {
     ASSERT_TRUE(got[4].answer) << got[4].error;
     EXPECT_TRUE(got[4].answer->too_large);
     EXPECT_FALSE(got[5].answer);
-    EXPECT_NE(got[5].error.find("5000"), std::string::npos) << got[5].error;
+    EXPECT_NE(got[5].error.find("time limit"), std::string::npos) << got[5].error;
     // The connection serves the next call as before.
     EXPECT_EQ(session.download(urls[0], 10s, 1000).body, "asset 1");
 }
