@@ -70,7 +70,7 @@ TEST_P(LayoutArchive, EveryOutputHoldsEveryPassageOnceInOrder) {
     const auto& run = GetParam();
     LoopbackServer server;
     server.page("/", run.page);
-    TempFolder temp("tkv-layout-run");
+    TempFolder temp("tkv-layout-run", "TKV_KEEP_TEST_OUTPUT");  // kept for a person to look at when set
     std::vector<std::string> lines;
     const auto result =
         capture::run_capture(options_for(server.url("/"), temp.path(), run.direction), Log::to_vector(lines));
