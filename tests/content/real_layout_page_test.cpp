@@ -52,7 +52,7 @@ struct Layout {
 std::vector<Layout> layouts() {
     using namespace tkv::testing;
     return {
-        {"app_shell", app_shell_page(80, kPaneRowPx), 80, "document", 1},
+        {"app_shell", app_shell_page(80, kPaneRowPx), 80, "document", 1, false, "Shell note"},
         {"keyed_list", virtual_list_page(ListRows::Keyed, 150, kRowPx), 150, "document", 1},
         {"pool_data_list", virtual_list_page(ListRows::PoolData, 150, kRowPx), 150, "document", 1},
         {"pool_text_list", virtual_list_page(ListRows::PoolText, 150, kRowPx), 150, "document", 1},

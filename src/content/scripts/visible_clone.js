@@ -134,8 +134,10 @@ function visibleCloneMarkTop(copy, rect) {
 // Content that shows in the clip although an ancestor's own box lies outside it:
 // a fixed pane under a short body (an app shell), or rows placed by position or
 // transform outside their parent. Such ancestors are found from what the screen
-// shows (the capture's scroll container, and the elements under a grid of
-// points), and are never pruned for their own box.
+// shows (the capture's scroll container, and the elements under a few points of
+// the clip), and are never pruned for their own box. Hit testing costs about a
+// millisecond a point on a long page, so it is done once a screen, and only when
+// an element that holds elements is about to be pruned.
 let visibleCloneShownCache = null;
 function visibleCloneShown() {
   if (visibleCloneShownCache) return visibleCloneShownCache;
@@ -149,17 +151,16 @@ function visibleCloneShown() {
   const right = Math.min(window.innerWidth, bounds.right);
   const top = Math.max(0, bounds.top);
   const bottom = Math.min(window.innerHeight, bounds.bottom);
-  for (let y = top + 4; y < bottom; y += VISIBLE_CLONE_PROBE_STEP) {
-    for (let i = 1; i <= VISIBLE_CLONE_PROBE_COLUMNS; i++) {
-      const x = left + ((right - left) * i) / (VISIBLE_CLONE_PROBE_COLUMNS + 1);
-      for (const hit of document.elementsFromPoint(x, y)) mark(hit);
+  for (const fy of VISIBLE_CLONE_PROBES) {
+    for (const fx of VISIBLE_CLONE_PROBES) {
+      for (const hit of document.elementsFromPoint(left + (right - left) * fx, top + (bottom - top) * fy)) mark(hit);
     }
   }
   visibleCloneShownCache = shown;
   return shown;
 }
-const VISIBLE_CLONE_PROBE_STEP = 40;
-const VISIBLE_CLONE_PROBE_COLUMNS = 5;
+// Where the clip is probed, as shares of its width and of its height.
+const VISIBLE_CLONE_PROBES = [1 / 6, 1 / 2, 5 / 6];
 
 // Inside a box that scrolls sideways (a wide table in an overflow-x: auto
 // wrapper, a long code line) everything the box holds is the page's content,
@@ -295,6 +296,8 @@ function visibleCloneOutside(element) {
   const above = rect.bottom <= bounds.top;
   const left = rect.right <= bounds.left;
   if (visibleCloneOverflows(element, above, left)) return false;
+  // Text alone cannot leave its element's box but by overflowing, which is measured above.
+  if (!element.firstElementChild) return true;
   return !visibleCloneShown().has(element);
 }
 
