@@ -13,7 +13,7 @@ namespace tkv::content::testing {
 namespace {
 
 constexpr int kMessages = 24;
-constexpr long long kStep = 450;
+constexpr long long kStep = 590;  // the 600 px screen less the 10 px overlap
 
 std::string message_text(int i) {
     return "Message " + std::to_string(i) + " from " + (i % 2 ? "user" : "assistant") +

@@ -8,8 +8,7 @@
 // repeated or reordered.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,7 +86,6 @@ TEST_P(RealLayoutPage, KeepsEveryPassageOnceInOrder) {
     EXPECT_EQ(record.block_count(), layout.blocks);
     const auto text = merged_text(merged);
     EXPECT_EQ(numbered_passages_in(text), one_to(layout.passages));
-    if (std::getenv("TKV_DUMP")) std::cerr << dump_json(record.value) << "\n";
     if (layout.extra) {
         EXPECT_EQ(occurrences(collapsed(text), layout.extra), 1u) << text;
     }
@@ -115,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RealLayoutPage, ::testing::ValuesIn(layout_cas
 // A table of 20 columns in a wrapper that scrolls sideways, and a highlighted
 // code line of 40 tokens in a pre that does the same: what lies beyond the
 // window's edge is the page's content too.
-class SidewaysPage : public PageTest {};
+class LayoutScreen : public PageTest {};
 
-TEST_F(SidewaysPage, BoxesScrolledSidewaysKeepWhatLiesBeyondTheWindowEdge) {
+TEST_F(LayoutScreen, BoxesScrolledSidewaysKeepWhatLiesBeyondTheWindowEdge) {
     std::string html =
         "<!doctype html><html><head><meta charset=\"utf-8\"><style>body{margin:0;font:15px sans-serif}"
         "td{min-width:120px;padding:4px}</style></head><body><main><h1>Wide content</h1>"
@@ -148,7 +146,7 @@ TEST_F(SidewaysPage, BoxesScrolledSidewaysKeepWhatLiesBeyondTheWindowEdge) {
 // message: the screens that show only the appendix give no block. That is no
 // success: each is warned about, listed for the quality report, and its text
 // is kept as it showed.
-TEST_F(SidewaysPage, AScreenWhoseTextYieldsNoBlockIsWarnedAboutAndItsTextKept) {
+TEST_F(LayoutScreen, AScreenWhoseTextYieldsNoBlockIsWarnedAboutAndItsTextKept) {
     std::string html =
         std::string("<!doctype html><html><head><meta charset=\"utf-8\"><style>body{margin:0}") +
         "div,p{height:59px;box-sizing:border-box;padding-top:20px;margin:0;font:15px/19px "
