@@ -142,6 +142,16 @@ TEST_F(LayoutScreen, BoxesScrolledSidewaysKeepWhatLiesBeyondTheWindowEdge) {
     }
 }
 
+// The node registry lives in the page, which may have set the name itself.
+TEST_F(LayoutScreen, APageThatSetsTheNodeRegistryItselfIsStillCollected) {
+    auto page = open("/registry",
+                     "<html><body><p>" + numbered_passage(1) +
+                         "</p><script>window.__tkvNodeIds = {ids: 1, next: 'x'};</script></body></html>");
+    const auto screen = collect_rich_docx_content(page, kWholeViewport, Log());
+    ASSERT_EQ(screen.block_count(), 1u);
+    EXPECT_EQ(numbered_passages_in(screen.blocks()[0].text_fallback()), one_to(1));
+}
+
 // A chat whose two messages are followed by a long appendix outside any
 // message: the screens that show only the appendix give no block. That is no
 // success: each is warned about, listed for the quality report, and its text

@@ -38,7 +38,8 @@ const collapsedWhitespace = new WeakSet();
 // a node whose text became another passage is a new node from then on, and gets
 // a new number (see tkvNodeReplaced).
 function tkvNodeNumber(globalName, node) {
-  if (!window[globalName]) {
+  const found = window[globalName];
+  if (!found || !(found.ids instanceof WeakMap) || !(found.held instanceof WeakMap)) {
     window[globalName] = {
       ids: new WeakMap(),
       held: new WeakMap(),
