@@ -130,6 +130,7 @@ const tkvScrollOffsetY = (() => {
 })();
 function visibleCloneMarkTop(copy, rect) {
   if (rect && rect.height > 0) copy.setAttribute("data-tkv-node-top", String(Math.round(rect.top + tkvScrollOffsetY)));
+  else copy.removeAttribute("data-tkv-node-top"); // never the page's own
 }
 
 // Content that shows in the clip although an ancestor's own box lies outside it:
