@@ -41,19 +41,7 @@ RichContent screen(int index) {
                 ".1.0\" data-tkv-text-start=\"0\" data-tkv-text-end=\"4\">bold</span></b></p>";
     }
     html += "</div>";
-    Json block{{"message_id", "document"},
-               {"capture_scope", "viewport"},
-               {"turn_index", nullptr},
-               {"role", ""},
-               {"block_type", "document"},
-               {"meaningful_image_count", 0},
-               {"math_count", 0},
-               {"mathml_count", 0},
-               {"math_visual_count", 0},
-               {"images", Json::array()},
-               {"html", html},
-               {"html_truncated", false},
-               {"text_fallback", ""}};
+    const Json block = viewport_document_block("document", html, "");
     return RichContent{Json{{"status", "ok"},
                             {"mode", "document"},
                             {"capture_scope", "viewport"},

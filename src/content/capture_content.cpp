@@ -4,8 +4,22 @@
 
 #include "content/original_image_sources.hpp"
 #include "content/rich_content_collect.hpp"
+#include "support/base/text.hpp"
 
 namespace tkv::content {
+
+namespace {
+
+// A block that holds a screen's text as it showed, for a screen whose visible
+// text the collection put in no block: the text is kept, in reading order.
+Json screen_text_block(const std::string& text, int page_number) {
+    std::string html;
+    for (const auto& line : text::split(text, "\n"))
+        if (!text::trim(line).empty()) html += "<p>" + text::html_escape(line, false) + "</p>";
+    return viewport_document_block("screen-text:" + std::to_string(page_number), html, text);
+}
+
+}  // namespace
 
 CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_content,
                                const Json& resumed_image_sources, Log log)
@@ -13,6 +27,10 @@ CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_conte
     if (resumed_rich_content.is_object() && !resumed_rich_content.empty())
         rich_ = MergedRichContent(RichContent::from_json(resumed_rich_content));
     if (resumed_image_sources.is_array()) image_sources_ = resumed_image_sources;
+    if (resumed_rich_content.is_object()) {
+        const auto listed = resumed_rich_content.find(kUnblockedScreensKey);
+        if (listed != resumed_rich_content.end() && listed->is_array()) unblocked_screens_ = *listed;
+    }
 }
 
 void CaptureContent::start(CaptureDirection direction) {
@@ -24,6 +42,7 @@ void CaptureContent::collect_screen(const browser::Page& page, const browser::Cl
     if (!collect_rich_) return;
     auto screen = collect_rich_docx_content(page, clip, log_);
     screen.set("capture_direction", std::string(to_text(direction_)));
+    keep_unblocked_text(screen, page_number);
     const auto images = screen_block_images(screen);
     merge_rich_docx_content(rich_, std::move(screen));
     log_.info("Progressive rich DOCX collection: page=" + std::to_string(page_number) +
@@ -32,6 +51,19 @@ void CaptureContent::collect_screen(const browser::Page& page, const browser::Cl
               ", total_blocks=" + std::to_string(rich_.block_count()));
     image_sources_ =
         to_json(merge_original_image_sources(original_image_sources_from_json(image_sources_), images));
+}
+
+void CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
+    const auto text = json_string(screen.value, "unblocked_text");
+    screen.value.erase("unblocked_text");
+    if (text::trim(text).empty()) return;
+    log_.warn("Screen " + std::to_string(page_number) +
+              " shows text that no content block holds; it is kept as plain text.");
+    if (!screen.value.contains("blocks") || !screen.value["blocks"].is_array())
+        screen.value["blocks"] = Json::array();
+    screen.value["blocks"].push_back(screen_text_block(text, page_number));
+    unblocked_screens_.push_back(page_number);
+    rich_.set(kUnblockedScreensKey, unblocked_screens_);
 }
 
 void CaptureContent::collect_full_document(const browser::Page& page) {
@@ -45,6 +77,23 @@ void CaptureContent::finish(StopReason reason, CaptureDirection direction) {
     direction_ = direction;
     rich_.set("stop_reason", std::string(to_text(reason)));
     rich_.set("capture_direction", std::string(to_text(direction)));
+}
+
+}  // namespace tkv::content
+
+namespace tkv::content {
+
+void note_unblocked_screens(QualityReport& report, const RichContent& content) {
+    if (!content.value.is_object()) return;
+    const auto listed = content.value.find(kUnblockedScreensKey);
+    if (listed == content.value.end() || !listed->is_array() || listed->empty()) return;
+    std::vector<std::string> numbers;
+    for (const auto& number : *listed) numbers.push_back(number.dump());
+    report.warnings.push_back(std::to_string(numbers.size()) +
+                              (numbers.size() == 1 ? " screen" : " screens") +
+                              " showed text that no content block held (" + text::join(numbers, ", ") +
+                              "); that text is kept as plain text.");
+    report.status = QualityStatus::Warning;
 }
 
 }  // namespace tkv::content

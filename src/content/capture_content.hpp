@@ -4,12 +4,17 @@
 // screen and hands both records to the progress files and the export stage.
 #include "content/merged_rich_content.hpp"
 #include "model/capture_words.hpp"
+#include "model/quality_report.hpp"
 #include "model/rich_content.hpp"
 #include "support/base/json.hpp"
 #include "support/base/log.hpp"
 #include "support/browser/page.hpp"
 
 namespace tkv::content {
+
+/// The key of the rich content record that lists the screens whose visible text
+/// yielded no block (their text is kept in a plain block of its own).
+inline constexpr std::string_view kUnblockedScreensKey = "screens_without_blocks";
 
 /// Holds the accumulated records of one capture. Used from the capture thread only.
 class CaptureContent {
@@ -27,7 +32,9 @@ class CaptureContent {
     /// prints "[INFO] Progressive rich DOCX collection: page=N, new_blocks=N,
     /// new_images=N, total_blocks=N" and adds the screen's block images to the
     /// image sources. A failure throws (EngineError "Could not collect the
-    /// captured screen content: ...") and the capture must end.
+    /// captured screen content: ...") and the capture must end. A screen whose
+    /// visible text yields no block prints a "[WARN] " line, keeps that text as a
+    /// plain block and is listed under kUnblockedScreensKey.
     void collect_screen(const browser::Page& page, const browser::Clip& clip, int page_number);
     /// After the single full-page screenshot: one collection of the whole page
     /// (when rich content is collected) and, in any case, of its image sources.
@@ -43,11 +50,18 @@ class CaptureContent {
     const Json& original_image_sources() const { return image_sources_; }
 
   private:
+    void keep_unblocked_text(RichContent& screen, int page_number);
+
     bool collect_rich_;
     CaptureDirection direction_ = CaptureDirection::Down;
     MergedRichContent rich_;
     Json image_sources_ = Json::array();
+    Json unblocked_screens_ = Json::array();
     Log log_;
 };
+
+/// Adds to `report` the warning that screens of `content` showed text that no
+/// block held, when the record lists any, and makes its status a warning.
+void note_unblocked_screens(QualityReport& report, const RichContent& content);
 
 }  // namespace tkv::content

@@ -19,6 +19,7 @@ constexpr std::string_view kNodeId = "data-tkv-node-id";
 constexpr std::string_view kTextStart = "data-tkv-text-start";
 constexpr std::string_view kTextEnd = "data-tkv-text-end";
 constexpr std::string_view kImageKey = "data-tkv-docx-image-key";
+constexpr std::string_view kNodeTop = "data-tkv-node-top";
 // The white space that collapses; a no-break space shows as a character.
 constexpr std::string_view kCollapsingSpace = " \t\n\r\f";
 
@@ -98,6 +99,12 @@ void join_spans(const Span& existing, const Span& child) {
 std::string_view load_token(std::string_view id) {
     const auto colon = id.rfind(':');
     return colon == std::string_view::npos ? std::string_view{} : id.substr(0, colon);
+}
+
+// Where the node showed in the scrolled content, in CSS pixels; none without a box.
+std::optional<long long> node_top(html::Node node) {
+    if (!node.is_element() || !node.has_attr(kNodeTop)) return std::nullopt;
+    return numbers::parse_int(node.attr(kNodeTop));
 }
 
 std::string node_id(html::Node node) {
@@ -228,7 +235,11 @@ html::Node MergedFragment::place_new(html::Node left, Level& level, html::Node c
             }
             before = pending ? pending : counterpart(level, later);
         }
-        if (!before) return insert_new(left, level, child);
+        if (!before) {
+            const auto below = first_shown_below(left, child);
+            if (!below) return insert_new(left, level, child);
+            before = *below;
+        }
     }
     auto node = before ? left.insert_copy_before(child, before) : left.append_copy(child);
     if (auto path = numeric_path(child))
@@ -236,6 +247,25 @@ html::Node MergedFragment::place_new(html::Node left, Level& level, html::Node c
     else if (!level.first_unnumbered)
         level.first_unnumbered = node;
     return node;
+}
+
+std::optional<html::Node> MergedFragment::first_shown_below(html::Node left, html::Node child) {
+    const auto top = node_top(child);
+    if (!top) return std::nullopt;
+    // A list that creates rows by key reuses their paths for other rows, so a
+    // screen that shares nothing with the others is placed by where it shows.
+    html::Node last_above;
+    for (auto node = left.first_child(); node; node = node.next_sibling()) {
+        const auto other = node_top(node);
+        if (!other) continue;
+        if (*other > *top) return node;
+        last_above = node;
+    }
+    if (!last_above) return std::nullopt;
+    // Below all that showed: after the last of them, before what follows it.
+    for (auto node = last_above.next_sibling(); node; node = node.next_sibling())
+        if (node.is_element()) return node;
+    return html::Node{};
 }
 
 void MergedFragment::remember(Level& level, html::Node node) {

@@ -7,6 +7,7 @@
 // screens, and each level keeps its index of keys, so a join costs what the new fragment holds, not what came
 // before.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,10 @@ class MergedFragment {
     // node that showed follows them), else at its path; returns the copy.
     html::Node place_new(html::Node left, Level& level, html::Node child, html::Node anchor,
                          html::Node later);
+    // Where `child` goes among the children of `left` by where it showed: before
+    // the first that showed below it, else after the last that showed above it
+    // (an empty node: at the end). Nothing when neither has a position.
+    static std::optional<html::Node> first_shown_below(html::Node left, html::Node child);
     // Indexes `node` under its key and its page node id.
     static void remember(Level& level, html::Node node);
 

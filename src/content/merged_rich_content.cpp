@@ -15,11 +15,7 @@ namespace {
 
 constexpr std::string_view kImageKeyAttribute = "data-tkv-docx-image-key";
 constexpr std::string_view kDomIdPrefix = "dom:";
-// How many saved messages next to the resume point are compared with a message
-// of the resumed page, and how much text two pieces of one message must share.
-constexpr std::size_t kResumeSearchBlocks = 40;
-// Past this many blocks from the resume end the saved messages lie behind the capture.
-constexpr std::size_t kResumeScanBlocks = 200;
+// How much text two pieces of one message must share to be taken for one.
 constexpr std::size_t kResumeMinSharedBytes = 32;
 
 std::string as_text(const Json& value) {
@@ -45,14 +41,6 @@ bool truthy_text(const Json& value) {
     if (value.is_string()) return !value.get<std::string>().empty();
     if (value.is_boolean()) return value.get<bool>();
     return true;
-}
-
-// The page load that gave a "dom:" number: the token between "dom:" and the
-// number ("" for numbers without a token).
-std::string dom_generation(std::string_view message_id) {
-    const auto rest = message_id.substr(kDomIdPrefix.size());
-    const auto colon = rest.rfind(':');
-    return colon == std::string_view::npos ? std::string() : std::string(rest.substr(0, colon));
 }
 
 bool is_dom_id(std::string_view message_id) {
@@ -117,6 +105,9 @@ MergedRichContent::MergedRichContent(const RichContent& restored) : MergedRichCo
         }
     }
     rebuild_index();
+    resume_pending_ = std::any_of(blocks_.begin(), blocks_.end(), [](const auto& block) {
+        return is_dom_id(field_text(block->record, "message_id"));
+    });
 }
 
 MergedRichContent::~MergedRichContent() = default;
@@ -149,42 +140,69 @@ long long MergedRichContent::last_added_image_count() const {
     return json_int(fields_, "last_added_image_count");
 }
 
-MergedRichContent::Block* MergedRichContent::find_resumed_message(const Json& block,
-                                                                  std::string_view direction) {
-    const auto message_id = field_text(block, "message_id");
-    const auto generation = dom_generation(message_id);
-    const auto role = text::to_lower(text::trim(field_text(block, "role")));
-    const auto seen = text::collapse_spaces(field_text(block, "text_fallback"));
-    std::size_t examined = 0;
-    const bool upward = direction == "up";
-    const auto scan = std::min(blocks_.size(), kResumeScanBlocks);
-    for (std::size_t step = 0; step < scan && examined < kResumeSearchBlocks; ++step) {
-        auto& candidate = *blocks_[upward ? step : blocks_.size() - 1 - step];
-        const auto id = field_text(candidate.record, "message_id");
-        if (!is_dom_id(id) || dom_generation(id) == generation || claimed_.contains(&candidate)) continue;
-        ++examined;
-        if (text::to_lower(text::trim(field_text(candidate.record, "role"))) != role) continue;
-        bring_up_to_date(candidate);
-        if (same_message_text(text::collapse_spaces(field_text(candidate.record, "text_fallback")), seen))
-            return &candidate;
+bool MergedRichContent::continues(const Block& saved, const Json& seen) {
+    if (text::to_lower(text::trim(field_text(saved.record, "role"))) !=
+        text::to_lower(text::trim(field_text(seen, "role"))))
+        return false;
+    return same_message_text(text::collapse_spaces(field_text(saved.record, "text_fallback")),
+                             text::collapse_spaces(field_text(seen, "text_fallback")));
+}
+
+void MergedRichContent::align_resumed_messages(const Json& incoming_blocks, std::string_view direction) {
+    // A page loaded anew (a resumed capture) numbers its messages again: the
+    // messages of its first screen that continue saved ones are the saved
+    // messages at the resume point, in the same order; a number alone never
+    // matches, and a message like one further back (a repeated "Continue.") is
+    // a message of its own.
+    std::vector<Block*> saved;
+    for (auto& block : blocks_) {
+        bring_up_to_date(*block);
+        if (is_dom_id(field_text(block->record, "message_id"))) saved.push_back(block.get());
     }
+    std::vector<const Json*> seen;
+    for (const auto& block : incoming_blocks) {
+        if (!block.is_object() || !is_dom_id(field_text(block, "message_id"))) continue;
+        if (!index_.contains(rich_docx_block_key(block))) seen.push_back(&block);
+    }
+    // Capturing down, the screen's first messages continue the last saved ones;
+    // capturing up, its last messages continue the first saved ones.
+    const bool upward = direction == "up";
+    for (auto overlap = std::min(saved.size(), seen.size()); overlap > 0; --overlap) {
+        const auto saved_from = upward ? 0 : saved.size() - overlap;
+        const auto seen_from = upward ? seen.size() - overlap : 0;
+        bool all = true;
+        for (std::size_t i = 0; i < overlap && all; ++i)
+            all = continues(*saved[saved_from + i], *seen[seen_from + i]);
+        if (!all) continue;
+        for (std::size_t i = 0; i < overlap; ++i)
+            resumed_[rich_docx_block_key(*seen[seen_from + i])] = saved[saved_from + i];
+        return;
+    }
+}
+
+MergedRichContent::Block* MergedRichContent::find_target(const std::string& key) {
+    if (const auto found = index_.find(key); found != index_.end()) return found->second;
+    if (const auto found = resumed_.find(key); found != resumed_.end()) return found->second;
     return nullptr;
 }
 
-MergedRichContent::Block* MergedRichContent::find_target(const Json& block, const std::string& key,
-                                                         std::string_view direction) {
-    if (const auto found = index_.find(key); found != index_.end()) return found->second;
-    if (const auto found = resumed_.find(key); found != resumed_.end()) return found->second;
-    // A page loaded anew (a resumed capture) numbers its messages again: a
-    // message of the new page is matched by its text to a saved one before it
-    // counts as new, and never merges into a saved one by number alone.
-    if (!is_dom_id(field_text(block, "message_id"))) return nullptr;
-    auto* saved = find_resumed_message(block, direction);
-    if (saved) {
-        resumed_[key] = saved;
-        claimed_.insert(saved);
+std::size_t MergedRichContent::place_of_new(const Json& block, std::string_view direction,
+                                            long long added) const {
+    // A message that first shows above a known one on a later screen goes by its
+    // turn: before the first block of a later turn, else after the last of an
+    // earlier one.
+    const auto turn = rich_block_turn_index(block);
+    if (turn) {
+        std::optional<std::size_t> after_earlier;
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            const auto other = rich_block_turn_index(blocks_[i]->record);
+            if (!other) continue;
+            if (*other > *turn) return i;
+            after_earlier = i + 1;
+        }
+        if (after_earlier) return *after_earlier;
     }
-    return saved;
+    return direction == "up" ? static_cast<std::size_t>(added) : blocks_.size();
 }
 
 void MergedRichContent::merge_into(Block& existing, Json& incoming, long long& added_images) {
@@ -270,12 +288,16 @@ void MergedRichContent::merge(RichContent current) {
     materialized_.reset();
     if (index_stale_) rebuild_index();
     const auto direction = field_text(screen, "capture_direction");
+    if (resume_pending_ && !incoming_blocks.empty()) {
+        align_resumed_messages(incoming_blocks, direction);
+        resume_pending_ = false;
+    }
     long long added = 0;
     long long added_images = 0;
     for (auto& incoming : incoming_blocks) {
         if (!incoming.is_object()) continue;
         const auto key = rich_docx_block_key(incoming);
-        if (auto* existing = find_target(incoming, key, direction)) {
+        if (auto* existing = find_target(key)) {
             merge_into(*existing, incoming, added_images);
             continue;
         }
@@ -286,8 +308,8 @@ void MergedRichContent::merge(RichContent current) {
         block->record = std::move(incoming);
         block->key = key;
         index_[key] = block.get();
-        const auto position = direction == "up" ? blocks_.begin() + added : blocks_.end();
-        blocks_.insert(position, std::move(block));
+        const auto position = place_of_new(block->record, direction, added);
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(position), std::move(block));
         ++added;
     }
 

@@ -52,8 +52,15 @@ class MergedRichContent {
 
   private:
     struct Block;
-    Block* find_target(const Json& block, const std::string& key, std::string_view direction);
-    Block* find_resumed_message(const Json& block, std::string_view direction);
+    Block* find_target(const std::string& key);
+    // Whether `seen`, a block of the resumed page, is a piece of the saved message `saved`.
+    static bool continues(const Block& saved, const Json& seen);
+    // On the first screen after a restore: maps the new page's messages that
+    // continue the saved ones at the resume point onto them, in order.
+    void align_resumed_messages(const Json& incoming_blocks, std::string_view direction);
+    // Where a new block goes in the list: by its turn when it and known blocks
+    // have one, else at the end (down) or after the screen's earlier new blocks (up).
+    std::size_t place_of_new(const Json& block, std::string_view direction, long long added) const;
     void merge_into(Block& existing, Json& incoming, long long& added_images);
     static void bring_up_to_date(Block& block);
     void rebuild_index();
@@ -63,7 +70,7 @@ class MergedRichContent {
     std::unordered_map<std::string, Block*> index_;
     // Messages of this page load that continue a message saved by an earlier run.
     std::unordered_map<std::string, Block*> resumed_;
-    std::unordered_set<const Block*> claimed_;
+    bool resume_pending_ = false;  // restored with messages; the next screen aligns them
     bool index_stale_ = false;
     mutable std::optional<RichContent> materialized_;
 };

@@ -48,9 +48,6 @@ RichContent collect_rich_docx_content(const browser::Page& page,
         throw;
     } catch (const browser::BrowserClosed&) {
         throw;
-    } catch (const browser::BrowserTimeout& error) {
-        if (capture_clip) throw;
-        return reported_failure(error, log);
     } catch (const std::exception& error) {
         if (capture_clip) {
             std::throw_with_nested(

@@ -34,6 +34,27 @@ std::string RichBlockImage::source_key() const {
 }
 
 std::optional<long long> RichBlock::turn_index() const {
+    return rich_block_turn_index(value);
+}
+
+Json viewport_document_block(const std::string& message_id, const std::string& html,
+                             const std::string& text_fallback) {
+    return Json{{"message_id", message_id},
+                {"capture_scope", "viewport"},
+                {"turn_index", nullptr},
+                {"role", ""},
+                {"block_type", "document"},
+                {"meaningful_image_count", 0},
+                {"math_count", 0},
+                {"mathml_count", 0},
+                {"math_visual_count", 0},
+                {"images", Json::array()},
+                {"html", html},
+                {"html_truncated", false},
+                {"text_fallback", text_fallback}};
+}
+
+std::optional<long long> rich_block_turn_index(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     const auto found = value.find("turn_index");
     if (found == value.end()) return std::nullopt;

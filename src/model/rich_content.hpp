@@ -41,6 +41,13 @@ struct RichBlockImage {
     std::string source_key() const;
 };
 
+/// The record of a document block of viewport scope without images or formulas.
+Json viewport_document_block(const std::string& message_id, const std::string& html,
+                             const std::string& text_fallback);
+
+/// The turn number of a block record, when it holds a finite whole number.
+std::optional<long long> rich_block_turn_index(const Json& block);
+
 /// One block: a chat message or the whole document.
 struct RichBlock {
     Json value = Json::object();

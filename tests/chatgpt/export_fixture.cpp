@@ -105,33 +105,6 @@ std::string zip_member(const std::filesystem::path& zip_path, const std::string&
     return out;
 }
 
-std::string docx_text(const std::filesystem::path& docx) {
-    const std::string xml = zip_member(docx, "word/document.xml");
-    std::string out;
-    std::size_t at = 0;
-    while ((at = xml.find('<', at)) != std::string::npos) {
-        const std::size_t end = xml.find('>', at);
-        const std::string tag = xml.substr(at, end - at + 1);
-        if (tag.rfind("<w:t>", 0) == 0 || tag.rfind("<w:t ", 0) == 0) {
-            const std::size_t close = xml.find("</w:t>", end);
-            std::string run = xml.substr(end + 1, close - end - 1);
-            for (const auto& [entity, plain] :
-                 {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
-                  std::pair{"&apos;", "'"}, std::pair{"&amp;", "&"}})
-                for (std::size_t i = run.find(entity); i != std::string::npos; i = run.find(entity, i + 1))
-                    run.replace(i, std::string_view(entity).size(), plain);
-            out += run;
-            at = close;
-            continue;
-        }
-        if (tag == "</w:p>") out += "\n";
-        if (tag.rfind("<w:br", 0) == 0) out += "\n";
-        if (tag.rfind("<w:tab", 0) == 0 && tag.rfind("<w:tabs", 0) != 0) out += "\t";
-        at = end;
-    }
-    return out;
-}
-
 std::string pdf_text(const std::filesystem::path& pdf) {
     const platform::ProcessResult result = platform::run_process({"pdftotext", "-layout", pdf.string(), "-"});
     EXPECT_EQ(result.exit_code, 0) << result.err;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/base/json.hpp"
+#include "support/docx/docx_testing.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::chatgpt::testing {
@@ -35,8 +36,7 @@ Json node(const std::string& parent, const std::string& role, const Json& parts,
 /// The text of a file; empty when it is missing.
 std::string slurp(const std::filesystem::path& file);
 
-/// Text of every w:t of word/document.xml in a .docx, one paragraph per line.
-std::string docx_text(const std::filesystem::path& docx);
+using tkv::testing::docx_text;
 
 /// A member of a ZIP file (for reading packages back).
 std::string zip_member(const std::filesystem::path& zip, const std::string& name);

@@ -7,12 +7,13 @@
 
 #include "content/merged_rich_content.hpp"
 #include "page_fixture.hpp"
+#include "support/fixtures/layout_pages.hpp"
 
 namespace tkv::content::testing {
 namespace {
 
 constexpr int kMessages = 24;
-constexpr long long kStep = 450;
+constexpr long long kStep = 590;  // the 600 px screen less the 10 px overlap
 
 std::string message_text(int i) {
     return "Message " + std::to_string(i) + " from " + (i % 2 ? "user" : "assistant") +
@@ -153,6 +154,33 @@ TEST_F(ChatResume, CancelAndResumeGiveTheSameContentAsAnUnbrokenRun) {
     capture_all(page, resumed, position - kStep, kStep, "down");
     EXPECT_EQ(texts(resumed), texts(unbroken));
     EXPECT_EQ(texts(resumed), expected_texts());
+}
+
+TEST_F(ChatResume, RepeatedShortTurnsSurviveAResumeDownwardAndUpward) {
+    constexpr long long kRealStep = 590;  // the 600 px screen less the 10 px overlap
+    // 120 turns without ids, every user turn "Continue.", in rows of 59 px whose
+    // text starts 20 px down: the screen steps by ten turns, its edges in padding.
+    std::vector<std::string> expected;
+    for (int turn = 1; turn <= 120; ++turn) expected.push_back(tkv::testing::repeated_turn_text(turn));
+    for (const std::string direction : {"down", "up"}) {
+        SCOPED_TRACE(direction);
+        auto page = open("/repeated-turns-" + direction, tkv::testing::repeated_turns_page(120, 59));
+        const long long sign = direction == "down" ? 1 : -1;
+        long long position = scroll_to(page, direction == "down" ? 0 : max_scroll(page));
+        MergedRichContent first_run;
+        for (int screen = 1; screen <= 5; ++screen) {
+            capture_screen(page, first_run, direction);
+            if (screen < 5) position = scroll_to(page, position + sign * kRealStep);
+        }
+        const Json saved = parse_json(dump_json(first_run.record().value));
+        // The resumed run loads the page anew and goes on from the screen after the last saved one.
+        reload(page, "/repeated-turns-" + direction);
+        MergedRichContent resumed{RichContent{saved}};
+        capture_all(page, resumed, position + sign * kRealStep, kRealStep, direction);
+        std::vector<std::string> got;
+        for (const auto& block : resumed.record().blocks()) got.push_back(collapsed(block.text_fallback()));
+        EXPECT_EQ(got, expected);
+    }
 }
 
 class ChatDetection : public PageTest {};

@@ -124,6 +124,34 @@ TEST(MergedFragment, JoinsRowsByTheirPageNodeAndPlacesNewOnesInPageOrder) {
     for (const auto& c : cases) EXPECT_EQ(joined(c.previous, c.current), c.expected) << c.name;
 }
 
+// A row that also says where it showed in the scrolled content.
+std::string shown_row(const std::string& key, const std::string& id, int top, const std::string& text) {
+    return "<p data-tkv-node-key=\"" + key + "\" data-tkv-node-id=\"" + id + "\" data-tkv-node-top=\"" +
+           std::to_string(top) + "\">" + text + "</p>";
+}
+
+// A screen that shares nothing with the others (its edges fell in padding) of
+// a list whose paths were reused: its rows go where they showed, not by path.
+TEST(MergedFragment, PlacesAScreenThatNothingAnchorsByWhereItShowed) {
+    const std::string known = shown_row("0.0", "t:1", 0, "one") + shown_row("0.1", "t:2", 100, "two") +
+                              shown_row("0.2", "t:5", 400, "five");
+    struct Case {
+        const char* name;
+        std::string current, expected;
+    };
+    const Case cases[] = {
+        {"between known rows", shown_row("0.0", "t:3", 200, "three") + shown_row("0.1", "t:4", 300, "four"),
+         shown_row("0.0", "t:1", 0, "one") + shown_row("0.1", "t:2", 100, "two") +
+             shown_row("0.0", "t:3", 200, "three") + shown_row("0.1", "t:4", 300, "four") +
+             shown_row("0.2", "t:5", 400, "five")},
+        {"below every known row", shown_row("0.0", "t:6", 500, "six"),
+         known + shown_row("0.0", "t:6", 500, "six")},
+        {"above every known row", shown_row("0.1", "t:0", -100, "zero"),
+         shown_row("0.1", "t:0", -100, "zero") + known},
+    };
+    for (const auto& c : cases) EXPECT_EQ(joined(known, c.current), c.expected) << c.name;
+}
+
 // A copy of a white-space text node, which the clone takes on every screen
 // when it has no box of its own, wherever it lies.
 std::string blank(const std::string& key, const std::string& id) {

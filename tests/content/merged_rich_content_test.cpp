@@ -215,6 +215,72 @@ TEST(MergeRichContent, MatchesMessagesOfAResumedPageByTextNotByNumber) {
     EXPECT_EQ(resumed.last_added_count(), 0);
 }
 
+// Turns without ids in which every user turn says the same: a resumed page's
+// message is matched only at the resume point and in order, never to a like
+// message further back.
+TEST(MergeRichContent, MatchesAResumedPageOnlyAtTheResumePointInOrder) {
+    auto turn = [](const std::string& id, const std::string& role, const std::string& text) {
+        Json b = block(id);
+        b["role"] = role;
+        b["text_fallback"] = text;
+        return b;
+    };
+    const std::string answer = "Answer number %d, long enough to be told apart from every other answer here.";
+    auto answer_text = [&answer](int n) {
+        return answer.substr(0, answer.find("%d")) + std::to_string(n) + answer.substr(answer.find("%d") + 2);
+    };
+    struct Case {
+        const char* name;
+        const char* direction;
+        std::vector<Json> saved;
+        std::vector<Json> resumed;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"down, a new user turn after the last saved answer",
+         "down",
+         {turn("dom:a:1", "user", "Continue."), turn("dom:a:2", "assistant", answer_text(1)),
+          turn("dom:a:3", "user", "Continue."), turn("dom:a:4", "assistant", answer_text(2))},
+         {turn("dom:b:1", "user", "Continue."), turn("dom:b:2", "assistant", answer_text(3))},
+         {"dom:a:1", "dom:a:2", "dom:a:3", "dom:a:4", "dom:b:1", "dom:b:2"}},
+        {"down, the screen starts with the last saved turns",
+         "down",
+         {turn("dom:a:1", "user", "Continue."), turn("dom:a:2", "assistant", answer_text(1)),
+          turn("dom:a:3", "user", "Continue.")},
+         {turn("dom:b:1", "assistant", answer_text(1)), turn("dom:b:2", "user", "Continue."),
+          turn("dom:b:3", "assistant", answer_text(2))},
+         {"dom:a:1", "dom:a:2", "dom:a:3", "dom:b:3"}},
+        {"up, the screen ends with the first saved turns",
+         "up",
+         {turn("dom:a:1", "user", "Continue."), turn("dom:a:2", "assistant", answer_text(5))},
+         {turn("dom:b:1", "user", "Continue."), turn("dom:b:2", "assistant", answer_text(4)),
+          turn("dom:b:3", "user", "Continue.")},
+         {"dom:b:1", "dom:b:2", "dom:a:1", "dom:a:2"}},
+    };
+    for (const auto& c : cases) {
+        MergedRichContent first_run;
+        first_run.merge(screen(c.saved, c.direction));
+        MergedRichContent resumed{RichContent{first_run.record().value}};
+        resumed.merge(screen(c.resumed, c.direction));
+        EXPECT_EQ(ids(resumed), c.expected) << c.name;
+    }
+}
+
+// A message that first shows above a known one on a later screen goes by its turn.
+TEST(MergeRichContent, PlacesANewBlockByItsTurn) {
+    auto at_turn = [](const std::string& id, int turn) {
+        Json b = block(id);
+        b["turn_index"] = turn;
+        return b;
+    };
+    for (const std::string direction : {"down", "up"}) {
+        MergedRichContent merged;
+        merged.merge(screen({at_turn("t3", 3), at_turn("t4", 4)}, direction));
+        merged.merge(screen({at_turn("t1", 1), at_turn("t5", 5), at_turn("t2", 2)}, direction));
+        EXPECT_EQ(ids(merged), (std::vector<std::string>{"t1", "t2", "t3", "t4", "t5"})) << direction;
+    }
+}
+
 TEST(MergeRichContent, RecomputesTextAndFormulaCountsFromTheJoinedHtml) {
     const std::string math =
         "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-tex=\"x^2\" "

@@ -60,18 +60,17 @@ long long PageTest::max_scroll(const browser::Page& page) {
 }
 
 void PageTest::capture_screen(const browser::Page& page, MergedRichContent& merged,
-                              const std::string& direction) {
-    auto screen =
-        collect_rich_docx_content(page, browser::Clip{0, 0, kViewportWidth, kViewportHeight}, Log());
+                              const std::string& direction, const browser::Clip& clip) {
+    auto screen = collect_rich_docx_content(page, clip, Log());
     screen.set("capture_direction", direction);
     merged.merge(std::move(screen));
 }
 
 void PageTest::capture_all(const browser::Page& page, MergedRichContent& merged, long long from,
-                           long long step, const std::string& direction) {
+                           long long step, const std::string& direction, const browser::Clip& clip) {
     long long position = scroll_to(page, from);
     while (true) {
-        capture_screen(page, merged, direction);
+        capture_screen(page, merged, direction, clip);
         const long long next = direction == "up" ? position - step : position + step;
         const long long reached = scroll_to(page, next);
         if (reached == position) break;

@@ -18,6 +18,7 @@ namespace tkv::content::testing {
 
 inline constexpr int kViewportWidth = 800;
 inline constexpr int kViewportHeight = 600;
+inline const browser::Clip kWholeViewport{0, 0, kViewportWidth, kViewportHeight};
 
 class PageTest : public ::testing::Test {
   protected:
@@ -34,12 +35,13 @@ class PageTest : public ::testing::Test {
     static long long scroll_to(const browser::Page& page, long long top);
     /// The largest position of the scroll container.
     static long long max_scroll(const browser::Page& page);
-    /// Collects the screen in view with the whole viewport as clip and merges it.
+    /// Collects the screen in view with `clip` and merges it.
     static void capture_screen(const browser::Page& page, MergedRichContent& merged,
-                               const std::string& direction);
+                               const std::string& direction, const browser::Clip& clip = kWholeViewport);
     /// Captures from `from` to the end (down) or the start (up) in steps of `step`.
     static void capture_all(const browser::Page& page, MergedRichContent& merged, long long from,
-                            long long step, const std::string& direction);
+                            long long step, const std::string& direction,
+                            const browser::Clip& clip = kWholeViewport);
 
     static std::unique_ptr<browser::BrowserSession> session_;
     static std::unique_ptr<tkv::testing::LoopbackServer> server_;

@@ -246,7 +246,7 @@ std::string interrupted_outcome(const browser::Page& page, const std::optional<b
     }
 }
 
-TEST_F(RichContentPage, ACancelOrAClosedBrowserLeavesTheCollectionAsItself) {
+TEST_F(RichContentPage, ACancelOrAClosedBrowserLeavesTheCollectionAsItselfAndATimeOutIsNamed) {
     auto page = open("/interrupted", "<html><body><p>Some text.</p></body></html>");
     const std::optional<browser::Clip> screen = browser::Clip{0, 0, 800, 600};
     const std::optional<browser::Clip> whole;
@@ -258,8 +258,11 @@ TEST_F(RichContentPage, ACancelOrAClosedBrowserLeavesTheCollectionAsItself) {
     const Case cases[] = {
         {"cancel", [] { throw app::ArchiveCancelled(); }, "cancelled", "cancelled"},
         {"closed", [] { throw browser::BrowserClosed("gone"); }, "closed", "closed"},
-        // Without a clip a slow page still leaves a record, and the export goes on.
-        {"time-out", [] { throw browser::BrowserTimeout("slow"); }, "timeout", "record error"},
+        // A screen that the browser did not collect in time ends the capture in the
+        // collection's own words; without a clip a slow page still leaves a record,
+        // and the export goes on.
+        {"time-out", [] { throw browser::BrowserTimeout("slow"); },
+         "other: Could not collect the captured screen content: slow", "record error"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(interrupted_outcome(page, screen, *session_, c.interrupt), c.on_screen) << c.name;

@@ -12,7 +12,7 @@ namespace tkv::content::testing {
 namespace {
 
 constexpr int kRows = 150;
-constexpr long long kStep = 450;
+constexpr long long kStep = 590;  // the 600 px screen less the 10 px overlap
 
 std::string row_text(int i) {
     return "Passage " + std::to_string(i) + " of the long list, with words enough to fill a line; passage " +

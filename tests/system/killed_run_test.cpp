@@ -20,6 +20,7 @@
 #include "capture/row_colours.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/fixtures/layout_pages.hpp"
 #include "support/fixtures/loopback_server.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
@@ -127,43 +128,79 @@ Json request_for(const std::string& url, const fs::path& work) {
                  {{"pdf", true}, {"docx", false}, {"html", false}, {"markdown", true}, {"ocr", false}}}};
 }
 
+// Starts a run of `url` in `work`, kills it once `screens` screens are recorded,
+// checks that nothing it started stays behind, resumes the folder to its end and
+// returns the archive folder.
+fs::path kill_and_resume(const std::string& url, const fs::path& work, long long screens) {
+    const std::string marker = "TKV_KILLED_RUN_TEST=" + work.string();
+    write_file_atomic(work / "run.json", dump_json(request_for(url, work)));
+    const pid_t run = start_driver(work / "run.json", work / "run.log", marker);
+    EXPECT_GT(run, 0);
+    if (run <= 0) return {};
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (screens_recorded(work / "out") < screens && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_GE(screens_recorded(work / "out"), screens) << read_file(work / "run.log");
+    ::kill(run, SIGKILL);
+    int status = 0;
+    ::waitpid(run, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
+    EXPECT_TRUE(marked_processes_end_within(marker, 10s)) << "the bridge or Chromium outlived the program";
+
+    const fs::path session = fs::directory_iterator(work / "out")->path();
+    Json resume = request_for("", work);
+    resume["resume_session_dir"] = session.string();
+    write_file_atomic(work / "resume.json", dump_json(resume));
+    platform::ProcessOptions options;
+    options.timeout = 120s;
+    options.extra_env = {{marker.substr(0, marker.find('=')), marker.substr(marker.find('=') + 1)}};
+    const auto resumed =
+        platform::run_process({TKV_BENCH_PROGRAM, "capture", (work / "resume.json").string()}, options);
+    EXPECT_EQ(resumed.exit_code, 0) << resumed.err;
+    EXPECT_TRUE(marked_processes_end_within(marker, 10s));
+    return session;
+}
+
 TEST(KilledRun, LeavesNoProcessAndResumesToEveryRowAndPassage) {
     LoopbackServer server;
     server.page("/", passages_page());
     const TempFolder work("tkv-killed");
-    const std::string marker = "TKV_KILLED_RUN_TEST=" + work.path().string();
-    write_file_atomic(work.path() / "run.json", dump_json(request_for(server.url("/"), work.path())));
-
-    const pid_t run = start_driver(work.path() / "run.json", work.path() / "run.log", marker);
-    ASSERT_GT(run, 0);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (screens_recorded(work.path() / "out") < 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_GE(screens_recorded(work.path() / "out"), 2) << read_file(work.path() / "run.log");
-    ::kill(run, SIGKILL);
-    int status = 0;
-    ::waitpid(run, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
-    EXPECT_TRUE(marked_processes_end_within(marker, 10s)) << "the bridge or Chromium outlived the program";
-
-    const fs::path session = fs::directory_iterator(work.path() / "out")->path();
-    Json resume = request_for("", work.path());
-    resume["resume_session_dir"] = session.string();
-    write_file_atomic(work.path() / "resume.json", dump_json(resume));
-    platform::ProcessOptions options;
-    options.timeout = 120s;
-    options.extra_env = {{marker.substr(0, marker.find('=')), marker.substr(marker.find('=') + 1)}};
-    const auto resumed = platform::run_process(
-        {TKV_BENCH_PROGRAM, "capture", (work.path() / "resume.json").string()}, options);
-    ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
-    EXPECT_TRUE(marked_processes_end_within(marker, 10s));
-
+    const fs::path session = kill_and_resume(server.url("/"), work.path(), 2);
+    ASSERT_FALSE(session.empty());
     std::vector<fs::path> shots;
     for (const auto& entry : fs::directory_iterator(session / "visual_pages")) shots.push_back(entry.path());
     EXPECT_EQ(missing_rows(rows_in_screenshots(shots), kPassages), std::vector<int>{});
-    std::vector<int> every(kPassages);
-    for (int i = 0; i < kPassages; ++i) every[static_cast<std::size_t>(i)] = i + 1;
-    EXPECT_EQ(passage_numbers(read_file(session / "Archive.md")), every);  // once each, in order
+    EXPECT_EQ(passage_numbers(read_file(session / "Archive.md")), one_to(kPassages));  // once each, in order
+}
+
+// 120 turns without ids in which every user turn says "Continue.", in rows of
+// 99 px, so that the 1000 px screen steps by ten turns with its edges in padding.
+TEST(KilledRun, AChatOfRepeatedShortTurnsResumesToEveryTurnOnceInOrder) {
+    constexpr int kTurns = 120;
+    LoopbackServer server;
+    server.page("/", repeated_turns_page(kTurns, 99));
+    const TempFolder work("tkv-killed-chat");
+    const fs::path session = kill_and_resume(server.url("/"), work.path(), 5);
+    ASSERT_FALSE(session.empty());
+    std::vector<std::string> expected;
+    for (int turn = 1; turn <= kTurns; ++turn) expected.push_back(repeated_turn_text(turn));
+    std::vector<std::string> turns;
+    const std::string md = read_file(session / "Archive.md");
+    for (std::size_t at = 0; at < md.size();) {
+        const auto user = md.find("Continue.", at);
+        const auto answer = md.find("Answer ", at);
+        if (user == std::string::npos && answer == std::string::npos) break;
+        if (user < answer) {
+            turns.emplace_back("Continue.");
+            at = user + 1;
+        } else {
+            const auto end = md.find(" goes on.", answer);
+            if (end == std::string::npos) break;
+            turns.push_back(md.substr(answer, end + 9 - answer));
+            at = answer + 1;
+        }
+    }
+    EXPECT_EQ(turns, expected);
 }
 
 }  // namespace

@@ -90,22 +90,12 @@ function findMessageContainer(node) {
   return node.parentElement || node;
 }
 
+// The token tells page loads apart, so that a resumed capture never takes a
+// message of the new page for a different saved one with the same number; an
+// element that a list reuses for another message gets a new number. A message
+// is numbered as the visible-area copy numbers its nodes.
 function stableNodeId(node) {
-  // The token tells page loads apart, so that a resumed capture never takes a
-  // message of the new page for a different saved one with the same number.
-  if (!window.__tkvMessageIds) {
-    window.__tkvMessageIds = {
-      ids: new WeakMap(),
-      next: 1,
-      token: Date.now().toString(36) + Math.floor(Math.random() * 1679616).toString(36),
-    };
-  }
-  const registry = window.__tkvMessageIds;
-  if (!registry.ids.has(node)) {
-    registry.ids.set(node, registry.next);
-    registry.next += 1;
-  }
-  return (registry.token ? registry.token + ":" : "") + registry.ids.get(node);
+  return visibleCloneNodeId(node);
 }
 
 function nodeText(node) {
@@ -176,9 +166,9 @@ function textFallbackOf(copy) {
   return (text.textContent || "").trim();
 }
 
-function createBlock(node, role, blockType, metadataNode) {
-  checkNestingDepth(node);
-  const copy = bounds ? visibleClone(node) : fullCopy(node);
+function createBlock(node, role, blockType, metadataNode, outer) {
+  checkNestingDepth(outer || node);
+  const copy = bounds ? (outer ? visibleCloneAround(node, outer) : visibleClone(node)) : fullCopy(node);
   if (!copy) return null;
   tkvPreserveMath(copy);
   // Controls go, also inside a form, which keeps its text: some sites wrap the
@@ -199,7 +189,9 @@ function createBlock(node, role, blockType, metadataNode) {
   const keysBySource = new Map();
   function registerImage(image, placement = "inline") {
     // The clip first: the whole message container is searched on every screen.
-    if (bounds && !intersects(image.getBoundingClientRect())) return "";
+    // An inline image was kept by the visible-area copy, which knows the boxes
+    // that scroll sideways.
+    if (bounds && placement !== "inline" && !intersects(image.getBoundingClientRect())) return "";
     if (!isMeaningfulContentImage(image)) return "";
     const record = imageSource(image);
     const source = record.resolved_src || record.src;
@@ -333,6 +325,86 @@ function documentNode() {
   );
 }
 
+// The node that a capture collects the document under stays the one its first
+// screen chose, for the life of the page: a comment that becomes an article, or
+// a next article appended near the end, would otherwise move every path and
+// lose or repeat what the earlier screens collected. When the page's choice now
+// holds that node, the copy takes in the rest of it around the node (`outer`).
+function pinnedDocumentNode() {
+  const chosen = documentNode();
+  if (!bounds) return { node: chosen, outer: null };
+  const pinned = window.__tkvDocumentRoot;
+  if (!pinned || !pinned.isConnected || !chosen || !(pinned === chosen || chosen.contains(pinned) || pinned.contains(chosen))) {
+    window.__tkvDocumentRoot = chosen;
+    return { node: chosen, outer: null };
+  }
+  return { node: pinned, outer: chosen !== pinned && chosen.contains(pinned) ? chosen : null };
+}
+
+// The visible-area copy of `root` with what `outer` holds around it: the siblings
+// of root and of each of its ancestors up to `outer`, at the top level of the
+// copy. Their paths start with minus the level for siblings before the line of
+// ancestors and with the level for those after it, so that all sort in page
+// order around root's own children (paths "0.n") whatever the screen.
+function visibleCloneAround(root, outer) {
+  const inner = visibleClone(root);
+  const before = [];
+  const after = [];
+  let level = 1;
+  for (let node = root; node !== outer && node.parentElement; node = node.parentElement, level++) {
+    const siblings = node.parentElement.childNodes;
+    const levelBefore = [];
+    let seen = false;
+    for (let i = 0; i < siblings.length; i++) {
+      if (siblings[i] === node) {
+        seen = true;
+        continue;
+      }
+      const copy = visibleClone(siblings[i], (seen ? level : -level) + "." + i);
+      if (copy) (seen ? after : levelBefore).push(copy);
+    }
+    before.unshift(...levelBefore);
+  }
+  if (!inner && !before.some((c) => !collapsedWhitespace.has(c)) && !after.some((c) => !collapsedWhitespace.has(c)))
+    return null;
+  const copy = inner || root.cloneNode(false);
+  const first = copy.firstChild;
+  for (const node of before) copy.insertBefore(node, first);
+  for (const node of after) copy.appendChild(node);
+  return copy;
+}
+
+// The text that the clip shows, read only for a screen that gave no block with
+// text: such a screen is not a success, and its text is kept as it shows.
+function visibleTextWithoutBlock() {
+  const lines = [];
+  const scroller = window.__tkvScrollElement;
+  const within = scroller && scroller.isConnected && scroller !== document.documentElement ? scroller : document.body;
+  if (!within) return "";
+  const walker = document.createTreeWalker(within, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!/\S/.test(node.data)) continue;
+    const parent = node.parentElement;
+    if (!parent || parent.closest("script, style, noscript, template")) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    if (!intersects(range.getBoundingClientRect())) continue;
+    const style = getComputedStyle(parent);
+    if (style.visibility === "hidden" || style.display === "none") continue;
+    lines.push(node.data.replace(/\s+/g, " ").trim());
+  }
+  return lines.join("\n");
+}
+
+function withScreenText(record) {
+  if (!bounds) return record;
+  const shown = record.blocks.some((block) => block.text_fallback || block.images.length);
+  if (shown) return record;
+  const text = visibleTextWithoutBlock();
+  if (text) record.unblocked_text = text;
+  return record;
+}
+
 const scope = bounds ? "viewport" : "full";
 const units = findChatUnits();
 if (units.length) {
@@ -365,10 +437,10 @@ if (units.length) {
     const block = createBlock(entry.content, entry.role, "chat_message", entry.unit);
     if (block) blocks.push(block);
   }
-  return { status: "ok", mode: "chat", capture_scope: scope, blocks: blocks };
+  return withScreenText({ status: "ok", mode: "chat", capture_scope: scope, blocks: blocks });
 }
-const root = documentNode();
-if (!root) return { status: "warning", mode: "empty", blocks: [] };
-const block = createBlock(root, "", "document", null);
-return { status: "ok", mode: "document", capture_scope: scope, blocks: block ? [block] : [] };
+const root = pinnedDocumentNode();
+if (!root.node) return { status: "warning", mode: "empty", blocks: [] };
+const block = createBlock(root.node, "", "document", null, root.outer);
+return withScreenText({ status: "ok", mode: "document", capture_scope: scope, blocks: block ? [block] : [] });
 }

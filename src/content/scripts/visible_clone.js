@@ -34,21 +34,140 @@ const collapsedWhitespace = new WeakSet();
 // on different screens, and one row different paths. Each copied node therefore
 // also names the page node it came from (a token of this page load and a number),
 // so that the merge joins a node only with itself and places new ones in page order.
-function visibleCloneNodeId(node) {
-  if (!window.__tkvNodeIds) {
-    window.__tkvNodeIds = {
+// A list that reuses one element for another row changes what the element holds:
+// a node whose text became another passage is a new node from then on, and gets
+// a new number (see tkvNodeReplaced).
+function tkvNodeNumber(globalName, node) {
+  const found = window[globalName];
+  if (!found || !(found.ids instanceof WeakMap) || !(found.held instanceof WeakMap)) {
+    window[globalName] = {
       ids: new WeakMap(),
+      held: new WeakMap(),
       next: 1,
       token: Date.now().toString(36) + Math.floor(Math.random() * 1679616).toString(36),
     };
   }
-  const registry = window.__tkvNodeIds;
-  if (!registry.ids.has(node)) {
+  const registry = window[globalName];
+  if (!registry.verdicts || registry.evaluation !== tkvEvaluation) {
+    registry.verdicts = new Map();
+    registry.numbered = new Set();
+    registry.evaluation = tkvEvaluation;
+  }
+  if (registry.numbered.has(node)) return registry.token + ":" + registry.ids.get(node);
+  registry.numbered.add(node);
+  if (tkvNodeReplaced(registry, node) || !registry.ids.has(node)) {
     registry.ids.set(node, registry.next);
     registry.next += 1;
   }
+  // What the node holds is remembered only where it is numbered, so that it is
+  // judged against what it held when it was last named, however often an
+  // ancestor looked at it in between.
+  if (node.nodeType === Node.TEXT_NODE) {
+    const before = registry.held.get(node);
+    if (before === undefined || node.data.length >= before.length || !before.startsWith(node.data))
+      registry.held.set(node, node.data);
+  } else {
+    registry.held.set(node, new Set(node.childNodes));
+  }
   return registry.token + ":" + registry.ids.get(node);
 }
+// One object per evaluation of the script, so that a node is judged once per screen.
+const tkvEvaluation = {};
+
+// Whether `element` holds a text node with more than white space, found early.
+function tkvBearsText(element) {
+  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) if (/\S/.test(node.data)) return true;
+  return false;
+}
+
+// Whether `node` now holds another passage than when `registry` last numbered
+// it: a text node whose data is neither the old data nor a continuation of it (a
+// message that streams keeps its node), or an element that holds text and none
+// of whose text-bearing children is one it held then and still the same. A
+// screen asks once per node.
+function tkvNodeReplaced(registry, node) {
+  const verdicts = registry.verdicts;
+  if (verdicts.has(node)) return verdicts.get(node);
+  let replaced = false;
+  const before = registry.held.get(node);
+  if (node.nodeType === Node.TEXT_NODE) {
+    const data = node.data || "";
+    if (before !== undefined) replaced = !(data.startsWith(before) || before.startsWith(data));
+  } else if (node.nodeType === Node.ELEMENT_NODE) {
+    if (before !== undefined) {
+      let bearing = false;
+      let kept = false;
+      for (const child of node.childNodes) {
+        const text = child.nodeType === Node.TEXT_NODE;
+        if (text ? !/\S/.test(child.data) : child.nodeType !== Node.ELEMENT_NODE || !tkvBearsText(child)) continue;
+        bearing = true;
+        if (before.has(child) && !tkvNodeReplaced(registry, child)) {
+          kept = true;
+          break;
+        }
+      }
+      replaced = bearing && !kept;
+    }
+  }
+  verdicts.set(node, replaced);
+  return replaced;
+}
+
+function visibleCloneNodeId(node) {
+  return tkvNodeNumber("__tkvNodeIds", node);
+}
+
+// Where the top of a box lies in the content that the capture scrolls, so that
+// a node that nothing on its screen anchors can be placed among the nodes of
+// other screens by where it shows.
+const tkvScrollOffsetY = (() => {
+  const scroller = window.__tkvScrollElement;
+  let offset = window.scrollY || 0;
+  if (scroller && scroller !== document.scrollingElement && scroller !== document.documentElement)
+    offset += scroller.scrollTop || 0;
+  return offset;
+})();
+function visibleCloneMarkTop(copy, rect) {
+  if (rect && rect.height > 0) copy.setAttribute("data-tkv-node-top", String(Math.round(rect.top + tkvScrollOffsetY)));
+  else copy.removeAttribute("data-tkv-node-top"); // never the page's own
+}
+
+// Content that shows in the clip although an ancestor's own box lies outside it:
+// a fixed pane under a short body (an app shell), or rows placed by position or
+// transform outside their parent. Such ancestors are found from what the screen
+// shows (the capture's scroll container, and the elements under a few points of
+// the clip), and are never pruned for their own box. Hit testing costs about a
+// millisecond a point on a long page, so it is done once a screen, and only when
+// an element that holds elements is about to be pruned.
+let visibleCloneShownCache = null;
+function visibleCloneShown() {
+  if (visibleCloneShownCache) return visibleCloneShownCache;
+  const shown = new Set();
+  const mark = (element) => {
+    for (let n = element; n && !shown.has(n); n = n.parentElement) shown.add(n);
+  };
+  const scroller = window.__tkvScrollElement;
+  if (scroller && scroller.isConnected && intersects(scroller.getBoundingClientRect())) mark(scroller);
+  const left = Math.max(0, bounds.left);
+  const right = Math.min(window.innerWidth, bounds.right);
+  const top = Math.max(0, bounds.top);
+  const bottom = Math.min(window.innerHeight, bounds.bottom);
+  for (const fy of VISIBLE_CLONE_PROBES) {
+    for (const fx of VISIBLE_CLONE_PROBES) {
+      for (const hit of document.elementsFromPoint(left + (right - left) * fx, top + (bottom - top) * fy)) mark(hit);
+    }
+  }
+  visibleCloneShownCache = shown;
+  return shown;
+}
+// Where the clip is probed, as shares of its width and of its height.
+const VISIBLE_CLONE_PROBES = [1 / 6, 1 / 2, 5 / 6];
+
+// Inside a box that scrolls sideways (a wide table in an overflow-x: auto
+// wrapper, a long code line) everything the box holds is the page's content,
+// also what lies beyond the window's edge: there only the vertical extent counts.
+let visibleCloneSideways = 0;
 
 function intersects(rect) {
   if (!bounds) return true;
@@ -57,8 +176,7 @@ function intersects(rect) {
     rect.height > 0 &&
     rect.bottom > bounds.top &&
     rect.top < bounds.bottom &&
-    rect.right > bounds.left &&
-    rect.left < bounds.right
+    (visibleCloneSideways > 0 || (rect.right > bounds.left && rect.left < bounds.right))
   );
 }
 
@@ -151,6 +269,7 @@ function visibleCloneText(textNode, path) {
   span.setAttribute("data-tkv-text-start", String(start));
   span.setAttribute("data-tkv-text-end", String(end));
   span.textContent = text.slice(start, end);
+  visibleCloneMarkTop(span, box);
   return span;
 }
 
@@ -178,7 +297,10 @@ function visibleCloneOutside(element) {
   if (!(rect.width > 0 && rect.height > 0) || intersects(rect)) return false;
   const above = rect.bottom <= bounds.top;
   const left = rect.right <= bounds.left;
-  return !visibleCloneOverflows(element, above, left);
+  if (visibleCloneOverflows(element, above, left)) return false;
+  // Text alone cannot leave its element's box but by overflowing, which is measured above.
+  if (!element.firstElementChild) return true;
+  return !visibleCloneShown().has(element);
 }
 
 function visibleCloneIsCell(node) {
@@ -188,6 +310,39 @@ function visibleCloneIsCell(node) {
 // Only these characters collapse; a no-break space shows as a character.
 function visibleCloneIsBlank(node) {
   return node.nodeType === Node.TEXT_NODE && !/[^ \t\n\r\f]/.test(node.data);
+}
+
+// Elements that the page places itself (by position or transform), whose order
+// in the page says nothing of where they show: a list that reuses its row
+// elements moves them around by transform.
+const visibleClonePlaced = new WeakSet();
+function visibleClonePlacedStyle(style) {
+  return style.position === "absolute" || style.position === "fixed" || (style.transform && style.transform !== "none");
+}
+
+// Siblings that are all placed by the page read from top to bottom, then left to
+// right; any other node keeps its place behind the sibling before it.
+function visibleCloneReadingOrder(kids) {
+  let placed = 0;
+  for (const kid of kids) {
+    if (visibleClonePlaced.has(kid)) placed++;
+    else if (!collapsedWhitespace.has(kid) && !(kid.hasAttribute("data-tkv-text-start") && !/\S/.test(kid.textContent)))
+      return kids;
+  }
+  if (placed < 2) return kids;
+  const position = (kid) => {
+    const page = originals.get(kid);
+    const rect = page ? page.getBoundingClientRect() : null;
+    return rect ? [rect.top, rect.left] : null;
+  };
+  let last = [-Infinity, -Infinity];
+  const keyed = kids.map((kid, index) => {
+    const at = visibleClonePlaced.has(kid) ? position(kid) : null;
+    if (at) last = at;
+    return { kid, index, at: at || last };
+  });
+  keyed.sort((a, b) => a.at[0] - b.at[0] || a.at[1] - b.at[1] || a.index - b.index);
+  return keyed.map((entry) => entry.kid);
 }
 
 function visibleClone(node, path = "0", depth = 0) {
@@ -231,42 +386,53 @@ function visibleCloneElement(node, path, depth) {
       return outside[i];
     };
     const showsNothing = (j) => children[j].nodeType === Node.COMMENT_NODE || visibleCloneIsBlank(children[j]);
+    const sideways =
+      (style.overflowX === "auto" || style.overflowX === "scroll") && node.scrollWidth > node.clientWidth + 1;
+    if (sideways) visibleCloneSideways++;
+    const kids = [];
     let before = -1; // the last child so far that is neither a comment nor white space
     let after = 0; // the first such child after the current run of them
     let kept = 0;
-    for (let i = 0; i < children.length; i++) {
-      const child = children[i];
-      const childPath = path + "." + i;
-      let childCopy = null;
-      if (child.nodeType === Node.ELEMENT_NODE) {
-        if (depth + 1 > VISIBLE_CLONE_MAX_DEPTH) {
-          throw new Error("The page is nested more than " + VISIBLE_CLONE_MAX_DEPTH + " elements deep.");
+    try {
+      for (let i = 0; i < children.length; i++) {
+        const child = children[i];
+        const childPath = path + "." + i;
+        let childCopy = null;
+        if (child.nodeType === Node.ELEMENT_NODE) {
+          if (depth + 1 > VISIBLE_CLONE_MAX_DEPTH) {
+            throw new Error("The page is nested more than " + VISIBLE_CLONE_MAX_DEPTH + " elements deep.");
+          }
+          if (!outsideAt(i)) childCopy = visibleCloneElement(child, childPath, depth + 1);
+        } else if (collapsing && visibleCloneIsBlank(child)) {
+          if (after <= i) {
+            after = i + 1;
+            while (after < children.length && showsNothing(after)) after++;
+          }
+          if (!(outsideAt(before) && outsideAt(after))) childCopy = visibleClone(child, childPath, depth + 1);
+        } else {
+          childCopy = visibleClone(child, childPath, depth + 1);
         }
-        if (!outsideAt(i)) childCopy = visibleCloneElement(child, childPath, depth + 1);
-      } else if (collapsing && visibleCloneIsBlank(child)) {
-        if (after <= i) {
-          after = i + 1;
-          while (after < children.length && showsNothing(after)) after++;
+        if (!showsNothing(i)) before = i;
+        if (childCopy) {
+          kids.push(childCopy);
+          if (!collapsedWhitespace.has(childCopy)) kept++;
+        } else if (row && visibleCloneIsCell(child) && getComputedStyle(child).display !== "none") {
+          // An empty cell of a kept row keeps the later values in their columns.
+          const cell = child.cloneNode(false);
+          cell.setAttribute("data-tkv-node-key", childPath);
+          cell.setAttribute("data-tkv-node-id", visibleCloneNodeId(child));
+          originals.set(cell, child);
+          kids.push(cell);
         }
-        if (!(outsideAt(before) && outsideAt(after))) childCopy = visibleClone(child, childPath, depth + 1);
-      } else {
-        childCopy = visibleClone(child, childPath, depth + 1);
       }
-      if (!showsNothing(i)) before = i;
-      if (childCopy) {
-        copy.appendChild(childCopy);
-        if (!collapsedWhitespace.has(childCopy)) kept++;
-      } else if (row && visibleCloneIsCell(child) && getComputedStyle(child).display !== "none") {
-        // An empty cell of a kept row keeps the later values in their columns.
-        const cell = child.cloneNode(false);
-        cell.setAttribute("data-tkv-node-key", childPath);
-        cell.setAttribute("data-tkv-node-id", visibleCloneNodeId(child));
-        originals.set(cell, child);
-        copy.appendChild(cell);
-      }
+    } finally {
+      if (sideways) visibleCloneSideways--;
     }
     if (!kept) return null;
+    for (const kid of visibleCloneReadingOrder(kids)) copy.appendChild(kid);
   }
+  visibleCloneMarkTop(copy, node.getBoundingClientRect());
+  if (visibleClonePlacedStyle(style)) visibleClonePlaced.add(copy);
   copy.setAttribute("data-tkv-node-key", path);
   copy.setAttribute("data-tkv-node-id", visibleCloneNodeId(node));
   originals.set(copy, node);

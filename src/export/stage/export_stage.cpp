@@ -7,6 +7,7 @@
 #include "app/archive_names.hpp"
 #include "app/capture_quality.hpp"
 #include "app/output_normalize.hpp"
+#include "content/capture_content.hpp"
 #include "content/content_collect.hpp"
 #include "content/rich_content_collect.hpp"
 #include "content/scroll_calls.hpp"
@@ -80,9 +81,10 @@ class ExportStage {
         if (options_.docx && mode_ == OutputMode::Advanced) write_basic_docx();
         const auto direction =
             capture_direction_from_text(json_string(r_.rich_docx_content.value, "capture_direction"));
-        quality_ =
-            to_json(app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_, settings_,
-                                                  direction.value_or(CaptureDirection::Down)));
+        auto quality = app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_,
+                                                     settings_, direction.value_or(CaptureDirection::Down));
+        content::note_unblocked_screens(quality, r_.rich_docx_content);
+        quality_ = to_json(quality);
         write_analysis();
         write_index_page();
         write_reports();

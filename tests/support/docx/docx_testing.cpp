@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/platform/process.hpp"
 
@@ -117,6 +118,33 @@ std::vector<std::string> pdf_fonts(const fs::path& pdf) {
         start = end + 1;
     }
     return names;
+}
+
+std::string docx_text(const std::filesystem::path& docx) {
+    const std::string xml = docx_part(read_file(docx), "word/document.xml");
+    std::string out;
+    std::size_t at = 0;
+    while ((at = xml.find('<', at)) != std::string::npos) {
+        const std::size_t end = xml.find('>', at);
+        const std::string tag = xml.substr(at, end - at + 1);
+        if (tag.rfind("<w:t>", 0) == 0 || tag.rfind("<w:t ", 0) == 0) {
+            const std::size_t close = xml.find("</w:t>", end);
+            std::string run = xml.substr(end + 1, close - end - 1);
+            for (const auto& [entity, plain] :
+                 {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
+                  std::pair{"&apos;", "'"}, std::pair{"&amp;", "&"}})
+                for (std::size_t i = run.find(entity); i != std::string::npos; i = run.find(entity, i + 1))
+                    run.replace(i, std::string_view(entity).size(), plain);
+            out += run;
+            at = close;
+            continue;
+        }
+        if (tag == "</w:p>") out += "\n";
+        if (tag.rfind("<w:br", 0) == 0) out += "\n";
+        if (tag.rfind("<w:tab", 0) == 0 && tag.rfind("<w:tabs", 0) != 0) out += "\t";
+        at = end;
+    }
+    return out;
 }
 
 }  // namespace tkv::testing

@@ -27,6 +27,8 @@ std::vector<std::string> ooxml_errors(const std::filesystem::path& docx,
 /// One part of a package ("word/document.xml"); empty when missing.
 std::string docx_part(const std::string& package_bytes, const std::string& part_name);
 std::vector<std::string> docx_part_names(const std::string& package_bytes);
+/// Text of every w:t of word/document.xml in a .docx, one paragraph per line.
+std::string docx_text(const std::filesystem::path& docx);
 
 /// Converts the document with LibreOffice into `format` ("pdf", "html", ...) in
 /// `out_folder` and returns the new file's path.
