@@ -88,6 +88,7 @@ Json record_json(const CaptureProgress& p, const Json& screenshots) {
     out["scroll_top"] = p.scroll_top;
     out["last_scroll_info"] = p.last_scroll_info ? to_json(*p.last_scroll_info) : Json(nullptr);
     out["capture_settings"] = to_json(p.capture_settings);
+    out["coverage_gaps"] = to_json(p.coverage_gaps);
     return out;
 }
 
@@ -226,6 +227,7 @@ CaptureProgress read_record_fields(const RecordReader& reader, const Json& recor
     }
     if (const auto it = record.find("last_scroll_info"); it != record.end() && it->is_object())
         p.last_scroll_info = scroll_info_from_json(*it);
+    p.coverage_gaps = coverage_gaps_from_json(record.value("coverage_gaps", Json(nullptr)));
     try {
         p.capture_settings = capture_settings_from_json(record.value("capture_settings", Json(nullptr)));
     } catch (const std::invalid_argument& e) {

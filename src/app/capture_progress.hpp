@@ -9,6 +9,7 @@
 
 #include "model/capture_settings.hpp"
 #include "model/capture_words.hpp"
+#include "model/coverage_gap.hpp"
 #include "model/scroll_info.hpp"
 #include "support/base/json.hpp"
 
@@ -45,6 +46,7 @@ struct CaptureProgress {
     std::optional<StopReason> stop_reason;              // once the capture has ended
     long long scroll_top = 0;                           // logical position after the last step
     std::optional<ScrollInfo> last_scroll_info;         // the reading behind scroll_top
+    std::vector<CoverageGap> coverage_gaps;             // rows found missing so far
     /// Screenshots in reading order. Writers pass files directly inside the archive's
     /// `visual_pages`; the record stores bare names; the loader gives absolute paths.
     std::vector<std::filesystem::path> image_paths;

@@ -125,11 +125,15 @@ TEST_F(ScrollScripts, ContentClipLeavesOutAFixedBarThatStillCovers) {
         open("/bar",
              "<!doctype html><body style='margin:0;height:3000px'>"
              "<div style='position:fixed;top:0;left:0;right:0;height:64px;background:#333'></div></body>");
-    const auto clip = content::get_capture_clip_box(page, CropMode::Content);
+    const auto clip = content::get_capture_frame(page, CropMode::Content).clip;
     ASSERT_TRUE(clip.has_value());
     EXPECT_EQ(clip->y, 64);
     EXPECT_EQ(clip->height, 1000 - 64);
-    EXPECT_FALSE(content::get_capture_clip_box(page, CropMode::Full).has_value());
+    // The whole viewport is shot, but the bar still hides what is under it.
+    const auto full = content::get_capture_frame(page, CropMode::Full);
+    EXPECT_FALSE(full.clip.has_value());
+    EXPECT_EQ(full.view.y, 64);
+    EXPECT_EQ(full.view.height, 1000 - 64);
 }
 
 TEST_F(ScrollScripts, ComposerIsAnOverlayNeverAFormInTheText) {

@@ -81,7 +81,7 @@ class ExportStage {
             capture_direction_from_text(json_string(r_.rich_docx_content.value, "capture_direction"));
         quality_ =
             to_json(app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_, settings_,
-                                                  direction.value_or(CaptureDirection::Down)));
+                                                  direction.value_or(CaptureDirection::Down), r_.coverage));
         write_analysis();
         write_index_page();
         write_reports();

@@ -1,0 +1,123 @@
+#include "capture/overlap_check.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "support/image/convert.hpp"
+#include "support/image/decode.hpp"
+#include "support/image/geometry.hpp"
+
+namespace tkv::capture {
+namespace {
+// Rows of the earlier screen's edge that are looked for in the later one.
+constexpr int kEdgeStripRows = 12;
+// Every this many pixels across a row is compared: enough for any real layout.
+constexpr int kColumnStride = 3;
+// A pixel differs when a channel differs by more than this (JPEG drifts a little) ...
+constexpr int kPixelTolerance = 10;
+// ... and two rows are the same when no more than this share of their pixels
+// differ (a caret, a spinner, JPEG blocks along the edges of text).
+constexpr double kDifferingShare = 0.05;
+
+bool same_row(const image::Image& a, int row_a, const image::Image& b, int row_b) {
+    const int width = std::min(a.width(), b.width());
+    const auto ra = a.row(row_a);
+    const auto rb = b.row(row_b);
+    int differing = 0, samples = 0;
+    for (int x = 0; x < width; x += kColumnStride) {
+        const auto i = static_cast<std::size_t>(x) * 3;
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(static_cast<int>(ra[i + c]) - static_cast<int>(rb[i + c])) > kPixelTolerance) {
+                ++differing;
+                break;
+            }
+        }
+        ++samples;
+    }
+    return differing <= static_cast<int>(kDifferingShare * samples);
+}
+
+bool same_rows(const image::Image& a, int from_a, const image::Image& b, int from_b, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!same_row(a, from_a + i, b, from_b + i)) return false;
+    return true;
+}
+// A strip of one colour matches anywhere and tells nothing.
+bool uniform(const image::Image& image, int from, int count) {
+    for (int y = from; y < from + count; ++y)
+        for (int x = 0; x < image.width(); x += kColumnStride)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(static_cast<int>(image.at(x, y, c)) - static_cast<int>(image.at(0, from, c))) >
+                    kPixelTolerance)
+                    return false;
+    return true;
+}
+
+std::optional<int> find_strip(const image::Image& strip_image, int from, int count,
+                              const image::Image& search) {
+    std::optional<int> best;
+    for (int at = 0; at + count <= search.height(); ++at)
+        if (same_rows(strip_image, from, search, at, count) &&
+            (!best || std::abs(at - from) < std::abs(*best - from)))
+            best = at;
+    return best;
+}
+}  // namespace
+
+ShownRows read_shown_rows(const std::filesystem::path& shot, const ScreenFrame& frame) {
+    const image::Image full = image::to_rgb(image::open_image(shot));
+    ShownRows rows;
+    rows.scale = frame.clip.height > 0 ? full.height() / frame.clip.height : 1.0;
+    const int top =
+        std::clamp(static_cast<int>(std::lround(frame.shown_top_in_clip() * rows.scale)), 0, full.height());
+    const int bottom = std::clamp(
+        static_cast<int>(std::lround((frame.shown_top_in_clip() + frame.shown_height()) * rows.scale)), top,
+        full.height());
+    rows.pixels = image::crop(full, {0, top, full.width(), bottom});
+    rows.first_row = frame.first_row();
+    rows.end_row = frame.end_row();
+    return rows;
+}
+
+OverlapVerdict check_overlap(const ShownRows& earlier, const ShownRows& later, bool down) {
+    const ShownRows& upper = down ? earlier : later;
+    const ShownRows& lower = down ? later : earlier;
+    const double scale = earlier.scale;
+    const int shared =
+        static_cast<int>(std::floor(static_cast<double>(upper.end_row - lower.first_row) * scale));
+    const int upper_height = upper.pixels.height();
+    const int lower_height = lower.pixels.height();
+    const int strip = std::min({shared, kEdgeStripRows, upper_height, lower_height});
+    if (strip < 2 || earlier.pixels.width() != later.pixels.width()) return OverlapVerdict::Unchecked;
+    // Where the arithmetic puts the shared rows: the upper screen's last `shared` rows
+    // are the lower screen's first.
+    const int upper_from = upper_height - std::min(shared, upper_height);
+    const int count = std::min({shared, upper_height, lower_height});
+    if (same_rows(upper.pixels, upper_from, lower.pixels, 0, count)) return OverlapVerdict::Matches;
+    // The earlier screen's edge toward the later one, looked for anywhere in the later.
+    const int edge_from = down ? upper_height - strip : 0;
+    return find_strip(earlier.pixels, edge_from, strip, later.pixels) ? OverlapVerdict::Shifted
+                                                                      : OverlapVerdict::Lost;
+}
+
+std::optional<double> find_saved_rows(const ShownRows& saved, const ShownRows& now) {
+    const int height = saved.pixels.height();
+    if (saved.pixels.width() != now.pixels.width() || height != now.pixels.height() ||
+        height < 4 * kEdgeStripRows)
+        return 0.0;
+    bool told = false;
+    // Strips across the screen: a banner or an animation in one of them leaves the others.
+    for (const double share : {0.5, 0.25, 0.75, 0.1, 0.9}) {
+        const int from =
+            std::clamp(static_cast<int>(height * share) - kEdgeStripRows / 2, 0, height - kEdgeStripRows);
+        if (uniform(saved.pixels, from, kEdgeStripRows)) continue;
+        told = true;
+        if (const auto at = find_strip(saved.pixels, from, kEdgeStripRows, now.pixels))
+            return static_cast<double>(*at - from) / saved.scale;
+    }
+    if (!told) return 0.0;
+    return std::nullopt;
+}
+
+}  // namespace tkv::capture
