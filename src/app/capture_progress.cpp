@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Far beyond the tallest page a browser lays out, and well within a whole number.
+constexpr long long kMaxScrollTopPx = 1'000'000'000;
+
 constexpr std::array<std::pair<ProgressStatus, std::string_view>, 6> kStatuses{{
     {ProgressStatus::CaptureRunning, "capture_running"},
     {ProgressStatus::PageCaptured, "page_captured"},
@@ -223,6 +226,9 @@ CaptureProgress read_record_fields(const RecordReader& reader, const Json& recor
     p.stop_reason = reader.word<StopReason>(record, "stop_reason", stop_reason_from_text);
     if (const auto it = record.find("scroll_top"); it != record.end() && !it->is_null()) {
         if (!it->is_number()) reader.fail("its scroll_top is not a number.");
+        const double top = it->get<double>();
+        if (!(top >= 0 && top <= static_cast<double>(kMaxScrollTopPx)))
+            reader.fail("its scroll_top " + it->dump() + " is not a scroll position.");
         p.scroll_top = json_int(record, "scroll_top");
     }
     if (const auto it = record.find("last_scroll_info"); it != record.end() && it->is_object())
@@ -270,7 +276,8 @@ std::optional<ProgressStatus> progress_status_from_text(std::string_view word) {
 }
 
 void write_capture_progress(const fs::path& progress_path, const CaptureProgress& progress,
-                            const Json& original_image_sources, const Json& rich_docx_content) {
+                            const Json& original_image_sources, const Json& rich_docx_content,
+                            ProgressWrite what) {
     const std::string stem = record_stem(progress_path, kProgressSuffix);
     const Json sources = original_image_sources.is_array() ? original_image_sources : Json::array();
     const Json rich = rich_docx_content.is_object() ? rich_docx_content : Json::object();
@@ -284,8 +291,10 @@ void write_capture_progress(const fs::path& progress_path, const CaptureProgress
     // Side files first: a kill between the writes leaves them ahead of the record,
     // which a resume merges again, never behind it.
     const fs::path folder = progress_path.parent_path();
-    write_file_atomic(folder / sources_name, dump_json(sources));
-    write_file_atomic(folder / rich_name, dump_json(rich));
+    if (what == ProgressWrite::WithSideFiles) {
+        write_file_atomic(folder / sources_name, dump_json(sources));
+        write_file_atomic(folder / rich_name, dump_json(rich));
+    }
     write_file_atomic(progress_path, dump_json(record));
 }
 

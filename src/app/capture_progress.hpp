@@ -60,8 +60,12 @@ struct CaptureProgress {
 /// Throws std::invalid_argument for a screenshot outside `visual_pages` or a base
 /// name with a separator, FileError when a file cannot be written (the earlier
 /// record then stays in place).
+/// RecordOnly rewrites the record alone, for a step that changed nothing the side
+/// files hold (their content and counts must be those written last).
+enum class ProgressWrite { WithSideFiles, RecordOnly };
 void write_capture_progress(const std::filesystem::path& progress_path, const CaptureProgress& progress,
-                            const Json& original_image_sources, const Json& rich_docx_content);
+                            const Json& original_image_sources, const Json& rich_docx_content,
+                            ProgressWrite what = ProgressWrite::WithSideFiles);
 
 /// Writes the snapshot record of a finished capture (status forced to
 /// capture_finished) in one step; the same checks and failures as above.

@@ -126,6 +126,7 @@ class ArchiveRun {
         launch.viewport_width = kViewportWidth;
         launch.viewport_height = kViewportHeight;
         launch.chromium = options_.chromium_path;
+        launch.interrupt = [this] { cancel_.raise_if_cancelled(); };
         log_.info(std::string("Starting Chromium") + (plan_.headless ? " (headless)" : "") +
                   " with profile " + path_to_utf8(plan_.profile_dir));
         browser::BrowserSession session(launch);
@@ -157,7 +158,9 @@ class ArchiveRun {
         state_.resume_mode = plan_.resume.has_value();
         record(app::RunStatus::Created);
         release_notes_path_ = app::save_release_notes_file(names_.release_notes_path());
-        write_json_file(names_.effective_settings_path(), options_.effective_settings);
+        // A resume captures with the saved settings: the file keeps those it recorded.
+        if (!plan_.resume || !fs::exists(names_.effective_settings_path()))
+            write_json_file(names_.effective_settings_path(), options_.effective_settings);
         record(app::RunStatus::SettingsSaved);
 
         try {

@@ -170,6 +170,7 @@ class ScrollCapture {
                 continue;
             }
             stalled = 0;
+            save_step();
             // A page that adds content as soon as its end is shown moves on at once;
             // that too is the end moving away.
             if (last_shot_at_edge_ && !end_moved_away()) {
@@ -207,8 +208,7 @@ class ScrollCapture {
         }
     }
 
-    // Back to the last saved screen, so that the next one follows it without a gap,
-    // and the proof that it is that screen: the pixels of one probe screenshot.
+    // Back to the last saved screen, so that the next one follows it without a gap.
     // Throws UserError when the place cannot be found again.
     void restore_saved_place() {
         const auto& saved = c_.plan.resume->progress;
@@ -219,9 +219,15 @@ class ScrollCapture {
         content::wait_for_screen_ready(c_.page, kScreenReadyBound);
         frame_ = measure();
         frame_shot_ = true;
+        prove_saved_place();
+        save_progress(app::ProgressStatus::CaptureRunning);
         c_.log.info("Resuming at scroll position " + std::to_string(frame_.info.scrollTop) + " after " +
                     std::to_string(captured_.size()) + " saved screens.");
-        // The last saved screen, read as the page stands now, is what the next must meet.
+    }
+
+    // The last saved screen, read as the page stands now, is what the next must meet;
+    // a probe screenshot finds it, and the container moves to it when it stands elsewhere.
+    void prove_saved_place() {
         if (!fs::exists(captured_.back())) return;
         shown_ = read_rows(captured_.back(), frame_);
         const fs::path probe =
@@ -423,6 +429,16 @@ class ScrollCapture {
         c_.progress.status = status;
         c_.progress.image_paths = reading_order();
         write_progress_record();
+    }
+
+    // After a scroll step the record says so; its position stays the last screen's,
+    // which is where a resume must go back to. The side files have not changed.
+    void save_step() {
+        c_.progress.status = app::ProgressStatus::ScrollPositionSaved;
+        c_.progress.image_paths = reading_order();
+        app::write_capture_progress(c_.names.capture_progress_path(), c_.progress,
+                                    c_.content.original_image_sources(), c_.content.rich_content().value,
+                                    app::ProgressWrite::RecordOnly);
     }
 
     void write_progress_record() {

@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <thread>
+
 #include "app/archive_cancelled.hpp"
 #include "capture/capture_test_support.hpp"
 #include "capture/layout_pages.hpp"
@@ -124,6 +126,61 @@ TEST(ResumePlace, ASavedPlaceThatIsGoneIsRefusedAndNothingIsContinued) {
         EXPECT_NE(std::string(error.what()).find("cannot be found again"), std::string::npos) << error.what();
     }
     EXPECT_EQ(screenshots_of(session), saved);  // nothing shot from the wrong place
+}
+
+TEST(ResumePlace, TheRecordFollowsEveryStepAndAResumeKeepsTheSettingsItCapturesWith) {
+    LoopbackServer server;
+    add_pane_pages(server);
+    CaptureFolder temp;
+    auto options = pdf_only_options(server.url("/pane"), temp.path());
+    options.effective_settings = Json{{"form", "as started"}};
+    CancelEvent cancel;
+    options.cancel_event = &cancel;
+    LogLines log;
+    Json between_screens;
+    log.on_line = [&](const std::string& line) {
+        if (line.rfind("[CAPTURE] page=3 ", 0) != 0) return;
+        // Screen 3 is shot; the record still tells of the step that led to it.
+        between_screens =
+            technical_record(fs::directory_iterator(options.output_root)->path(), "_capture_progress.json");
+        cancel.set();
+    };
+    EXPECT_THROW(run_capture(options, log.sink()), app::ArchiveCancelled);
+    EXPECT_EQ(json_string(between_screens, "status"), "scroll_position_saved");
+    EXPECT_EQ(json_int(between_screens, "visual_page_count"), 2);
+    const fs::path session = fs::directory_iterator(options.output_root)->path();
+
+    auto resume = pdf_only_options("", temp.path());
+    resume.resume_session_dir = session;
+    resume.effective_settings = Json{{"form", "as resumed"}};
+    LogLines resumed;
+    Json on_resume;
+    resumed.on_line = [&](const std::string& line) {
+        if (line.find("Resuming at scroll position") != std::string::npos)
+            on_resume = technical_record(session, "_capture_progress.json");
+    };
+    const auto result = run_capture(resume, resumed.sink());
+    EXPECT_EQ(json_string(on_resume, "status"), "capture_running");
+    EXPECT_EQ(json_string(technical_record(session, "_effective_settings.json"), "form"), "as started");
+    EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(session)), kLayoutRows), std::vector<int>{});
+    EXPECT_EQ(result.stop_reason, StopReason::EndOfContent);
+}
+
+TEST(ResumePlace, CancelIsSeenWhileAHeldProfileIsWaitedFor) {
+    CaptureFolder temp;
+    auto options = pdf_only_options("http://127.0.0.1:9/never", temp.path());
+    fs::create_directories(options.profile_dir);
+    // Held from another machine: the start waits for it to be released.
+    fs::create_symlink("elsewhere-1", options.profile_dir / "SingletonLock");
+    CancelEvent cancel;
+    options.cancel_event = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel.set();
+    });
+    // Unseen, the wait would end in the sentence that the profile is in use.
+    EXPECT_THROW(run_capture(options, Log()), app::ArchiveCancelled);
+    canceller.join();
 }
 
 }  // namespace
