@@ -14,13 +14,17 @@ namespace {
 constexpr int kEdgeStripRows = 12;
 // Every this many pixels across a row is compared: enough for any real layout.
 constexpr int kColumnStride = 3;
-// A pixel differs when a channel differs by more than this (JPEG drifts a little) ...
-constexpr int kPixelTolerance = 10;
-// ... and two rows are the same when no more than this share of their pixels
-// differ (a caret, a spinner, JPEG blocks along the edges of text).
-constexpr double kDifferingShare = 0.05;
+// A pixel differs when a channel differs by more than the tolerance, and two rows
+// are the same when no more than the share of their pixels differ (a caret, a
+// spinner). JPEG moves the edges of text by its blocks: it gets more of both.
+struct Tolerance {
+    int channel;
+    double share;
+};
+constexpr Tolerance kLossless{10, 0.05};
+constexpr Tolerance kLossy{40, 0.2};
 
-bool same_row(const image::Image& a, int row_a, const image::Image& b, int row_b) {
+bool same_row(const image::Image& a, int row_a, const image::Image& b, int row_b, Tolerance tolerance) {
     const int width = std::min(a.width(), b.width());
     const auto ra = a.row(row_a);
     const auto rb = b.row(row_b);
@@ -28,37 +32,38 @@ bool same_row(const image::Image& a, int row_a, const image::Image& b, int row_b
     for (int x = 0; x < width; x += kColumnStride) {
         const auto i = static_cast<std::size_t>(x) * 3;
         for (std::size_t c = 0; c < 3; ++c) {
-            if (std::abs(static_cast<int>(ra[i + c]) - static_cast<int>(rb[i + c])) > kPixelTolerance) {
+            if (std::abs(static_cast<int>(ra[i + c]) - static_cast<int>(rb[i + c])) > tolerance.channel) {
                 ++differing;
                 break;
             }
         }
         ++samples;
     }
-    return differing <= static_cast<int>(kDifferingShare * samples);
+    return differing <= static_cast<int>(tolerance.share * samples);
 }
 
-bool same_rows(const image::Image& a, int from_a, const image::Image& b, int from_b, int count) {
+bool same_rows(const image::Image& a, int from_a, const image::Image& b, int from_b, int count,
+               Tolerance tolerance) {
     for (int i = 0; i < count; ++i)
-        if (!same_row(a, from_a + i, b, from_b + i)) return false;
+        if (!same_row(a, from_a + i, b, from_b + i, tolerance)) return false;
     return true;
 }
 // A strip of one colour matches anywhere and tells nothing.
-bool uniform(const image::Image& image, int from, int count) {
+bool uniform(const image::Image& image, int from, int count, Tolerance tolerance) {
     for (int y = from; y < from + count; ++y)
         for (int x = 0; x < image.width(); x += kColumnStride)
             for (int c = 0; c < 3; ++c)
                 if (std::abs(static_cast<int>(image.at(x, y, c)) - static_cast<int>(image.at(0, from, c))) >
-                    kPixelTolerance)
+                    tolerance.channel)
                     return false;
     return true;
 }
 
 std::optional<int> find_strip(const image::Image& strip_image, int from, int count,
-                              const image::Image& search) {
+                              const image::Image& search, Tolerance tolerance) {
     std::optional<int> best;
     for (int at = 0; at + count <= search.height(); ++at)
-        if (same_rows(strip_image, from, search, at, count) &&
+        if (same_rows(strip_image, from, search, at, count, tolerance) &&
             (!best || std::abs(at - from) < std::abs(*best - from)))
             best = at;
     return best;
@@ -75,6 +80,7 @@ ShownRows read_shown_rows(const std::filesystem::path& shot, const ScreenFrame& 
         static_cast<int>(std::lround((frame.shown_top_in_clip() + frame.shown_height()) * rows.scale)), top,
         full.height());
     rows.pixels = image::crop(full, {0, top, full.width(), bottom});
+    rows.lossy = shot.extension() == ".jpg" || shot.extension() == ".jpeg";
     rows.first_row = frame.first_row();
     rows.end_row = frame.end_row();
     return rows;
@@ -94,11 +100,13 @@ OverlapVerdict check_overlap(const ShownRows& earlier, const ShownRows& later, b
     // are the lower screen's first.
     const int upper_from = upper_height - std::min(shared, upper_height);
     const int count = std::min({shared, upper_height, lower_height});
-    if (same_rows(upper.pixels, upper_from, lower.pixels, 0, count)) return OverlapVerdict::Matches;
+    const Tolerance tolerance = earlier.lossy || later.lossy ? kLossy : kLossless;
+    if (same_rows(upper.pixels, upper_from, lower.pixels, 0, count, tolerance))
+        return OverlapVerdict::Matches;
     // The earlier screen's edge toward the later one, looked for anywhere in the later.
     const int edge_from = down ? upper_height - strip : 0;
-    return find_strip(earlier.pixels, edge_from, strip, later.pixels) ? OverlapVerdict::Shifted
-                                                                      : OverlapVerdict::Lost;
+    return find_strip(earlier.pixels, edge_from, strip, later.pixels, tolerance) ? OverlapVerdict::Shifted
+                                                                                 : OverlapVerdict::Lost;
 }
 
 std::optional<double> find_saved_rows(const ShownRows& saved, const ShownRows& now) {
@@ -106,14 +114,15 @@ std::optional<double> find_saved_rows(const ShownRows& saved, const ShownRows& n
     if (saved.pixels.width() != now.pixels.width() || height != now.pixels.height() ||
         height < 4 * kEdgeStripRows)
         return 0.0;
+    const Tolerance tolerance = saved.lossy || now.lossy ? kLossy : kLossless;
     bool told = false;
     // Strips across the screen: a banner or an animation in one of them leaves the others.
     for (const double share : {0.5, 0.25, 0.75, 0.1, 0.9}) {
         const int from =
             std::clamp(static_cast<int>(height * share) - kEdgeStripRows / 2, 0, height - kEdgeStripRows);
-        if (uniform(saved.pixels, from, kEdgeStripRows)) continue;
+        if (uniform(saved.pixels, from, kEdgeStripRows, tolerance)) continue;
         told = true;
-        if (const auto at = find_strip(saved.pixels, from, kEdgeStripRows, now.pixels))
+        if (const auto at = find_strip(saved.pixels, from, kEdgeStripRows, now.pixels, tolerance))
             return static_cast<double>(*at - from) / saved.scale;
     }
     if (!told) return 0.0;

@@ -16,7 +16,8 @@ struct ShownRows {
     image::Image pixels;      // RGB, only the shown rows, full clip width
     long long first_row = 0;  // content rows first_row..end_row, as the scroll position says
     long long end_row = 0;
-    double scale = 1;  // image pixels per CSS pixel
+    double scale = 1;    // image pixels per CSS pixel
+    bool lossy = false;  // JPEG: compared with a looser tolerance
 };
 
 /// Reads the shown rows of `shot`, taken with `frame`. Throws FileError for a file

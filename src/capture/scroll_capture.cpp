@@ -149,7 +149,11 @@ class ScrollCapture {
                 if (at_edge(move.info)) {
                     const BoundaryOutcome edge = settle_at_boundary(c_.page, move.info, c_.cancel);
                     if (!edge.changed) {
-                        if (edge_rows_uncovered()) continue;
+                        if (edge_rows_uncovered()) {
+                            // Room made above an upward capture at 0 moved the covered rows into view.
+                            if (up()) shoot(place_next(content::scroll_by_pixels(c_.page, 0).info));
+                            continue;
+                        }
                         outcome_.stop_reason = up() ? StopReason::StartOfContent : StopReason::EndOfContent;
                         return;
                     }

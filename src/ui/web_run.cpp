@@ -53,6 +53,7 @@ LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem:
     run.capture_direction = std::string(to_text(r.capture_direction));
     run.stop_reason = std::string(to_text(r.stop_reason));
     run.capture_limit = r.capture_limit;
+    for (const CoverageGap& gap : r.coverage_gaps) run.missing_rows.push_back(describe(gap));
     return run;
 }
 

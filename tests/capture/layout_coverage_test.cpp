@@ -95,6 +95,32 @@ TEST(LayoutCoverage, EveryRowIsShotWhereTheLayoutCoversOrMovesTheContent) {
     }
 }
 
+TEST(LayoutCoverage, ScreensOfAStillLayoutAreNotTakenForAJump) {
+    // Text, and JPEG that blurs the edges of text by its blocks, differently at every
+    // offset: the overlap check must still see the same rows as the same.
+    LoopbackServer server;
+    add_sticky_nav_page(server);
+    server.page(
+        "/text", "<!doctype html><body style='margin:0;font:16px serif'>" + [] {
+            std::string text;
+            for (int n = 1; n <= 400; ++n)
+                text += "<p>Line " + std::to_string(n) + " of a long text, with words.</p>";
+            return text;
+        }() + "</body>");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/text", "png"}, {"/text", "jpeg"}, {"/sticky-nav", "jpeg"}};
+    for (const auto& [path, format] : cases) {
+        CaptureFolder temp;
+        auto options = pdf_only_options(server.url(path), temp.path());
+        options.image_format = format;
+        std::vector<std::string> lines;
+        const auto result = run_capture(options, Log::to_vector(lines));
+        EXPECT_GT(result.pages, 3) << path << " " << format;
+        EXPECT_TRUE(result.coverage_gaps.empty()) << path << " " << format;
+        EXPECT_FALSE(has_line(lines, "shooting it again")) << path << " " << format;
+    }
+}
+
 TEST(LayoutCoverage, ContentThatArrivesAfterARequestAndATimerIsWaitedFor) {
     LoopbackServer server;
     add_late_growth_page(server);
