@@ -131,9 +131,9 @@ TEST(LayoutCoverage, ContentThatArrivesAfterARequestAndATimerIsWaitedFor) {
                                         Log::to_vector(lines));
         EXPECT_EQ(result.stop_reason, StopReason::EndOfContent) << delay;
         EXPECT_TRUE(result.coverage_gaps.empty()) << delay;
-        EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(result.session_dir)), kLayoutRows),
-                  std::vector<int>{})
-            << delay;
+        const auto missing =
+            missing_rows(rows_in_screenshots(screenshots_of(result.session_dir)), kLayoutRows);
+        EXPECT_EQ(missing, std::vector<int>{}) << delay << ": " << missing.size() << " rows missing";
     }
 }
 

@@ -51,6 +51,10 @@ TEST(ResumePlace, ReversedTimelineResumedAfterACancelOrAKillHoldsWhatAnUnbrokenR
     ASSERT_EQ(unbroken.pages, kScreens);
     const auto expected = rows_per_screen(unbroken.session_dir);
     const std::set<int> expected_rows = all_rows(expected);
+    // The unbroken run itself is whole: every row from the oldest it reached to the newest.
+    ASSERT_FALSE(expected_rows.empty());
+    EXPECT_EQ(*expected_rows.rbegin(), kMessages * kTimelineMessageRows);
+    EXPECT_EQ(static_cast<int>(expected_rows.size()), *expected_rows.rbegin() - *expected_rows.begin() + 1);
 
     struct Case {
         int stop_after;  // screens saved before the run is stopped
