@@ -70,19 +70,43 @@ std::optional<int> find_strip(const image::Image& strip_image, int from, int cou
 }
 }  // namespace
 
-ShownRows read_shown_rows(const std::filesystem::path& shot, const ScreenFrame& frame) {
-    const image::Image full = image::to_rgb(image::open_image(shot));
+namespace {
+// The image rows of `frame`'s shown rows in a picture `height` rows tall.
+std::pair<int, int> shown_image_rows(const ScreenFrame& frame, int height, double scale) {
+    const int top = std::clamp(static_cast<int>(std::lround(frame.shown_top_in_clip() * scale)), 0, height);
+    const int bottom =
+        std::clamp(static_cast<int>(std::lround((frame.shown_top_in_clip() + frame.shown_height()) * scale)),
+                   top, height);
+    return {top, bottom};
+}
+
+ShownRows described(image::Image pixels, const std::filesystem::path& shot, const ScreenFrame& frame,
+                    double scale) {
     ShownRows rows;
-    rows.scale = frame.clip.height > 0 ? full.height() / frame.clip.height : 1.0;
-    const int top =
-        std::clamp(static_cast<int>(std::lround(frame.shown_top_in_clip() * rows.scale)), 0, full.height());
-    const int bottom = std::clamp(
-        static_cast<int>(std::lround((frame.shown_top_in_clip() + frame.shown_height()) * rows.scale)), top,
-        full.height());
-    rows.pixels = image::crop(full, {0, top, full.width(), bottom});
+    rows.pixels = std::move(pixels);
+    rows.scale = scale;
     rows.lossy = shot.extension() == ".jpg" || shot.extension() == ".jpeg";
     rows.first_row = frame.first_row();
     rows.end_row = frame.end_row();
+    return rows;
+}
+}  // namespace
+
+ShownRows read_shown_rows(const std::filesystem::path& shot, const ScreenFrame& frame) {
+    const image::Image full = image::to_rgb(image::open_image(shot));
+    const double scale = frame.clip.height > 0 ? full.height() / frame.clip.height : 1.0;
+    const auto [top, bottom] = shown_image_rows(frame, full.height(), scale);
+    return described(image::crop(full, {0, top, full.width(), bottom}), shot, frame, scale);
+}
+
+ShownRows read_shown_top(const std::filesystem::path& shot, const ScreenFrame& frame, long long css_rows) {
+    const image::ImageHeader header = image::read_image_header(shot);
+    const double scale = frame.clip.height > 0 ? header.height / frame.clip.height : 1.0;
+    const auto [top, bottom] = shown_image_rows(frame, header.height, scale);
+    const int wanted =
+        std::clamp(static_cast<int>(std::ceil(static_cast<double>(css_rows) * scale)), 0, bottom - top);
+    ShownRows rows = described(image::to_rgb(image::open_image_rows(shot, top, wanted)), shot, frame, scale);
+    rows.whole = wanted >= bottom - top;
     return rows;
 }
 

@@ -18,11 +18,14 @@ struct ShownRows {
     long long end_row = 0;
     double scale = 1;    // image pixels per CSS pixel
     bool lossy = false;  // JPEG: compared with a looser tolerance
+    bool whole = true;   // false: only the top rows of the shown rows were decoded
 };
 
 /// Reads the shown rows of `shot`, taken with `frame`. Throws FileError for a file
 /// that cannot be decoded.
 ShownRows read_shown_rows(const std::filesystem::path& shot, const ScreenFrame& frame);
+/// Only the first `css_rows` of the shown rows, which costs a fraction of the whole.
+ShownRows read_shown_top(const std::filesystem::path& shot, const ScreenFrame& frame, long long css_rows);
 
 /// What the pixels say about the rows two screens share.
 enum class OverlapVerdict {
@@ -30,10 +33,11 @@ enum class OverlapVerdict {
     Shifted,    // the earlier screen's edge rows are in the new one elsewhere: nothing lost
     Lost,       // the earlier screen's edge rows are in no row of the new one: rows are missing
     Unchecked,  // too few shared rows to judge
+    Undecided,  // the later screen's rows read so far do not match: read it whole and look again
 };
 
-/// Compares `earlier` with `later`, the next screen in the capture's direction
-/// (`down`: later shows rows below earlier).
+/// Compares `earlier` (read whole) with `later`, the next screen in the capture's
+/// direction (`down`: later shows rows below earlier; it may hold only its top rows).
 OverlapVerdict check_overlap(const ShownRows& earlier, const ShownRows& later, bool down);
 
 /// How far the content of `saved` sits in `now`: the CSS pixels by which the

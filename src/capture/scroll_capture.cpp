@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 #include "app/archive_cancelled.hpp"
 #include "capture/boundary_settle.hpp"
@@ -367,9 +368,15 @@ class ScrollCapture {
         const int number = next_number_++;
         const fs::path path = screenshot_path(c_.names, number, c_.plan.image_format);
         take(path, frame);
-        std::optional<ShownRows> rows = read_rows(path, frame);
-        for (int again = 0; rows && shown_ && again <= kMaxReshoots; ++again) {
-            const OverlapVerdict verdict = check_overlap(*shown_, *rows, !up());
+        const ShownRows* before = earlier();
+        std::optional<ShownRows> rows = before ? first_look(path, frame) : std::nullopt;
+        for (int again = 0; rows && before && again <= kMaxReshoots; ++again) {
+            OverlapVerdict verdict = check_overlap(*before, *rows, !up());
+            if (verdict == OverlapVerdict::Undecided) {
+                rows = read_rows(path, frame);
+                if (!rows) break;
+                verdict = check_overlap(*before, *rows, !up());
+            }
             if (verdict != OverlapVerdict::Lost) break;
             if (again == kMaxReshoots) {
                 record_gap({GapCause::LayoutMoved,
@@ -387,7 +394,7 @@ class ScrollCapture {
             frame = measure();
             moved = frame.info;
             take(path, frame);
-            rows = read_rows(path, frame);
+            rows = first_look(path, frame);
         }
         c_.content.collect_screen(c_.page, frame.clip, number);
         // Only a screen whose content was collected too joins the record; otherwise a
@@ -401,7 +408,9 @@ class ScrollCapture {
         last_shot_at_edge_ = at_edge(moved) || at_edge(info);
         frame_ = frame;
         frame_shot_ = true;
-        shown_ = std::move(rows);
+        // Read whole while the page moves on; the next screen's check waits for it.
+        shown_.reset();
+        pending_ = std::async(std::launch::async, [path, frame] { return read_shown_rows(path, frame); });
         c_.progress.scroll_top = info.scrollTop;
         c_.progress.last_scroll_info = info;
         save_progress(app::ProgressStatus::PageCaptured);
@@ -415,6 +424,33 @@ class ScrollCapture {
         shot.jpeg_quality = c_.plan.jpeg_quality;
         shot.clip = frame.clip;
         save_screenshot(c_.page, shot);
+    }
+
+    // The earlier screen's shown rows, once its reading in the background has ended;
+    // null when there is none or it could not be read.
+    const ShownRows* earlier() {
+        if (pending_.valid()) {
+            try {
+                shown_ = pending_.get();
+            } catch (const std::exception& error) {
+                shown_.reset();
+                c_.log.warn(std::string("The overlap of a screenshot could not be checked: ") + error.what());
+            }
+        }
+        return shown_ ? &*shown_ : nullptr;
+    }
+
+    // Of a screen just shot, as much as the check needs first: going down, only the
+    // rows it should share with the one before (the top of the picture costs little).
+    std::optional<ShownRows> first_look(const fs::path& path, const ScreenFrame& frame) const {
+        if (up()) return read_rows(path, frame);
+        try {
+            return read_shown_top(path, frame, frame_.end_row() - frame.first_row() + 2);
+        } catch (const std::exception& error) {
+            c_.log.warn("The overlap of " + path.filename().string() +
+                        " could not be checked: " + error.what());
+            return std::nullopt;
+        }
     }
 
     // The shown rows of a screenshot just written; none when it cannot be decoded
@@ -456,6 +492,7 @@ class ScrollCapture {
     ScreenFrame frame_;               // the newest screen, as measured when shot
     bool frame_shot_ = false;         // frame_ belongs to a screen of this run
     std::optional<ShownRows> shown_;  // its shown rows, for the next overlap check
+    std::future<ShownRows> pending_;  // ... while they are still being read
     int edge_extensions_ = 0;         // times room was made at the edge
     int next_number_ = 1;
     long long resume_top_ = 0;
