@@ -137,6 +137,24 @@ TEST(LayoutCoverage, ContentThatArrivesAfterARequestAndATimerIsWaitedFor) {
     }
 }
 
+TEST(LayoutCoverage, ALayoutThatJumpsAtEveryMoveIsReportedWhereItLostRows) {
+    LoopbackServer server;
+    add_jumping_header_page(server);
+    CaptureFolder temp;
+    std::vector<std::string> lines;
+    const auto result =
+        run_capture(pdf_only_options(server.url("/restless"), temp.path()), Log::to_vector(lines));
+    const auto missing = missing_rows(rows_in_screenshots(screenshots_of(result.session_dir)), kLayoutRows);
+    ASSERT_FALSE(result.coverage_gaps.empty()) << missing.size() << " rows missing without a word";
+    for (const CoverageGap& gap : result.coverage_gaps) {
+        EXPECT_EQ(gap.cause, GapCause::LayoutMoved);
+        EXPECT_TRUE(has_line(lines, "[WARN] " + describe(gap)));
+    }
+    EXPECT_TRUE(has_line(lines, "shooting it again"));
+    const Json manifest = parse_json(technical_text(result.session_dir, "_manifest.json"));
+    EXPECT_EQ(json_string(manifest["quality_report"], "status"), "warning");
+}
+
 TEST(LayoutCoverage, RowsThatCannotBeUncoveredAreNamedInEveryReport) {
     // The container throws out the room the capture makes at its end, so the last
     // rows stay under the cookie bar: the archive must say so, and where.

@@ -1,5 +1,7 @@
 #include "capture/layout_pages.hpp"
 
+#include <algorithm>
+
 #include "capture/row_colours.hpp"
 
 namespace tkv::testing {
@@ -117,6 +119,17 @@ void add_jumping_header_page(LoopbackServer& server) {
                  "<p>The end.</p></main><script>"
                  "addEventListener('scroll', () => document.querySelector('header').classList.add('off'),"
                  " {once: true});</script>"));
+    std::string restless;
+    for (int from = 1; from <= kLayoutRows; from += 100)
+        restless += "<div class=\"block\"></div>" + rows_html(from, std::min(kLayoutRows, from + 99));
+    server.page(
+        "/restless",
+        page("Restless layout", ".block{height:600px;background:rgb(0,0,0)}",
+             "<main>" + restless +
+                 "</main><script>"
+                 "addEventListener('scroll', () => { for (const b of document.querySelectorAll('.block'))"
+                 "  if (b.offsetHeight > 0 && b.getBoundingClientRect().top < innerHeight) {"
+                 "    b.style.height = '0px'; break; } });</script>"));
 }
 
 void add_reversed_timeline_page(LoopbackServer& server, int messages) {

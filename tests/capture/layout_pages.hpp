@@ -23,6 +23,9 @@ void add_cookie_bar_pages(LoopbackServer& server);
 /// a short request and then a timer of MS add 1,500 px more, until all rows are there.
 void add_late_growth_page(LoopbackServer& server);
 /// /jump: an 80 px header in the flow that leaves it (turns fixed) on the first scroll.
+/// /restless: a 600 px block before every 100 rows; each scroll collapses the first
+/// block that is not above the bottom of the window any more, so the layout jumps
+/// again at every move, also at the moves back.
 void add_jumping_header_page(LoopbackServer& server);
 
 /// /timeline: a marked column-reverse conversation of `messages` messages, each
