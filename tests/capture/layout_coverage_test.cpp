@@ -2,6 +2,7 @@
 // scrolling capture: every row is in a screenshot, or the result says which may not be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "capture/capture_test_support.hpp"
@@ -49,6 +50,7 @@ TEST(LayoutCoverage, EveryRowIsShotWhereTheLayoutCoversOrMovesTheContent) {
         std::string crop;
         bool hide_floating_ui;
         bool may_shoot_again;  // the layout jumps: a screen is shot again from further back
+        std::string direction = "auto";
     };
     const std::vector<Case> cases = {
         {"/pane", "full", true, false},
@@ -62,6 +64,8 @@ TEST(LayoutCoverage, EveryRowIsShotWhereTheLayoutCoversOrMovesTheContent) {
         {"/cookie", "full", false, false},
         {"/jump", "content", true, true},
         {"/jump", "full", true, true},
+        {"/top-bar", "content", false, false, "up"},
+        {"/top-bar", "full", false, false, "up"},
     };
     LoopbackServer server;
     add_pane_pages(server);
@@ -69,22 +73,28 @@ TEST(LayoutCoverage, EveryRowIsShotWhereTheLayoutCoversOrMovesTheContent) {
     add_cookie_bar_pages(server);
     add_jumping_header_page(server);
     for (const Case& c : cases) {
-        const std::string what = c.path + " " + c.crop;
+        const std::string what = c.path + " " + c.crop + " " + c.direction;
         CaptureFolder temp;
         auto options = pdf_only_options(server.url(c.path), temp.path());
         options.crop_mode = c.crop;
         options.hide_floating_ui_enabled = c.hide_floating_ui;
+        options.capture_direction = c.direction;
         std::vector<std::string> lines;
         const auto result = run_capture(options, Log::to_vector(lines));
 
-        EXPECT_EQ(result.stop_reason, StopReason::EndOfContent) << what;
+        EXPECT_EQ(result.stop_reason,
+                  c.direction == "up" ? StopReason::StartOfContent : StopReason::EndOfContent)
+            << what;
         EXPECT_TRUE(result.coverage_gaps.empty()) << what << " " << describe(result.coverage_gaps.front());
         const auto shots = screenshots_of(result.session_dir);
         const auto missing = missing_rows(rows_in_screenshots(shots), kLayoutRows);
         EXPECT_EQ(missing, std::vector<int>{}) << what << ": " << missing.size() << " rows missing";
         // A 10 px overlap is two rows, and a row cut by a screen edge is read in both.
         if (!c.may_shoot_again) {
-            EXPECT_LE(most_repeated_between_neighbours(shots), 4) << what;
+            // An upward capture ends at the top: its last screens come first in reading order.
+            auto in_capture_order = shots;
+            if (c.direction == "up") std::reverse(in_capture_order.begin(), in_capture_order.end());
+            EXPECT_LE(most_repeated_between_neighbours(in_capture_order), 4) << what;
         }
         EXPECT_EQ(
             json_string(parse_json(technical_text(result.session_dir, "_manifest.json"))["quality_report"],

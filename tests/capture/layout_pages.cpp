@@ -71,6 +71,10 @@ void add_cookie_bar_pages(LoopbackServer& server) {
     server.page("/cookie", page("Cookie bar", "",
                                 "<main>" + rows_html(1, kLayoutRows) +
                                     "<p id=\"closing\">The closing paragraph.</p></main>" + bar));
+    server.page("/top-bar", page("Top bar", "",
+                                 "<main>" + rows_html(1, kLayoutRows) + "</main>" +
+                                     "<div style=\"position:fixed;left:0;right:0;top:0;height:90px;"
+                                     "background:rgb(255,0,0)\">Menu</div>"));
     server.page(
         "/cookie-guarded",
         page("Guarded cookie bar", "html,body{height:100%;overflow:hidden}#feed{height:100%;overflow-y:auto}",

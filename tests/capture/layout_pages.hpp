@@ -18,6 +18,7 @@ void add_pane_pages(LoopbackServer& server);
 void add_sticky_nav_page(LoopbackServer& server);
 /// /cookie: the rows under a 90 px cookie bar fixed at the bottom. /cookie-guarded
 /// is the same page whose container removes every element it did not make itself.
+/// /top-bar: the rows under a 90 px bar fixed at the top, from the first row on.
 void add_cookie_bar_pages(LoopbackServer& server);
 /// /late?delay=MS: 1,500 px of rows at first; each time the reader nears the end,
 /// a short request and then a timer of MS add 1,500 px more, until all rows are there.
