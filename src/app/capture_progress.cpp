@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Far beyond the tallest page a browser lays out, and well within a whole number.
+constexpr long long kMaxScrollTopPx = 1'000'000'000;
+
 constexpr std::array<std::pair<ProgressStatus, std::string_view>, 6> kStatuses{{
     {ProgressStatus::CaptureRunning, "capture_running"},
     {ProgressStatus::PageCaptured, "page_captured"},
@@ -88,6 +91,7 @@ Json record_json(const CaptureProgress& p, const Json& screenshots) {
     out["scroll_top"] = p.scroll_top;
     out["last_scroll_info"] = p.last_scroll_info ? to_json(*p.last_scroll_info) : Json(nullptr);
     out["capture_settings"] = to_json(p.capture_settings);
+    out["coverage_gaps"] = to_json(p.coverage_gaps);
     return out;
 }
 
@@ -222,10 +226,14 @@ CaptureProgress read_record_fields(const RecordReader& reader, const Json& recor
     p.stop_reason = reader.word<StopReason>(record, "stop_reason", stop_reason_from_text);
     if (const auto it = record.find("scroll_top"); it != record.end() && !it->is_null()) {
         if (!it->is_number()) reader.fail("its scroll_top is not a number.");
+        const double top = it->get<double>();
+        if (!(top >= 0 && top <= static_cast<double>(kMaxScrollTopPx)))
+            reader.fail("its scroll_top " + it->dump() + " is not a scroll position.");
         p.scroll_top = json_int(record, "scroll_top");
     }
     if (const auto it = record.find("last_scroll_info"); it != record.end() && it->is_object())
         p.last_scroll_info = scroll_info_from_json(*it);
+    p.coverage_gaps = coverage_gaps_from_json(record.value("coverage_gaps", Json(nullptr)));
     try {
         p.capture_settings = capture_settings_from_json(record.value("capture_settings", Json(nullptr)));
     } catch (const std::invalid_argument& e) {
@@ -268,7 +276,8 @@ std::optional<ProgressStatus> progress_status_from_text(std::string_view word) {
 }
 
 void write_capture_progress(const fs::path& progress_path, const CaptureProgress& progress,
-                            const Json& original_image_sources, const Json& rich_docx_content) {
+                            const Json& original_image_sources, const Json& rich_docx_content,
+                            ProgressWrite what) {
     const std::string stem = record_stem(progress_path, kProgressSuffix);
     // References, not copies: the rich record of a long page is megabytes, written at every screen.
     static const Json no_sources = Json::array();
@@ -285,8 +294,10 @@ void write_capture_progress(const fs::path& progress_path, const CaptureProgress
     // Side files first: a kill between the writes leaves them ahead of the record,
     // which a resume merges again, never behind it.
     const fs::path folder = progress_path.parent_path();
-    write_file_atomic(folder / sources_name, dump_json(sources));
-    write_file_atomic(folder / rich_name, dump_json(rich));
+    if (what == ProgressWrite::WithSideFiles) {
+        write_file_atomic(folder / sources_name, dump_json(sources));
+        write_file_atomic(folder / rich_name, dump_json(rich));
+    }
     write_file_atomic(progress_path, dump_json(record));
 }
 

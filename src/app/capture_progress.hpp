@@ -9,6 +9,7 @@
 
 #include "model/capture_settings.hpp"
 #include "model/capture_words.hpp"
+#include "model/coverage_gap.hpp"
 #include "model/scroll_info.hpp"
 #include "support/base/json.hpp"
 
@@ -45,6 +46,7 @@ struct CaptureProgress {
     std::optional<StopReason> stop_reason;              // once the capture has ended
     long long scroll_top = 0;                           // logical position after the last step
     std::optional<ScrollInfo> last_scroll_info;         // the reading behind scroll_top
+    std::vector<CoverageGap> coverage_gaps;             // rows found missing so far
     /// Screenshots in reading order. Writers pass files directly inside the archive's
     /// `visual_pages`; the record stores bare names; the loader gives absolute paths.
     std::vector<std::filesystem::path> image_paths;
@@ -58,8 +60,12 @@ struct CaptureProgress {
 /// Throws std::invalid_argument for a screenshot outside `visual_pages` or a base
 /// name with a separator, FileError when a file cannot be written (the earlier
 /// record then stays in place).
+/// RecordOnly rewrites the record alone, for a step that changed nothing the side
+/// files hold (their content and counts must be those written last).
+enum class ProgressWrite { WithSideFiles, RecordOnly };
 void write_capture_progress(const std::filesystem::path& progress_path, const CaptureProgress& progress,
-                            const Json& original_image_sources, const Json& rich_docx_content);
+                            const Json& original_image_sources, const Json& rich_docx_content,
+                            ProgressWrite what = ProgressWrite::WithSideFiles);
 
 /// Writes the snapshot record of a finished capture (status forced to
 /// capture_finished) in one step; the same checks and failures as above.

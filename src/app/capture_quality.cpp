@@ -48,7 +48,8 @@ std::string value_text(const Json& value) {
 
 QualityReport evaluate_capture_quality(const fs::path& visual_pdf_path,
                                        const std::vector<fs::path>& image_paths, const ScrollInfo& final_info,
-                                       const CaptureSettings& capture_settings, CaptureDirection direction) {
+                                       const CaptureSettings& capture_settings, CaptureDirection direction,
+                                       const CaptureCoverage& coverage) {
     QualityReport report;
     Json& checks = report.checks;
 
@@ -93,6 +94,20 @@ QualityReport evaluate_capture_quality(const fs::path& visual_pdf_path,
     } else {
         checks["end_of_content_reached"] = nullptr;
     }
+    // Checks of a scrolling capture's own coverage, present when it reported any.
+    if (coverage.captured_height >= 0 || !coverage.gaps.empty()) {
+        const long long grew = coverage.captured_height >= 0
+                                   ? std::max(0LL, final_info.scrollHeight - coverage.captured_height)
+                                   : 0;
+        checks["grew_after_capture_px"] = grew;
+        if (scrolled && grew > kBoundaryTolerancePx)
+            report.warnings.push_back(
+                "The page grew by " + std::to_string(grew) + " px after the capture had ended; rows from " +
+                std::to_string(up ? 0 : coverage.captured_height) + " px on may be in no screenshot.");
+        checks["coverage_gap_count"] = coverage.gaps.size();
+        checks["coverage_gaps"] = to_json(coverage.gaps);
+    }
+    for (const CoverageGap& gap : coverage.gaps) report.warnings.push_back(describe(gap));
 
     const long long not_loaded = std::max(0LL, final_info.imageCount - final_info.loadedImageCount);
     checks["image_count"] = final_info.imageCount;

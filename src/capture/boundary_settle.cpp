@@ -7,8 +7,10 @@ using std::chrono::milliseconds;
 // Content that a page starts fetching on a timer after the edge is reached still
 // counts when it begins within this time.
 constexpr milliseconds kMinimumWait{600};
-// No request in flight for this long means the page has gone quiet.
-constexpr milliseconds kQuietSpell{500};
+// The late-content quiet spell: no request in flight and the extent unchanged for
+// this long after the last request ended. Pages commonly fetch the next block and
+// then reveal it on a timer (an animation, a debounce) well over a second later.
+constexpr milliseconds kLateContentQuietSpell{2500};
 // A page that streams for ever (a long poll) is judged on its extent after this.
 constexpr milliseconds kMaximumWait{12000};
 constexpr milliseconds kPollStep{100};
@@ -29,7 +31,7 @@ BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& 
         if (waited >= kMaximumWait) return outcome;
         if (waited < kMinimumWait) continue;
         const browser::NetworkActivity network = page.network_activity();
-        if (network.inflight == 0 && network.idle_ms >= kQuietSpell.count()) return outcome;
+        if (network.inflight == 0 && network.idle_ms >= kLateContentQuietSpell.count()) return outcome;
     }
 }
 

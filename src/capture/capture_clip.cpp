@@ -1,27 +1,53 @@
 #include "capture/capture_clip.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/scroll_calls.hpp"
 
 namespace tkv::capture {
 namespace {
-// A composer that would leave less than this of the clip is not one we trust.
+// A composer that would leave less than this of the view is not one we trust.
 constexpr double kMinClipHeight = 120;
 }  // namespace
 
-browser::Clip get_capture_clip(const browser::Page& page, CropMode crop, int viewport_width,
-                               int viewport_height) {
+long long ScreenFrame::first_row() const {
+    return info.scrollTop + static_cast<long long>(std::ceil(shown_top - content_top));
+}
+
+long long ScreenFrame::end_row() const {
+    return info.scrollTop + static_cast<long long>(std::floor(shown_bottom - content_top));
+}
+
+ScreenFrame measure_screen(const browser::Page& page, CropMode crop, int viewport_width,
+                           int viewport_height) {
     const browser::Clip viewport{0, 0, static_cast<double>(viewport_width > 0 ? viewport_width : 1400),
                                  static_cast<double>(viewport_height > 0 ? viewport_height : 1000)};
-    if (crop == CropMode::Full) return viewport;
-    browser::Clip clip = content::get_capture_clip_box(page, crop).value_or(viewport);
-    if (crop == CropMode::Content) {
-        if (const auto composer = content::get_chat_composer_top(page)) {
-            const double bottom = clip.y + clip.height;
-            if (composer->top > clip.y + kMinClipHeight && composer->top < bottom)
-                clip.height = composer->top - clip.y;
+    const content::CaptureFrame measured = content::get_capture_frame(page, crop);
+    ScreenFrame frame;
+    frame.info = measured.info;
+    frame.content_top = measured.content_top;
+    frame.clip = crop == CropMode::Full ? viewport : measured.clip.value_or(viewport);
+    browser::Clip view = measured.view;
+    if (view.height <= 0 || view.width <= 0) view = frame.clip;
+    // A composer over the content hides it in every crop mode; the content clip ends above it.
+    if (const auto composer = content::get_chat_composer_top(page)) {
+        const double bottom = view.y + view.height;
+        if (composer->top > view.y + kMinClipHeight && composer->top < bottom) {
+            view.height = composer->top - view.y;
+            if (crop == CropMode::Content && composer->top < frame.clip.y + frame.clip.height &&
+                composer->top > frame.clip.y + kMinClipHeight)
+                frame.clip.height = composer->top - frame.clip.y;
         }
     }
-    return clip;
+    frame.shown_top = std::max(frame.clip.y, view.y);
+    frame.shown_bottom = std::min(frame.clip.y + frame.clip.height, view.y + view.height);
+    // A view that misses the clip altogether leaves the clip as the only measure.
+    if (frame.shown_bottom <= frame.shown_top) {
+        frame.shown_top = frame.clip.y;
+        frame.shown_bottom = frame.clip.y + frame.clip.height;
+    }
+    return frame;
 }
 
 }  // namespace tkv::capture

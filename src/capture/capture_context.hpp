@@ -10,6 +10,7 @@
 #include "capture/page_preparation.hpp"
 #include "capture/run_plan.hpp"
 #include "content/capture_content.hpp"
+#include "model/coverage_gap.hpp"
 #include "support/base/log.hpp"
 #include "support/browser/page.hpp"
 
@@ -35,6 +36,7 @@ struct CaptureOutcome {
     StopReason stop_reason = StopReason::EndOfContent;
     CaptureDirection direction = CaptureDirection::Down;
     ScrollStrategy effective_strategy = ScrollStrategy::NormalWebpage;
+    std::vector<CoverageGap> gaps;  // rows that may be in no screenshot (a resume keeps earlier ones)
 };
 
 /// The screenshot file of screen `number`: visual_pages/page_0007.png.

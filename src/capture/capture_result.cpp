@@ -29,7 +29,8 @@ Json to_json(const CaptureResult& r) {
             {"stop_reason", to_text(r.stop_reason)},
             {"capture_limit", r.capture_limit},
             {"original_images_saved", r.original_images_saved},
-            {"resume_mode", r.resume_mode}};
+            {"resume_mode", r.resume_mode},
+            {"coverage_gaps", to_json(r.coverage_gaps)}};
 }
 
 }  // namespace tkv::capture

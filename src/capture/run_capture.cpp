@@ -5,6 +5,7 @@
 #include "app/archive_cancelled.hpp"
 #include "app/archive_names.hpp"
 #include "app/capture_progress.hpp"
+#include "app/capture_quality.hpp"
 #include "app/release_notes.hpp"
 #include "app/run_state.hpp"
 #include "capture/cancel_check.hpp"
@@ -125,6 +126,7 @@ class ArchiveRun {
         launch.viewport_width = kViewportWidth;
         launch.viewport_height = kViewportHeight;
         launch.chromium = options_.chromium_path;
+        launch.interrupt = [this] { cancel_.raise_if_cancelled(); };
         log_.info(std::string("Starting Chromium") + (plan_.headless ? " (headless)" : "") +
                   " with profile " + path_to_utf8(plan_.profile_dir));
         browser::BrowserSession session(launch);
@@ -156,7 +158,9 @@ class ArchiveRun {
         state_.resume_mode = plan_.resume.has_value();
         record(app::RunStatus::Created);
         release_notes_path_ = app::save_release_notes_file(names_.release_notes_path());
-        write_json_file(names_.effective_settings_path(), options_.effective_settings);
+        // A resume captures with the saved settings: the file keeps those it recorded.
+        if (!plan_.resume || !fs::exists(names_.effective_settings_path()))
+            write_json_file(names_.effective_settings_path(), options_.effective_settings);
         record(app::RunStatus::SettingsSaved);
 
         try {
@@ -231,6 +235,7 @@ class ArchiveRun {
             outcome_.stop_reason = saved.stop_reason.value_or(StopReason::FullDocument);
             outcome_.direction = saved.capture_direction.value_or(CaptureDirection::Down);
             outcome_.effective_strategy = saved.capture_settings.effective_scroll_strategy;
+            outcome_.gaps = saved.coverage_gaps;
             settings_ = saved.capture_settings;
             log_.info("The saved capture had finished; rebuilding the archive from " +
                       std::to_string(outcome_.image_paths.size()) + " screenshots.");
@@ -256,8 +261,10 @@ class ArchiveRun {
             if (prep.preload_stalled && outcome_.stop_reason != StopReason::CaptureLimit)
                 outcome_.stop_reason = StopReason::ScrollStalled;
             settings_.effective_scroll_strategy = outcome_.effective_strategy;
+            if (!prep.full_document) check_growth_after_end(page);
             progress_.capture_settings = settings_;
             progress_.stop_reason = outcome_.stop_reason;
+            progress_.coverage_gaps = outcome_.gaps;
             progress_.image_paths = outcome_.image_paths;
             log_.info("Capture finished: " + std::to_string(outcome_.image_paths.size()) +
                       " screens, stop reason " + std::string(to_text(outcome_.stop_reason)) + ", direction " +
@@ -272,6 +279,25 @@ class ArchiveRun {
         progress_.status = app::ProgressStatus::CaptureFinished;
         app::write_capture_snapshot(names_.capture_snapshot_path(), progress_);
         record(app::RunStatus::CaptureFinished);
+    }
+
+    // An end judged reached that the page then outgrew: the capture did not reach it
+    // after all, and the rows that came are in no screenshot.
+    void check_growth_after_end(const browser::Page& page) {
+        if (!progress_.last_scroll_info || outcome_.stop_reason == StopReason::CaptureLimit ||
+            outcome_.stop_reason == StopReason::ScrollStalled)
+            return;
+        const ScrollInfo now = content::get_scroll_info(page);
+        const long long before = progress_.last_scroll_info->scrollHeight;
+        if (now.scrollHeight <= before + app::kBoundaryTolerancePx) return;
+        const bool up = outcome_.direction == CaptureDirection::Up;
+        const CoverageGap gap{GapCause::GrewAfterEnd, up ? 0 : before,
+                              up ? now.scrollHeight - before : now.scrollHeight,
+                              static_cast<int>(outcome_.image_paths.size())};
+        outcome_.gaps.push_back(gap);
+        outcome_.stop_reason = StopReason::ScrollStalled;
+        content_->finish(outcome_.stop_reason, outcome_.direction);
+        log_.warn(describe(gap));
     }
 
     // The record the resume was read from, naming progress_'s screenshots.
@@ -331,6 +357,9 @@ class ArchiveRun {
         call.output_mode = plan_.mode;
         call.rich_docx_content = content_->rich_content();
         call.original_image_sources = content_->original_image_sources();
+        call.coverage.gaps = outcome_.gaps;
+        if (progress_.last_scroll_info)
+            call.coverage.captured_height = progress_.last_scroll_info->scrollHeight;
         return call;
     }
 
@@ -375,6 +404,7 @@ class ArchiveRun {
         r.stop_reason = outcome_.stop_reason;
         r.capture_limit = options_.max_pages;
         r.resume_mode = plan_.resume.has_value();
+        r.coverage_gaps = outcome_.gaps;
         if (!stage_outcome_.offline_html_content_path.empty())
             r.offline_html_content_path = fs::absolute(stage_outcome_.offline_html_content_path);
         r.original_images_saved = stage_outcome_.original_images_saved;

@@ -7,6 +7,7 @@
 
 #include "export/ocr/ocr_archive.hpp"
 #include "model/capture_words.hpp"
+#include "model/coverage_gap.hpp"
 #include "model/output_options.hpp"
 #include "support/base/cancel.hpp"
 #include "support/base/json.hpp"
@@ -68,6 +69,9 @@ struct CaptureResult {
     CaptureDirection capture_direction = CaptureDirection::Down;  // Down or Up
     StopReason stop_reason = StopReason::FullDocument;
     int capture_limit = 0;  // max_pages as passed
+    /// Rows that may be in no screenshot, and where; empty when every row was shot.
+    /// The quality report, the summary and the log say the same.
+    std::vector<CoverageGap> coverage_gaps;
     int original_images_saved = 0;
     bool resume_mode = false;
     /// How the OCR text export ended: a file can be present (Created) and still hold

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 #include "app/archive_cancelled.hpp"
 #include "capture/boundary_settle.hpp"
 #include "capture/capture_clip.hpp"
+#include "capture/overlap_check.hpp"
+#include "capture/page_preparation.hpp"
 #include "capture/reading_order_names.hpp"
 #include "capture/screenshot_file.hpp"
 #include "content/scroll_calls.hpp"
@@ -18,8 +21,15 @@ using std::chrono::milliseconds;
 
 namespace {
 constexpr long long kEdgeSlackPx = 2;
-// The step is never less than this share of the clip, however large the overlap.
+// The step is never less than this share of the shown rows, however large the overlap.
 constexpr double kMinStepShare = 0.5;
+// Moves back that make the next screen meet the last one when its clip came out
+// smaller than the one the step was taken from (a bar that turned sticky).
+constexpr int kMaxPlacementRounds = 3;
+// Shots again from further back when the pixels say the layout jumped past the overlap.
+constexpr int kMaxReshoots = 2;
+// The empty block that lets rows under a bar at the edge scroll out is added this often.
+constexpr int kMaxEdgeExtensions = 2;
 
 class ScrollCapture {
   public:
@@ -73,6 +83,8 @@ class ScrollCapture {
         // A resume that takes no new screen must still record where the capture stands.
         c_.progress.scroll_top = resume_top_;
         c_.progress.last_scroll_info = c_.plan.resume->progress.last_scroll_info;
+        c_.progress.coverage_gaps = c_.plan.resume->progress.coverage_gaps;
+        outcome_.gaps = c_.progress.coverage_gaps;
     }
 
     std::vector<fs::path> reading_order() const {
@@ -89,8 +101,10 @@ class ScrollCapture {
         return up() ? info.scrollTop <= 0 : info.scrollTop >= info.maxScrollTop - kEdgeSlackPx;
     }
 
-    long long step_for(const browser::Clip& clip) {
-        const long long height = static_cast<long long>(clip.height);
+    // From the rows the last screen really showed, not the clip: in "full" mode over
+    // an inner pane, or under a bar left visible, the clip holds more than the content.
+    long long step_for(const ScreenFrame& frame) {
+        const long long height = std::max<long long>(1, frame.end_row() - frame.first_row());
         long long overlap = c_.plan.overlap_px;
         const long long most = height - static_cast<long long>(static_cast<double>(height) * kMinStepShare);
         if (overlap > most) {
@@ -106,17 +120,15 @@ class ScrollCapture {
 
     void loop() {
         if (c_.plan.resume && !c_.plan.resume->progress.image_paths.empty()) {
-            // Back to the last saved screen; the next one follows it without a gap.
-            const ScrollInfo info = content::scroll_to_saved_position(c_.page, resume_top_).info;
-            c_.log.info("Resuming at scroll position " + std::to_string(info.scrollTop) + " after " +
-                        std::to_string(captured_.size()) + " saved screens.");
-            clip_ = get_capture_clip(c_.page, c_.plan.crop, c_.viewport_width, c_.viewport_height);
+            restore_saved_place();
         } else {
             if (limit_reached()) {
                 outcome_.stop_reason = StopReason::CaptureLimit;
                 return;
             }
-            shoot(content::get_scroll_info(c_.page));
+            content::wait_for_screen_ready(c_.page, kScreenReadyBound);
+            const ScrollInfo start = content::get_scroll_info(c_.page);
+            shoot({measure(), start});
         }
         int stalled = 0;
         int screens = 0;
@@ -132,19 +144,24 @@ class ScrollCapture {
                 return;
             }
             c_.cancel.raise_if_cancelled();
-            const long long step = step_for(clip_);
+            const long long step = step_for(frame_);
             const content::ScrollMove move = content::scroll_by_pixels(c_.page, up() ? -step : step);
             if (!move.moved) {
                 if (at_edge(move.info)) {
                     const BoundaryOutcome edge = settle_at_boundary(c_.page, move.info, c_.cancel);
                     if (!edge.changed) {
+                        if (edge_rows_uncovered()) {
+                            // Room made above an upward capture at 0 moved the covered rows into view.
+                            if (up()) shoot(place_next(content::scroll_by_pixels(c_.page, 0).info));
+                            continue;
+                        }
                         outcome_.stop_reason = up() ? StopReason::StartOfContent : StopReason::EndOfContent;
                         return;
                     }
                     if (!end_moved_away()) return;
                     last_shot_at_edge_ = false;  // this growth is counted; the next move follows it
                     // New content above an upward capture that stayed at 0 is under the clip now.
-                    if (up() && edge.info.scrollTop <= 0) shoot(edge.info);
+                    if (up() && edge.info.scrollTop <= 0) shoot(place_next(edge.info));
                     continue;
                 }
                 if (++stalled >= kMaxStalledSteps) {
@@ -158,6 +175,7 @@ class ScrollCapture {
                 continue;
             }
             stalled = 0;
+            save_step();
             // A page that adds content as soon as its end is shown moves on at once;
             // that too is the end moving away.
             if (last_shot_at_edge_ && !end_moved_away()) {
@@ -165,7 +183,7 @@ class ScrollCapture {
                 content::scroll_to_saved_position(c_.page, c_.progress.scroll_top);
                 return;
             }
-            shoot(move.info);
+            shoot(place_next(move.info));
         }
     }
 
@@ -195,38 +213,272 @@ class ScrollCapture {
         }
     }
 
-    // `info` is the reading after the move that brought this screen into view.
-    void shoot(const ScrollInfo& info) {
-        c_.cancel.raise_if_cancelled();
+    // Back to the last saved screen, so that the next one follows it without a gap.
+    // Throws UserError when the place cannot be found again.
+    void restore_saved_place() {
+        const auto& saved = c_.plan.resume->progress;
+        if (saved.last_scroll_info && saved.last_scroll_info->isReversed)
+            reach_distance_from_end(saved.last_scroll_info->maxScrollTop - saved.last_scroll_info->scrollTop);
+        else
+            content::scroll_to_saved_position(c_.page, resume_top_);
         content::wait_for_screen_ready(c_.page, kScreenReadyBound);
-        clip_ = get_capture_clip(c_.page, c_.plan.crop, c_.viewport_width, c_.viewport_height);
+        frame_ = measure();
+        frame_shot_ = true;
+        prove_saved_place();
+        save_progress(app::ProgressStatus::CaptureRunning);
+        c_.log.info("Resuming at scroll position " + std::to_string(frame_.info.scrollTop) + " after " +
+                    std::to_string(captured_.size()) + " saved screens.");
+    }
+
+    // The last saved screen, read as the page stands now, is what the next must meet;
+    // a probe screenshot finds it, and the container moves to it when it stands elsewhere.
+    void prove_saved_place() {
+        if (!fs::exists(captured_.back())) return;
+        shown_ = read_rows(captured_.back(), frame_);
+        const fs::path probe =
+            c_.names.technical_dir() / ("resume_check." + std::string(file_extension(c_.plan.image_format)));
+        take(probe, frame_);
+        const std::optional<ShownRows> now = read_rows(probe, frame_);
+        std::error_code ec;
+        fs::remove(probe, ec);
+        if (!shown_ || !now) return;
+        const std::optional<double> shift = find_saved_rows(*shown_, *now);
+        if (!shift)
+            throw UserError("The place where the capture of " + path_to_utf8(c_.names.session_dir) +
+                            " stopped cannot be found again in the reloaded page: what it showed there has "
+                            "changed. The capture was not continued.");
+        const auto move = static_cast<long long>(std::llround(*shift));
+        if (move != 0) {
+            c_.log.info("The saved screen stands " + std::to_string(move) +
+                        " px away after the reload; moving there.");
+            content::scroll_by_pixels(c_.page, move);
+            content::wait_for_screen_ready(c_.page, kScreenReadyBound);
+            frame_ = measure();
+        }
+        shown_->first_row = frame_.first_row();
+        shown_->end_row = frame_.end_row();
+    }
+
+    // A reversed timeline opens at its newest message and loads older ones at its top,
+    // so a reloaded one holds less history: the distance from its end is what still
+    // means the same message. Loads history until the saved place is there.
+    void reach_distance_from_end(long long from_end) {
+        for (int round = 0;; ++round) {
+            const ScrollInfo info = content::scroll_by_pixels(c_.page, 0).info;
+            const long long target = info.maxScrollTop - from_end;
+            if (target >= 0) {
+                content::scroll_to_saved_position(c_.page, target);
+                return;
+            }
+            if (round >= kMaxLoadUpRounds) break;
+            const content::ScrollMove top = content::scroll_to_top(c_.page);
+            if (!settle_at_boundary(c_.page, top.info, c_.cancel).changed) {
+                throw UserError("The place where the capture of " + path_to_utf8(c_.names.session_dir) +
+                                " stopped cannot be found again: the reloaded conversation holds " +
+                                std::to_string(-target) +
+                                " px less history than the capture had reached. "
+                                "The capture was not continued.");
+            }
+        }
+        throw UserError("The place where the capture of " + path_to_utf8(c_.names.session_dir) +
+                        " stopped cannot be found again: the conversation kept loading history. The capture "
+                        "was not continued.");
+    }
+
+    ScreenFrame measure() const {
+        return measure_screen(c_.page, c_.plan.crop, c_.viewport_width, c_.viewport_height);
+    }
+
+    // Rows the next screen must share with the last one: its first row (down) or its
+    // end row (up) may be no further than this.
+    long long meeting_row() const {
+        const long long overlap =
+            std::min<long long>(c_.plan.overlap_px, frame_.end_row() - frame_.first_row());
+        return up() ? frame_.first_row() + overlap : frame_.end_row() - overlap;
+    }
+
+    // How far the screen now in view leaves the last one behind: above 0 there are rows between.
+    long long shortfall(const ScreenFrame& next) const {
+        return up() ? meeting_row() - next.end_row() : next.first_row() - meeting_row();
+    }
+
+    // A screen ready to be shot: as measured, and the reading right after the move
+    // that brought it, before the page could react to it (that one says whether the
+    // move reached the edge).
+    struct Placed {
+        ScreenFrame frame;
+        ScrollInfo moved;
+    };
+
+    // Waits for the screen in view and measures it. The step was chosen from the last
+    // screen's shown rows; when this one shows fewer (a bar turned sticky on the way),
+    // the container is moved back until the two meet again.
+    Placed place_next(const ScrollInfo& moved) {
+        content::wait_for_screen_ready(c_.page, kScreenReadyBound);
+        Placed next{measure(), moved};
+        if (!frame_shot_) return next;
+        for (int round = 0; round < kMaxPlacementRounds; ++round) {
+            const long long gap = shortfall(next.frame);
+            if (gap <= 0) break;
+            const content::ScrollMove back = content::scroll_by_pixels(c_.page, up() ? gap : -gap);
+            if (!back.moved) break;
+            content::wait_for_screen_ready(c_.page, kScreenReadyBound);
+            next = {measure(), back.info};
+        }
+        return next;
+    }
+
+    // At an edge the capture cannot pass: true when rows there are still under a bar
+    // and the content was extended so that the loop can move them out; otherwise
+    // those rows are recorded as missing and false is returned.
+    bool edge_rows_uncovered() {
+        if (!frame_shot_) return false;
+        // The room made at an edge is not content: at the end it adds to the height,
+        // at the start it moves every row down by its size.
+        const content::EdgeRoom current = content::extend_scroll_edge(c_.page, !up(), 0);
+        const long long content_start = up() ? current.room : 0;
+        const long long content_end = current.info.scrollHeight - (up() ? 0 : current.room);
+        const long long hidden = up() ? frame_.first_row() - content_start : content_end - frame_.end_row();
+        if (hidden <= kEdgeSlackPx) return false;
+        if (edge_extensions_ < kMaxEdgeExtensions) {
+            ++edge_extensions_;
+            const long long wanted = current.room + hidden + c_.plan.overlap_px;
+            c_.log.info("The last " + std::to_string(hidden) + " px of the content are under a bar at the " +
+                        (up() ? "top" : "bottom") + "; making room to scroll them out.");
+            // A container that throws the room out again leaves these rows covered.
+            if (content::extend_scroll_edge(c_.page, !up(), wanted).room > current.room) return true;
+        }
+        const long long from = up() ? 0 : frame_.end_row();
+        const long long to = up() ? frame_.first_row() - content_start : content_end;
+        record_gap({GapCause::CoveredAtEdge, from, to, static_cast<int>(captured_.size())});
+        return false;
+    }
+
+    void record_gap(const CoverageGap& gap) {
+        outcome_.gaps.push_back(gap);
+        c_.progress.coverage_gaps = outcome_.gaps;
+        c_.log.warn(describe(gap));
+    }
+
+    // `placed` is the screen now in view, measured after the move that brought it.
+    void shoot(const Placed& placed) {
+        ScreenFrame frame = placed.frame;
+        ScrollInfo moved = placed.moved;
+        c_.cancel.raise_if_cancelled();
         const int number = next_number_++;
         const fs::path path = screenshot_path(c_.names, number, c_.plan.image_format);
+        take(path, frame);
+        const ShownRows* before = earlier();
+        std::optional<ShownRows> rows = before ? first_look(path, frame) : std::nullopt;
+        for (int again = 0; rows && before && again <= kMaxReshoots; ++again) {
+            OverlapVerdict verdict = check_overlap(*before, *rows, !up());
+            if (verdict == OverlapVerdict::Undecided) {
+                rows = read_rows(path, frame);
+                if (!rows) break;
+                verdict = check_overlap(*before, *rows, !up());
+            }
+            if (verdict != OverlapVerdict::Lost) break;
+            if (again == kMaxReshoots) {
+                record_gap({GapCause::LayoutMoved,
+                            up() ? frame.end_row() : frame_.end_row() - c_.plan.overlap_px,
+                            up() ? frame_.first_row() + c_.plan.overlap_px : frame.first_row(),
+                            static_cast<int>(captured_.size())});
+                break;
+            }
+            // The layout moved under the capture: shoot again from half a screen back.
+            const long long back = std::max<long long>(1, static_cast<long long>(frame.shown_height() / 2));
+            c_.log.info("Screen " + std::to_string(number) +
+                        " does not meet the one before (the layout moved); shooting it again.");
+            content::scroll_by_pixels(c_.page, up() ? back : -back);
+            content::wait_for_screen_ready(c_.page, kScreenReadyBound);
+            frame = measure();
+            moved = frame.info;
+            take(path, frame);
+            rows = first_look(path, frame);
+        }
+        c_.content.collect_screen(c_.page, frame.clip, number);
+        // Only a screen whose content was collected too joins the record; otherwise a
+        // resume takes this number again and collects its content then.
+        captured_.push_back(path);
+        outcome_.new_pages += 1;
+        const ScrollInfo& info = frame.info;
+        c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) +
+                    "/" + std::to_string(info.maxScrollTop) + " height=" + std::to_string(info.scrollHeight) +
+                    " direction=" + std::string(to_text(outcome_.direction)));
+        last_shot_at_edge_ = at_edge(moved) || at_edge(info);
+        frame_ = frame;
+        frame_shot_ = true;
+        // Read whole while the page moves on; the next screen's check waits for it.
+        shown_.reset();
+        pending_ = std::async(std::launch::async, [path, frame] { return read_shown_rows(path, frame); });
+        c_.progress.scroll_top = info.scrollTop;
+        c_.progress.last_scroll_info = info;
+        save_progress(app::ProgressStatus::PageCaptured);
+    }
+
+    void take(const fs::path& path, const ScreenFrame& frame) const {
         browser::ScreenshotOptions shot;
         shot.path = path;
         shot.type =
             c_.plan.image_format == ImageFormat::Jpeg ? browser::ImageType::jpeg : browser::ImageType::png;
         shot.jpeg_quality = c_.plan.jpeg_quality;
-        shot.clip = clip_;
+        shot.clip = frame.clip;
         save_screenshot(c_.page, shot);
-        c_.content.collect_screen(c_.page, clip_, number);
-        // Only a screen whose content was collected too joins the record; otherwise a
-        // resume takes this number again and collects its content then.
-        captured_.push_back(path);
-        outcome_.new_pages += 1;
-        c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) +
-                    "/" + std::to_string(info.maxScrollTop) + " height=" + std::to_string(info.scrollHeight) +
-                    " direction=" + std::string(to_text(outcome_.direction)));
-        last_shot_at_edge_ = at_edge(info);
-        c_.progress.scroll_top = info.scrollTop;
-        c_.progress.last_scroll_info = info;
-        save_progress(app::ProgressStatus::PageCaptured);
+    }
+
+    // The earlier screen's shown rows, once its reading in the background has ended;
+    // null when there is none or it could not be read.
+    const ShownRows* earlier() {
+        if (pending_.valid()) {
+            try {
+                shown_ = pending_.get();
+            } catch (const std::exception& error) {
+                shown_.reset();
+                c_.log.warn(std::string("The overlap of a screenshot could not be checked: ") + error.what());
+            }
+        }
+        return shown_ ? &*shown_ : nullptr;
+    }
+
+    // Of a screen just shot, as much as the check needs first: going down, only the
+    // rows it should share with the one before (the top of the picture costs little).
+    std::optional<ShownRows> first_look(const fs::path& path, const ScreenFrame& frame) const {
+        if (up()) return read_rows(path, frame);
+        try {
+            return read_shown_top(path, frame, frame_.end_row() - frame.first_row() + 2);
+        } catch (const std::exception& error) {
+            c_.log.warn("The overlap of " + path.filename().string() +
+                        " could not be checked: " + error.what());
+            return std::nullopt;
+        }
+    }
+
+    // The shown rows of a screenshot just written; none when it cannot be decoded
+    // (the overlap is then not checked, which the file check reports anyway).
+    std::optional<ShownRows> read_rows(const fs::path& path, const ScreenFrame& frame) const {
+        try {
+            return read_shown_rows(path, frame);
+        } catch (const std::exception& error) {
+            c_.log.warn("The overlap of " + path.filename().string() +
+                        " could not be checked: " + error.what());
+            return std::nullopt;
+        }
     }
 
     void save_progress(app::ProgressStatus status) {
         c_.progress.status = status;
         c_.progress.image_paths = reading_order();
         write_progress_record();
+    }
+
+    // After a scroll step the record says so; its position stays the last screen's,
+    // which is where a resume must go back to. The side files have not changed.
+    void save_step() {
+        c_.progress.status = app::ProgressStatus::ScrollPositionSaved;
+        c_.progress.image_paths = reading_order();
+        app::write_capture_progress(c_.names.capture_progress_path(), c_.progress,
+                                    c_.content.original_image_sources(), c_.content.rich_content().value,
+                                    app::ProgressWrite::RecordOnly);
     }
 
     void write_progress_record() {
@@ -237,7 +489,11 @@ class ScrollCapture {
     const CaptureContext& c_;
     CaptureOutcome outcome_;
     std::vector<fs::path> captured_;  // capture order
-    browser::Clip clip_;
+    ScreenFrame frame_;               // the newest screen, as measured when shot
+    bool frame_shot_ = false;         // frame_ belongs to a screen of this run
+    std::optional<ShownRows> shown_;  // its shown rows, for the next overlap check
+    std::future<ShownRows> pending_;  // ... while they are still being read
+    int edge_extensions_ = 0;         // times room was made at the edge
     int next_number_ = 1;
     long long resume_top_ = 0;
     bool overlap_warned_ = false;

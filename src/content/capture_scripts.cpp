@@ -11,6 +11,7 @@ std::string_view scroll_up_script();
 std::string_view get_capture_clip_script();
 std::string_view scroll_down_by_px_script();
 std::string_view scroll_to_position_script();
+std::string_view extend_scroll_edge_script();
 std::string_view detect_page_profile_script();
 std::string_view set_document_scroll_element_script();
 std::string_view get_chatgpt_composer_top_script();
@@ -81,6 +82,12 @@ std::string_view scroll_down_by_px_js() {
 std::string_view scroll_to_position_js() {
     static const std::string text =
         fill_scroll_template(embedded::scroll_to_position_script(), scroll_prologue_js());
+    return text;
+}
+
+std::string_view extend_scroll_edge_js() {
+    static const std::string text =
+        fill_scroll_template(embedded::extend_scroll_edge_script(), scroll_prologue_js());
     return text;
 }
 

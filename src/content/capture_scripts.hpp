@@ -21,6 +21,8 @@ std::string_view scroll_up_js();
 std::string_view get_capture_clip_js();
 std::string_view scroll_down_by_px_js();
 std::string_view scroll_to_position_js();
+/// A seventh script on the same opening: the empty block at an edge of the content.
+std::string_view extend_scroll_edge_js();
 /// Scripts stored as written.
 std::string_view detect_page_profile_js();
 std::string_view set_document_scroll_element_js();

@@ -50,13 +50,28 @@ ScrollMove scroll_to_saved_position(const browser::Page& page, long long target_
     return move_from(page.evaluate(scroll_to_position_js(), target_top, kScriptLimit));
 }
 
-std::optional<browser::Clip> get_capture_clip_box(const browser::Page& page, CropMode crop) {
+CaptureFrame get_capture_frame(const browser::Page& page, CropMode crop) {
     const Json r = page.evaluate(get_capture_clip_js(), std::string(to_text(crop)), kScriptLimit);
-    if (!r.is_object()) return std::nullopt;
-    browser::Clip clip{json_number(r, "x"), json_number(r, "y"), json_number(r, "width"),
-                       json_number(r, "height")};
-    if (clip.width <= 0 || clip.height <= 0) return std::nullopt;
-    return clip;
+    CaptureFrame frame;
+    if (!r.is_object()) return frame;
+    const auto box = [](const Json& b) {
+        return browser::Clip{json_number(b, "x"), json_number(b, "y"), json_number(b, "width"),
+                             json_number(b, "height")};
+    };
+    if (r.contains("clip") && r["clip"].is_object()) {
+        const browser::Clip clip = box(r["clip"]);
+        if (clip.width > 0 && clip.height > 0) frame.clip = clip;
+    }
+    if (r.contains("view") && r["view"].is_object()) frame.view = box(r["view"]);
+    frame.content_top = json_number(r, "contentTop");
+    frame.info = scroll_info_from_json(r.contains("position") ? r["position"] : Json());
+    return frame;
+}
+
+EdgeRoom extend_scroll_edge(const browser::Page& page, bool at_end, long long px) {
+    const Json r = page.evaluate(extend_scroll_edge_js(),
+                                 Json{{"edge", at_end ? "end" : "start"}, {"px", px}}, kScriptLimit);
+    return {scroll_info_from_json(r), json_int(r, "room")};
 }
 
 std::optional<ComposerPanel> get_chat_composer_top(const browser::Page& page) {

@@ -47,8 +47,23 @@ ScrollMove scroll_up_step(const browser::Page& page);
 /// By `step_px` logical pixels; negative moves up. Clamped to the content.
 ScrollMove scroll_by_pixels(const browser::Page& page, long long step_px);
 ScrollMove scroll_to_saved_position(const browser::Page& page, long long target_top);
-/// The clip of the crop mode without the composer rule, or none for the whole viewport.
-std::optional<browser::Clip> get_capture_clip_box(const browser::Page& page, CropMode crop);
+/// What the clip script measured, in CSS pixels of the viewport.
+struct CaptureFrame {
+    std::optional<browser::Clip> clip;  // the crop mode's clip, without the composer rule; none: the viewport
+    browser::Clip view;                 // the container's visible box less the bars that cover its edges
+    double content_top = 0;             // the viewport row where the container's content box starts
+    ScrollInfo info;                    // the container's position and extent (no text or image counts)
+};
+CaptureFrame get_capture_frame(const browser::Page& page, CropMode crop);
+/// The empty block at one edge of the container's content and the scroll state.
+struct EdgeRoom {
+    ScrollInfo info;
+    long long room = 0;  // the block's height; 0 when there is none
+};
+/// Adds (or grows to `px`) an empty block after the container's content at the
+/// edge `at_end` names, so that rows a fixed bar covers there can be scrolled out
+/// from under it; 0 px only measures the block there is.
+EdgeRoom extend_scroll_edge(const browser::Page& page, bool at_end, long long px);
 std::optional<ComposerPanel> get_chat_composer_top(const browser::Page& page);
 /// Hides floating overlays (also later ones); returns how many are hidden so far.
 int hide_floating_ui(const browser::Page& page);

@@ -8,6 +8,8 @@
 
 namespace tkv::ui {
 namespace {
+// Sentences about rows that may be missing that the finished summary shows in full.
+constexpr std::size_t kMissingRowsShown = 3;
 
 bool flag(const OutputOptions& options, const std::string& key) {
     if (key == "pdf") return options.pdf;
@@ -93,6 +95,7 @@ std::vector<std::string> finished_log_lines(const LastRun& run) {
     if (!run.is_zip_run() && !run.stop_reason.empty()) {
         lines.push_back("Capture direction: " + run.capture_direction);
         lines.push_back(stop_reason_log_text(run.stop_reason));
+        for (const auto& sentence : run.missing_rows) lines.push_back("WARNING: " + sentence);
     }
     lines.emplace_back("Archive finished successfully.");
     lines.emplace_back("Created outputs:");
@@ -125,6 +128,12 @@ std::string format_finished_summary(const LastRun& run) {
             lines.push_back("Requested maximum: " + std::to_string(run.capture_limit) + " screens");
         lines.push_back("Direction: " + run.capture_direction);
         lines.push_back("Stopped: " + stop_reason_summary_text(run.stop_reason));
+        // The message box does not scroll: a few sentences, and the count of the rest.
+        for (std::size_t i = 0; i < run.missing_rows.size() && i < kMissingRowsShown; ++i)
+            lines.push_back("Warning: " + run.missing_rows[i]);
+        if (run.missing_rows.size() > kMissingRowsShown)
+            lines.push_back("Warning: " + std::to_string(run.missing_rows.size() - kMissingRowsShown) +
+                            " more places where rows may be missing are listed in the quality report.");
     }
     lines.push_back("Scroll strategy used: " + or_not_available(run.scroll_strategy_used));
     lines.push_back("Output mode: " + or_not_available(run.output_mode));

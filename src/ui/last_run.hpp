@@ -2,6 +2,7 @@
 // What the last run (or image conversion) produced, as the finish handlers and
 // the Open buttons read it.
 #include <string>
+#include <vector>
 
 #include "model/output_options.hpp"
 
@@ -22,6 +23,8 @@ struct LastRun {
     std::string capture_direction = "down";
     std::string stop_reason;
     long long capture_limit = 0;
+    // One sentence for each stretch of rows the capture knows to be in no screenshot.
+    std::vector<std::string> missing_rows;
     // What the run was asked for, and how OCR ended, so that a selected output
     // that was not produced reads "Failed".
     OutputOptions selected{false, false, false, false, false};

@@ -54,6 +54,7 @@ LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem:
     run.stop_reason = std::string(to_text(r.stop_reason));
     run.capture_limit = r.capture_limit;
     run.ocr_status = std::string(ocr::to_text(r.ocr_status));
+    for (const CoverageGap& gap : r.coverage_gaps) run.missing_rows.push_back(describe(gap));
     return run;
 }
 

@@ -187,15 +187,6 @@ TEST_F(ArchiveFixture, UnreadableSideFilesCountAsEmpty) {
     EXPECT_EQ(state.rich_docx_content, Json::object());
 }
 
-TEST_F(ArchiveFixture, AScrollPositionBeyondWholeNumbersResumesAtTheEnd) {
-    write_capture_progress(names.capture_progress_path(), progress_with(1), Json::array(), rich_with(0));
-    Json record = read_json_file(names.capture_progress_path());
-    record["scroll_top"] = 1e300;
-    write_file_atomic(names.capture_progress_path(), dump_json(record));
-    EXPECT_EQ(load_capture_progress(names.session_dir).progress.scroll_top,
-              std::numeric_limits<long long>::max());
-}
-
 TEST_F(ArchiveFixture, RecordsThatReachOutsideTheArchiveOrAreDamagedAreRefused) {
     struct Case {
         const char* name;
@@ -215,6 +206,10 @@ TEST_F(ArchiveFixture, RecordsThatReachOutsideTheArchiveOrAreDamagedAreRefused) 
         {"status", [](Json& r) { r["status"] = "half_done"; }, "status"},
         {"settings", [](Json& r) { r["capture_settings"]["image_format"] = "bmp"; }, "image_format"},
         {"list", [](Json& r) { r["screenshots"] = "page_0001.png"; }, "not a list"},
+        {"huge scroll", [](Json& r) { r["scroll_top"] = 1e300; },
+         "scroll_top 1e+300 is not a scroll position"},
+        {"negative scroll", [](Json& r) { r["scroll_top"] = -40; },
+         "scroll_top -40 is not a scroll position"},
     };
     const CaptureProgress p = progress_with(1);
     for (const auto& c : cases) {

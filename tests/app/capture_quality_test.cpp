@@ -56,6 +56,32 @@ TEST_F(QualityFixture, ACompleteCaptureIsOkAndRecordsWhatWasMeasured) {
         "- loaded_image_count: 5\n- images_not_loaded: 0\n- body_text_length: 4000");
 }
 
+TEST_F(QualityFixture, RowsKnownMissingAndLateGrowthAreWarningsThatSayWhere) {
+    CaptureCoverage whole;
+    whole.captured_height = 10000;
+    const QualityReport ok =
+        evaluate_capture_quality(pdf, images, at_end, settings, CaptureDirection::Down, whole);
+    EXPECT_EQ(ok.status, QualityStatus::Ok);
+    EXPECT_EQ(ok.checks["grew_after_capture_px"], 0);
+    EXPECT_EQ(ok.checks["coverage_gap_count"], 0);
+
+    CaptureCoverage lossy;
+    lossy.captured_height = 9500;
+    lossy.gaps = {{GapCause::CoveredAtEdge, 9410, 9500, 12}};
+    const QualityReport report =
+        evaluate_capture_quality(pdf, images, at_end, settings, CaptureDirection::Down, lossy);
+    EXPECT_EQ(report.status, QualityStatus::Warning);
+    EXPECT_EQ(
+        report.warnings,
+        (std::vector<std::string>{"The page grew by 500 px after the capture had ended; rows from 9500 px "
+                                  "on may be in no screenshot.",
+                                  "Rows 9410 to 9500 px of the content after screenshot 12 may be missing: a "
+                                  "bar that stays in place covers them at the edge of the content."}));
+    EXPECT_EQ(report.checks["grew_after_capture_px"], 500);
+    EXPECT_EQ(dump_json(report.checks["coverage_gaps"], -1),
+              R"([{"cause":"covered_at_edge","from_px":9410,"to_px":9500,"after_screen":12}])");
+}
+
 TEST_F(QualityFixture, EachShortcomingBecomesAWarning) {
     struct Case {
         const char* name;

@@ -21,9 +21,10 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 
 TEST(CaptureScripts, EachTemplateHoldsTheFinderOnceAndNoPlaceholder) {
     const std::string_view finder = content::find_scroll_element_js();
-    for (const auto text : {content::get_scroll_info_js(), content::scroll_to_top_js(),
-                            content::scroll_up_js(), content::get_capture_clip_js(),
-                            content::scroll_down_by_px_js(), content::scroll_to_position_js()}) {
+    for (const auto text :
+         {content::get_scroll_info_js(), content::scroll_to_top_js(), content::scroll_up_js(),
+          content::get_capture_clip_js(), content::scroll_down_by_px_js(), content::scroll_to_position_js(),
+          content::extend_scroll_edge_js()}) {
         EXPECT_EQ(occurrences(text, finder), 1U);
         EXPECT_EQ(text.find("%s"), std::string_view::npos);
     }
@@ -125,11 +126,24 @@ TEST_F(ScrollScripts, ContentClipLeavesOutAFixedBarThatStillCovers) {
         open("/bar",
              "<!doctype html><body style='margin:0;height:3000px'>"
              "<div style='position:fixed;top:0;left:0;right:0;height:64px;background:#333'></div></body>");
-    const auto clip = content::get_capture_clip_box(page, CropMode::Content);
+    const auto clip = content::get_capture_frame(page, CropMode::Content).clip;
     ASSERT_TRUE(clip.has_value());
     EXPECT_EQ(clip->y, 64);
     EXPECT_EQ(clip->height, 1000 - 64);
-    EXPECT_FALSE(content::get_capture_clip_box(page, CropMode::Full).has_value());
+    // The whole viewport is shot, but the bar still hides what is under it.
+    const auto full = content::get_capture_frame(page, CropMode::Full);
+    EXPECT_FALSE(full.clip.has_value());
+    EXPECT_EQ(full.view.y, 64);
+    EXPECT_EQ(full.view.height, 1000 - 64);
+}
+
+TEST_F(ScrollScripts, BodyTextIsCountedInCharacters) {
+    // Two emoji beyond the basic plane and an accented letter: three characters,
+    // five UTF-16 units.
+    const auto page =
+        open("/emoji", "<!doctype html><body><p>\xF0\x9F\x98\x80\xC3\xA9\xF0\x9F\x8E\x89</p></body>");
+    EXPECT_EQ(content::get_scroll_info(page).bodyTextLength, 3);
+    EXPECT_EQ(json_int(content::detect_scroll_container(page), "bodyTextLength"), 3);
 }
 
 TEST_F(ScrollScripts, ComposerIsAnOverlayNeverAFormInTheText) {

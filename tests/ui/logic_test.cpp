@@ -358,6 +358,24 @@ TEST(FinishedText, ZipRunHasNoCaptureLinesAndSelectedButMissingFails) {
     EXPECT_EQ(finished_log_lines(run)[10], "Scroll strategy used: ");
 }
 
+TEST(FinishedText, RowsThatMayBeMissingAreSaidInTheSummaryAndTheLog) {
+    LastRun run;
+    run.stop_reason = "end_of_content";
+    run.pages = 9;
+    for (int i = 1; i <= 4; ++i) run.missing_rows.push_back("Gap " + std::to_string(i) + " may be missing.");
+    const std::string summary = format_finished_summary(run);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NE(summary.find("Warning: Gap " + std::to_string(i) + " may be missing."), std::string::npos);
+    EXPECT_EQ(summary.find("Gap 4"), std::string::npos);  // the message box stays short
+    EXPECT_NE(
+        summary.find("Warning: 1 more places where rows may be missing are listed in the quality report."),
+        std::string::npos)
+        << summary;
+    const auto lines = finished_log_lines(run);
+    EXPECT_EQ(lines[2], "WARNING: Gap 1 may be missing.");
+    EXPECT_EQ(lines[5], "WARNING: Gap 4 may be missing.");
+}
+
 TEST(LogWriter, PassesWholeLinesOnly) {
     std::vector<std::string> lines;
     GuiLogWriter out([&](const std::string& line) { lines.push_back(line); });

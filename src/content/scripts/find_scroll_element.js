@@ -7,7 +7,10 @@
   const doc = document.scrollingElement || document.documentElement || document.body;
   const vw = window.innerWidth || 1;
   const vh = window.innerHeight || 1;
-  const bodyText = document.body ? (document.body.innerText || '').length : 0;
+  const bodyTextRaw = document.body ? document.body.innerText || '' : '';
+  const bodyText = bodyTextRaw.length;
+  // The length the record reports is in characters: a pair of surrogates is one.
+  const bodyChars = bodyText - (bodyTextRaw.match(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g) || []).length;
   const isReversedStyle = (style) => style.flexDirection === 'column-reverse';
   const measure = (el) => {
     const isDocument = el === doc || el === document.documentElement || el === document.body;
@@ -36,7 +39,7 @@
       isReversed: reversed,
       flexDirection: style.display.includes('flex') ? style.flexDirection : '',
       isTimeline: el.hasAttribute && el.hasAttribute('data-app-action-timeline-scroll'),
-      bodyTextLength: bodyText,
+      bodyTextLength: bodyChars,
       imageCount: images.length,
       loadedImageCount: loaded,
       url: location.href,

@@ -48,6 +48,8 @@
     if (isDocument) window.scrollTo({ top: p, left: window.scrollX, behavior: 'instant' });
     else el.scrollTo({ top: p, left: el.scrollLeft, behavior: 'instant' });
   };
+  // The text's length in characters: a pair of surrogates is one.
+  const codePoints = (text) => text.length - (text.match(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g) || []).length;
   // A move reports positions and extents only; the text and image counts cost a
   // layout of the whole body and are read by the scroll-info script alone.
   const measurements = (withCounts = false) => {
@@ -57,7 +59,7 @@
     if (withCounts) {
       let loaded = 0;
       for (const img of document.images) if (img.complete && img.naturalWidth > 0) loaded += 1;
-      counts.bodyTextLength = document.body ? (document.body.innerText || '').length : 0;
+      counts.bodyTextLength = document.body ? codePoints(document.body.innerText || '') : 0;
       counts.imageCount = document.images.length;
       counts.loadedImageCount = loaded;
     }

@@ -81,8 +81,9 @@ class ExportStage {
         if (options_.docx && mode_ == OutputMode::Advanced) write_basic_docx();
         const auto direction =
             capture_direction_from_text(json_string(r_.rich_docx_content.value, "capture_direction"));
-        auto quality = app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_,
-                                                     settings_, direction.value_or(CaptureDirection::Down));
+        auto quality =
+            app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_, settings_,
+                                          direction.value_or(CaptureDirection::Down), r_.coverage);
         content::note_unblocked_screens(quality, r_.rich_docx_content);
         quality_ = to_json(quality);
         write_analysis();

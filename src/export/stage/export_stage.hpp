@@ -7,6 +7,7 @@
 
 #include "export/ocr/ocr_archive.hpp"
 #include "model/capture_settings.hpp"
+#include "model/coverage_gap.hpp"
 #include "model/output_options.hpp"
 #include "model/rich_content.hpp"
 #include "support/base/json.hpp"
@@ -36,6 +37,7 @@ struct ExportStageRequest {
     OutputMode output_mode = OutputMode::Customer;
     RichContent rich_docx_content;
     Json original_image_sources = Json::array();
+    CaptureCoverage coverage;  // rows the capture knows to be in no screenshot; judged with the quality
 };
 
 /// What the run reports of the stage's work besides the files themselves.

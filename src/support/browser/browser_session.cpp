@@ -22,9 +22,10 @@ constexpr milliseconds kShortCall{10000};
 constexpr milliseconds kProfileReleaseWait{5000};
 
 // Waits up to kProfileReleaseWait for the profile's lock to go; false when it stayed.
-bool wait_for_profile_release(const fs::path& profile) {
+bool wait_for_profile_release(const fs::path& profile, const std::function<void()>& interrupt) {
     const auto deadline = std::chrono::steady_clock::now() + kProfileReleaseWait;
     while (profile_in_use(profile)) {
+        if (interrupt) interrupt();
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(milliseconds(100));
     }
@@ -63,7 +64,7 @@ BrowserSession::BrowserSession(const LaunchOptions& options) {
     if (options.profile_dir.empty()) throw UserError("No browser profile folder was given.");
     const fs::path profile = fs::absolute(options.profile_dir);
     create_private_folder(profile);
-    if (!wait_for_profile_release(profile)) refuse_profile_in_use(profile);
+    if (!wait_for_profile_release(profile, options.interrupt)) refuse_profile_in_use(profile);
     const Json launch = {{"userDataDir", path_to_utf8(profile)},
                          {"executablePath", path_to_utf8(chromium)},
                          {"headless", options.headless},
@@ -72,15 +73,19 @@ BrowserSession::BrowserSession(const LaunchOptions& options) {
     // A second try only when the lock that refused the first has gone since.
     for (int attempt = 1;; ++attempt) {
         connection_ = std::make_shared<BridgeConnection>(BridgeProgram{node, script, bridge_environment()});
+        if (options.interrupt) connection_->set_interrupt(options.interrupt);
         try {
             connection_->call("launch", launch, options.launch_limit);
             return;
         } catch (const std::exception& error) {
             connection_->close(milliseconds(3000));
+            // An interruption (a cancel) is still pending: it leaves as itself, not as a launch failure.
+            if (options.interrupt) options.interrupt();
             const std::string message = error.what();
             if (!is_profile_lock_failure(message))
                 throw EngineError("Chromium could not be started: " + message);
-            if (attempt > 1 || !wait_for_profile_release(profile)) refuse_profile_in_use(profile);
+            if (attempt > 1 || !wait_for_profile_release(profile, options.interrupt))
+                refuse_profile_in_use(profile);
         }
     }
 }

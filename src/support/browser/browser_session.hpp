@@ -24,6 +24,9 @@ struct LaunchOptions {
     std::filesystem::path chromium;  // empty: TKV_CHROMIUM, else chromium on PATH
     std::filesystem::path node;      // empty: TKV_NODE, else node on PATH
     std::chrono::milliseconds launch_limit{60000};
+    /// Called every 100 ms while a held profile is waited for and every 40 ms while
+    /// Chromium starts; what it throws (a cancel) leaves the constructor as it is.
+    std::function<void()> interrupt;
 };
 
 /// Owns the bridge and its browser. Opening creates the profile folder for its

@@ -1,5 +1,6 @@
 #include "support/image/decode.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -128,6 +129,22 @@ ImageHeader read_image_header_from_bytes(std::string_view bytes) {
 
 Image open_image(const std::filesystem::path& path, const OpenOptions& options) {
     return decode(Source{&path, {}}, options);
+}
+
+Image open_image_rows(const std::filesystem::path& path, int first_row, int rows, std::int64_t max_pixels) {
+    const Source source{&path, {}};
+    check_size(source, read_header(source), max_pixels);
+    try {
+        ensure_vips();
+        VImage image = VImage::new_from_file(path_to_utf8(path).c_str(),
+                                             VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        const int top = std::clamp(first_row, 0, image.height());
+        const int height = std::clamp(rows, 0, image.height() - top);
+        if (height == 0) return Image(image.width(), 0, Bands::rgb);
+        return detail::from_vips(to_eight_bit(image.crop(0, top, image.width(), height)));
+    } catch (const vips::VError& error) {
+        throw FileError(source.name() + " could not be decoded: " + vips_message(error) + ".");
+    }
 }
 
 Image decode_image(std::string_view bytes, const OpenOptions& options) {

@@ -53,6 +53,11 @@ ImageHeader read_image_header_from_bytes(std::string_view bytes);
 /// Throws ImageTooLarge after the header check and FileError for a damaged or
 /// truncated file: a picture is decoded whole or not at all.
 Image open_image(const std::filesystem::path& path, const OpenOptions& options = {});
+/// Rows first_row..first_row + rows (clamped to the picture) of a file as stored,
+/// without its orientation, decoded only as far down as they reach: the top of a
+/// tall picture costs little. The same checks and failures as open_image.
+Image open_image_rows(const std::filesystem::path& path, int first_row, int rows,
+                      std::int64_t max_pixels = kDefaultMaxPixels);
 Image decode_image(std::string_view bytes, const OpenOptions& options = {});
 
 }  // namespace tkv::image

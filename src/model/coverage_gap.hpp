@@ -1,0 +1,48 @@
+#pragma once
+// Content that no screenshot of a scrolling capture shows: what the capture could
+// not cover, so that the result says which rows may be missing instead of "ok".
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/base/json.hpp"
+
+namespace tkv {
+
+/// Why rows are in no screenshot: "layout_moved" (the rows that two screens
+/// should share were not found in the earlier one, also after shooting again),
+/// "covered_at_edge" (a bar that stays put covers the last rows and the content
+/// cannot be scrolled out from under it), "grew_after_end" (the content grew after
+/// the capture had judged its edge reached).
+enum class GapCause { LayoutMoved, CoveredAtEdge, GrewAfterEnd };
+std::string_view to_text(GapCause cause);
+std::optional<GapCause> gap_cause_from_text(std::string_view word);
+
+/// Rows from_px..to_px (half-open, CSS pixels from the top of the content as the
+/// page stood when they were found missing) after screenshot `after_screen`
+/// (capture order; 0 before the first).
+struct CoverageGap {
+    GapCause cause = GapCause::LayoutMoved;
+    long long from_px = 0;
+    long long to_px = 0;
+    int after_screen = 0;
+
+    bool operator==(const CoverageGap&) const = default;
+};
+
+/// What a scrolling capture knows about its own coverage when it ends.
+struct CaptureCoverage {
+    std::vector<CoverageGap> gaps;
+    long long captured_height = -1;  // the content's height when the capture ended; -1 unknown
+};
+
+/// One English sentence that says which rows may be missing and why.
+std::string describe(const CoverageGap& gap);
+
+/// {"cause", "from_px", "to_px", "after_screen"}; a list of them.
+Json to_json(const std::vector<CoverageGap>& gaps);
+/// Lenient: entries that are not records or have an unknown cause are skipped.
+std::vector<CoverageGap> coverage_gaps_from_json(const Json& value);
+
+}  // namespace tkv
