@@ -77,7 +77,7 @@ TEST_P(RealLayoutPage, KeepsEveryPassageOnceInOrder) {
     const auto& [layout, direction] = GetParam();
     auto page = open(std::string("/") + layout.name + "-" + direction, layout.page);
     detect_scroll_container(page);
-    const auto clip = get_capture_clip_box(page, CropMode::Content).value_or(kWholeViewport);
+    const auto clip = get_capture_frame(page, CropMode::Content).clip.value_or(kWholeViewport);
     const auto step = static_cast<long long>(clip.height) - kOverlapPx;
     MergedRichContent merged;
     capture_all(page, merged, direction == "down" ? 0 : max_scroll(page), step, direction, clip);
