@@ -162,11 +162,23 @@ class TextWriter {
     const PieceText* piece_text_;
 };
 
+// text::trim, reading only the end of a long text that ends in an ASCII character.
+std::string trimmed(std::string_view out) {
+    auto kept = text::trim_left(out);
+    auto end = kept.size();
+    while (end > 0 && static_cast<unsigned char>(kept[end - 1]) < 0x80 &&
+           text::is_space(static_cast<char32_t>(kept[end - 1])))
+        --end;
+    if (end > 0 && static_cast<unsigned char>(kept[end - 1]) >= 0x80) return text::trim_right(kept);
+    kept.resize(end);
+    return kept;
+}
+
 std::string text_of(html::Node root, bool itself, bool open, const PieceText* piece_text) {
     TextWriter writer(open, piece_text);
     walk(
-        root, [&](html::Node node) { return writer.enter(node); }, [&](html::Node node) { writer.leave(node); },
-        itself);
+        root, [&](html::Node node) { return writer.enter(node); },
+        [&](html::Node node) { writer.leave(node); }, itself);
     return std::move(writer.out());
 }
 
@@ -188,7 +200,7 @@ FormulaCounts& operator+=(FormulaCounts& sum, const FormulaCounts& more) {
 }
 
 std::string block_text_fallback(html::Node root) {
-    return text::trim(text_of(root, false, false, nullptr));
+    return trimmed(text_of(root, false, false, nullptr));
 }
 
 std::string piece_text_fallback(html::Node piece, bool open) {
@@ -196,7 +208,7 @@ std::string piece_text_fallback(html::Node piece, bool open) {
 }
 
 std::string block_text_fallback(html::Node root, const PieceText& piece_text) {
-    return text::trim(text_of(root, false, false, &piece_text));
+    return trimmed(text_of(root, false, false, &piece_text));
 }
 
 }  // namespace tkv::content

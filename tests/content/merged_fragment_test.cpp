@@ -238,7 +238,7 @@ TEST(MergedFragment, JoinsScreenAfterScreenLikeJoiningTheTextsAgain) {
             const auto text = "p" + std::to_string(p % 10) + "text";
             const bool head = p == first + 7 && p < 59;
             const bool tail = p == first && p > 0;
-            const auto cut = head ? span(key + ".0", 0, 3, text.substr(0, 3))
+            const auto cut = head   ? span(key + ".0", 0, 3, text.substr(0, 3))
                              : tail ? span(key + ".0", 3, 6, text.substr(3))
                                     : span(key + ".0", 0, 6, text);
             html += paragraph(key, cut + "<b data-tkv-node-key=\"" + key + ".1\">" +
