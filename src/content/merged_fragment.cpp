@@ -308,10 +308,12 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
             const auto a = read_span(existing);
             const auto b = read_span(child);
             if (a && b && same_text_in_overlap(*a, *b)) {
+                // A top-level text holder's children are replaced: none may stay a piece.
+                if (depth == 0)
+                    for (auto node = existing.first_child(); node; node = node.next_sibling())
+                        pieces_.erase(node.raw());
                 join_spans(*a, *b);
                 touched(existing, depth + 1);
-                // A top-level text holder got a new text node: forget every piece.
-                if (depth == 0) pieces_.clear();
                 follow(child, existing);
                 continue;
             }
@@ -334,7 +336,7 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
 }
 
 void MergedFragment::touched(html::Node node, std::size_t depth) {
-    if (depth == 2) pieces_.erase(node.raw());
+    if (depth == 1 || depth == 2) pieces_.erase(node.raw());
 }
 
 std::string MergedFragment::html() const {
@@ -345,6 +347,13 @@ std::string MergedFragment::html() const {
             whole();
             continue;
         }
+        // A top-level element that no join touched since it was written is written as then.
+        auto& written = piece(top).html;
+        if (written) {
+            out += *written;
+            continue;
+        }
+        const auto from = out.size();
         // The element's own tags, from a copy without its children.
         html::Document bare;
         auto copy = bare.root().append_element(top.name());
@@ -366,6 +375,7 @@ std::string MergedFragment::html() const {
             out += *kept;
         }
         out += close;
+        written = out.substr(from);
     }
     return out;
 }

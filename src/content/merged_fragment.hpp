@@ -65,13 +65,14 @@ class MergedFragment {
     // Indexes `node` under its key and its page node id.
     static void remember(Level& level, html::Node node);
 
-    // Forgets the HTML of `node` when it is a child of a top-level element (`depth` 2).
+    // Forgets what `node` gave when it is a top-level element (`depth` 1) or a child of one (2).
     void touched(html::Node node, std::size_t depth);
 
     html::Document document_;
     std::unordered_map<const void*, std::unique_ptr<Level>> levels_;
     // What each child of a top-level element gives, as of its last change: its
-    // HTML, its text after a line without and with text, its formula counts. The
+    // HTML, its text after a line without and with text, its formula counts (of a
+    // top-level element itself, its HTML only). The
     // tree only grows and never frees an element, so a key names one node for good.
     struct Piece {
         std::optional<std::string> html;
