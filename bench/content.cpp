@@ -63,6 +63,8 @@ int rich_content_merge(const std::vector<std::string>& args) {
     double record_ms = 0;
     double saved_first = 1e300;
     double saved_last = 1e300;
+    double up_to_date_first = 0;
+    double up_to_date_last = 0;
     for (int round = 0; round < 3; ++round) {
         content::MergedRichContent merged;
         double first = 0;
@@ -92,11 +94,13 @@ int rich_content_merge(const std::vector<std::string>& args) {
             auto input = inputs[static_cast<std::size_t>(s)];
             merged.merge(std::move(input));
             const auto begin = std::chrono::steady_clock::now();
-            const auto text = dump_json(merged.record().value);
+            const auto& record = merged.record();
+            const auto brought = milliseconds(std::chrono::steady_clock::now() - begin);
+            const auto text = dump_json(record.value);
             const auto spent = milliseconds(std::chrono::steady_clock::now() - begin);
             if (text.empty()) return 1;
-            if (s < kWindow) first += spent;
-            if (s >= screens - kWindow) last += spent;
+            if (s < kWindow) first += spent, up_to_date_first += brought;
+            if (s >= screens - kWindow) last += spent, up_to_date_last += brought;
         }
         saved_first = first;
         saved_last = last;
@@ -104,9 +108,10 @@ int rich_content_merge(const std::vector<std::string>& args) {
     const double ratio = best_last / best_first;
     std::printf(
         "{\"screens\": %d, \"first_%d_ms\": %.3f, \"last_%d_ms\": %.3f, \"ratio\": %.3f, "
-        "\"record_ms\": %.3f, \"progress_record_first_%d_ms\": %.3f, \"progress_record_last_%d_ms\": %.3f}\n",
+        "\"record_ms\": %.3f, \"progress_record_first_%d_ms\": %.3f, \"progress_record_last_%d_ms\": %.3f, "
+        "\"up_to_date_first_%d_ms\": %.3f, \"up_to_date_last_%d_ms\": %.3f}\n",
         screens, kWindow, best_first, kWindow, best_last, ratio, record_ms, kWindow, saved_first, kWindow,
-        saved_last);
+        saved_last, kWindow, up_to_date_first, kWindow, up_to_date_last);
     return ratio <= kAllowedRatio ? 0 : 1;
 }
 

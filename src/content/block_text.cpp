@@ -30,6 +30,7 @@ bool ends_with_line(html::Node element) {
 // read "captionitem". Each call reads only what was added since the last one.
 class OpenLine {
   public:
+    explicit OpenLine(bool open = false) : open_(open) {}
     bool operator()(std::string_view out) {
         for (auto i = out.size(); i > checked_; --i) {
             const char c = out[i - 1];
@@ -59,15 +60,19 @@ bool has_later_cell(html::Node cell) {
 
 // Walks the tree in document order without recursion: `enter` sees each node
 // and says whether to descend, `leave` sees each element after its content.
+// `root` itself is seen too when `itself`.
 template <typename Enter, typename Leave>
-void walk(html::Node root, Enter enter, Leave leave) {
+void walk(html::Node root, Enter enter, Leave leave, bool itself = false) {
     struct Frame {
         html::Node node;
         bool entered;
     };
     std::vector<Frame> stack;
-    for (auto child = root.last_child(); child; child = child.previous_sibling())
-        stack.push_back({child, false});
+    if (itself)
+        stack.push_back({root, false});
+    else
+        for (auto child = root.last_child(); child; child = child.previous_sibling())
+            stack.push_back({child, false});
     while (!stack.empty()) {
         auto& frame = stack.back();
         if (frame.entered) {
@@ -89,7 +94,9 @@ void walk(html::Node root, Enter enter, Leave leave) {
 
 }  // namespace
 
-FormulaCounts count_formulas(html::Node root) {
+namespace {
+
+FormulaCounts counts_in(html::Node root, bool itself) {
     FormulaCounts counts;
     long long open_markers = 0;
     walk(
@@ -106,36 +113,102 @@ FormulaCounts count_formulas(html::Node root) {
         },
         [&](html::Node node) {
             if (open_markers > 0 && node.has_attr(kMathMarker)) --open_markers;
-        });
+        },
+        itself);
     return counts;
 }
 
-std::string block_text_fallback(html::Node root) {
-    std::string out;
-    OpenLine open_line;
+// Writes the text fallback as the walk sees the nodes. A piece (a child of a
+// top-level element) is written by `piece_text` when one is given.
+class TextWriter {
+  public:
+    TextWriter(bool open, const PieceText* piece_text) : open_line_(open), piece_text_(piece_text) {}
+
+    bool enter(html::Node node) {
+        if (node.is_text()) {
+            out_ += node.value();
+            return false;
+        }
+        if (!node.is_element()) return false;
+        if (is_piece(node)) {
+            out_ += (*piece_text_)(node, open_line_(out_));
+            return false;
+        }
+        if (open_line_(out_) && ends_with_line(node)) out_ += "\n";
+        if (node.has_attr(kMathMarker)) {
+            const auto tex = node.attr("data-tkv-math-tex");
+            out_ += tex.empty() ? node.text() : tex;
+            return false;
+        }
+        if (node.is("br")) out_ += "\n";
+        return true;
+    }
+    void leave(html::Node node) {
+        if (!node.is_element() || is_piece(node)) return;
+        if (is_cell(node) && !node.has_attr(kMathMarker) && has_later_cell(node)) out_ += "\t";
+        if (ends_with_line(node)) out_ += "\n";
+    }
+    std::string& out() { return out_; }
+
+  private:
+    bool is_piece(html::Node node) const {
+        if (!piece_text_) return false;
+        const auto top = node.parent();
+        return top && top.is_element() && top.parent() && top.parent().kind() == html::NodeKind::document;
+    }
+
+    std::string out_;
+    OpenLine open_line_;
+    const PieceText* piece_text_;
+};
+
+// text::trim, reading only the end of a long text that ends in an ASCII character.
+std::string trimmed(std::string_view out) {
+    auto kept = text::trim_left(out);
+    auto end = kept.size();
+    while (end > 0 && static_cast<unsigned char>(kept[end - 1]) < 0x80 &&
+           text::is_space(static_cast<char32_t>(kept[end - 1])))
+        --end;
+    if (end > 0 && static_cast<unsigned char>(kept[end - 1]) >= 0x80) return text::trim_right(kept);
+    kept.resize(end);
+    return kept;
+}
+
+std::string text_of(html::Node root, bool itself, bool open, const PieceText* piece_text) {
+    TextWriter writer(open, piece_text);
     walk(
-        root,
-        [&](html::Node node) {
-            if (node.is_text()) {
-                out += node.value();
-                return false;
-            }
-            if (!node.is_element()) return false;
-            if (open_line(out) && ends_with_line(node)) out += "\n";
-            if (node.has_attr(kMathMarker)) {
-                const auto tex = node.attr("data-tkv-math-tex");
-                out += tex.empty() ? node.text() : tex;
-                return false;
-            }
-            if (node.is("br")) out += "\n";
-            return true;
-        },
-        [&](html::Node node) {
-            if (!node.is_element()) return;
-            if (is_cell(node) && !node.has_attr(kMathMarker) && has_later_cell(node)) out += "\t";
-            if (ends_with_line(node)) out += "\n";
-        });
-    return text::trim(out);
+        root, [&](html::Node node) { return writer.enter(node); },
+        [&](html::Node node) { writer.leave(node); }, itself);
+    return std::move(writer.out());
+}
+
+}  // namespace
+
+FormulaCounts count_formulas(html::Node root) {
+    return counts_in(root, false);
+}
+
+FormulaCounts count_formulas_of(html::Node node) {
+    return counts_in(node, true);
+}
+
+FormulaCounts& operator+=(FormulaCounts& sum, const FormulaCounts& more) {
+    sum.math += more.math;
+    sum.mathml += more.mathml;
+    sum.visual += more.visual;
+    return sum;
+}
+
+std::string block_text_fallback(html::Node root) {
+    return trimmed(text_of(root, false, false, nullptr));
+}
+
+std::string piece_text_fallback(html::Node piece, bool open) {
+    return text_of(piece, true, open, nullptr);
+}
+
+std::string block_text_fallback(html::Node root, const PieceText& piece_text) {
+    return trimmed(text_of(root, false, false, &piece_text));
 }
 
 }  // namespace tkv::content

@@ -298,6 +298,7 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
             }
             const auto node = place_new(left, level, child, anchor, child.next_sibling());
             remember(level, node);
+            touched(node, depth + 1);
             follow(child, node);
             continue;
         }
@@ -307,13 +308,19 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
             const auto a = read_span(existing);
             const auto b = read_span(child);
             if (a && b && same_text_in_overlap(*a, *b)) {
+                // A top-level text holder's children are replaced: none may stay a piece.
+                if (depth == 0)
+                    for (auto node = existing.first_child(); node; node = node.next_sibling())
+                        pieces_.erase(node.raw());
                 join_spans(*a, *b);
+                touched(existing, depth + 1);
                 follow(child, existing);
                 continue;
             }
         } else if (!child_is_span && !existing_is_span) {
             if (existing.has_attr("data-tkv-math") || existing.name() == child.name()) {
                 if (!existing.has_attr("data-tkv-math")) merge_level(existing, child, depth + 1);
+                touched(existing, depth + 1);
                 follow(child, existing);
                 continue;
             }
@@ -323,8 +330,54 @@ void MergedFragment::merge_level(html::Node left, html::Node right, std::size_t 
         // taking the key for the screens that follow.
         const auto node = place_new(left, level, child, anchor ? anchor : existing, child.next_sibling());
         remember(level, node);
+        touched(node, depth + 1);
         anchor = node;
     }
+}
+
+void MergedFragment::touched(html::Node node, std::size_t depth) {
+    if (depth == 1 || depth == 2) pieces_.erase(node.raw());
+}
+
+std::string MergedFragment::html() const {
+    std::string out;
+    for (auto top = document_.root().first_child(); top; top = top.next_sibling()) {
+        const auto whole = [&] { out += top.outer_html(); };
+        if (!top.is_element() || !top.first_child()) {
+            whole();
+            continue;
+        }
+        // A top-level element that no join touched since it was written is written as then.
+        auto& written = piece(top).html;
+        if (written) {
+            out += *written;
+            continue;
+        }
+        const auto from = out.size();
+        // The element's own tags, from a copy without its children.
+        html::Document bare;
+        auto copy = bare.root().append_element(top.name());
+        for (const auto& attribute : top.attributes()) copy.set_attr(attribute.name, attribute.value);
+        const auto tags = copy.outer_html();
+        const auto close = "</" + std::string(top.name()) + ">";
+        if (!tags.ends_with(close)) {
+            whole();
+            continue;
+        }
+        out.append(tags, 0, tags.size() - close.size());
+        for (auto piece = top.first_child(); piece; piece = piece.next_sibling()) {
+            if (!piece.is_element()) {
+                out += piece.outer_html();
+                continue;
+            }
+            auto& kept = this->piece(piece).html;
+            if (!kept) kept = piece.outer_html();
+            out += *kept;
+        }
+        out += close;
+        written = out.substr(from);
+    }
+    return out;
 }
 
 void MergedFragment::merge(html::Node current) {
@@ -335,6 +388,36 @@ void MergedFragment::merge(html::Node current) {
 void MergedFragment::merge(std::string_view current) {
     const auto parsed = html::Document::parse(current);
     merge(parsed.root());
+}
+
+std::string MergedFragment::text_fallback() const {
+    return block_text_fallback(document_.root(), [this](html::Node node, bool open) {
+        // A cell's tab depends on the cells after it.
+        if (node.is("td") || node.is("th")) return piece_text_fallback(node, open);
+        auto& kept = piece(node).text[open ? 1 : 0];
+        if (!kept) kept = piece_text_fallback(node, open);
+        return *kept;
+    });
+}
+
+FormulaCounts MergedFragment::formula_counts() const {
+    FormulaCounts counts;
+    for (auto top = document_.root().first_child(); top; top = top.next_sibling()) {
+        // Inside a marker, math elements count as its MathML.
+        if (!top.is_element() || top.has_attr("data-tkv-math") || top.is("math")) {
+            counts += count_formulas_of(top);
+            continue;
+        }
+        if (top.has_attr("data-tkv-math-rendering") && top.attr("data-tkv-math-rendering") == "katex")
+            ++counts.visual;
+        for (auto node = top.first_child(); node; node = node.next_sibling()) {
+            if (!node.is_element()) continue;
+            auto& kept = piece(node).counts;
+            if (!kept) kept = count_formulas_of(node);
+            counts += *kept;
+        }
+    }
+    return counts;
 }
 
 }  // namespace tkv::content

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "content/block_text.hpp"
 #include "support/html/html.hpp"
 
 namespace tkv::content {
@@ -32,8 +33,15 @@ class MergedFragment {
     /// Parses `current` and joins it.
     void merge(std::string_view current);
 
-    /// The joined fragment as HTML.
-    std::string html() const { return document_.html(); }
+    /// The joined fragment as HTML, the same as serialising the whole tree. Each
+    /// child of a top-level element (a passage of a document, say) is serialised
+    /// again only after a join touched it, so that a long document costs what
+    /// the last screens changed and one copy of the text.
+    std::string html() const;
+    /// block_text_fallback and count_formulas of the joined tree, each piece
+    /// read again only after a join touched it, as for html().
+    std::string text_fallback() const;
+    FormulaCounts formula_counts() const;
     /// The joined tree's document node, for reading only.
     html::Node root() const { return document_.root(); }
 
@@ -57,8 +65,22 @@ class MergedFragment {
     // Indexes `node` under its key and its page node id.
     static void remember(Level& level, html::Node node);
 
+    // Forgets what `node` gave when it is a top-level element (`depth` 1) or a child of one (2).
+    void touched(html::Node node, std::size_t depth);
+
     html::Document document_;
     std::unordered_map<const void*, std::unique_ptr<Level>> levels_;
+    // What each child of a top-level element gives, as of its last change: its
+    // HTML, its text after a line without and with text, its formula counts (of a
+    // top-level element itself, its HTML only). The
+    // tree only grows and never frees an element, so a key names one node for good.
+    struct Piece {
+        std::optional<std::string> html;
+        std::optional<std::string> text[2];
+        std::optional<FormulaCounts> counts;
+    };
+    Piece& piece(html::Node node) const { return pieces_[node.raw()]; }
+    mutable std::unordered_map<const void*, Piece> pieces_;
 };
 
 }  // namespace tkv::content

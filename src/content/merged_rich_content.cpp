@@ -267,13 +267,12 @@ void MergedRichContent::merge_into(Block& existing, Json& incoming, long long& a
 void MergedRichContent::bring_up_to_date(Block& block) {
     if (!block.stale || !block.tree) return;
     auto& record = block.record;
-    const auto root = block.tree->root();
     record["html"] = block.tree->html();
-    const auto counts = count_formulas(root);
+    const auto counts = block.tree->formula_counts();
     record["math_count"] = counts.math;
     record["mathml_count"] = counts.mathml;
     record["math_visual_count"] = counts.visual;
-    record["text_fallback"] = block_text_fallback(root);
+    record["text_fallback"] = block.tree->text_fallback();
     block.stale = false;
 }
 

@@ -204,7 +204,8 @@ TEST(MergedFragment, DropsBareTextOfTheLaterFragmentAndKeepsNestedOrder) {
 TEST(MergedFragment, JoinsScreenAfterScreenLikeJoiningTheTextsAgain) {
     // A document of 60 paragraphs, each of two text nodes, seen on screens of 8
     // paragraphs that overlap by one, upward and then downward: the kept tree
-    // must give what joining the serialised texts from scratch gives.
+    // must give what joining the serialised texts from scratch gives, also
+    // where a root element holds them.
     auto screen = [](int first) {
         std::string html;
         for (int p = first; p < first + 8 && p < 60; ++p) {
@@ -225,6 +226,32 @@ TEST(MergedFragment, JoinsScreenAfterScreenLikeJoiningTheTextsAgain) {
     std::string expected;
     for (int p = 0; p < 60; ++p) expected += screen(p).substr(0, screen(p).find("</p>") + 4);
     EXPECT_EQ(kept.html(), expected);
+
+    // Downward screens inside the document's root element, read after every
+    // join, each cutting its last paragraph's first text in two: a paragraph
+    // that a later screen completes is serialised again.
+    const std::string open = "<article data-tkv-node-key=\"0\" class=\"post\">";
+    auto cut_screen = [&](int first) {
+        std::string html;
+        for (int p = first; p < first + 8 && p < 60; ++p) {
+            const auto key = "0." + std::to_string(p);
+            const auto text = "p" + std::to_string(p % 10) + "text";
+            const bool head = p == first + 7 && p < 59;
+            const bool tail = p == first && p > 0;
+            const auto cut = head   ? span(key + ".0", 0, 3, text.substr(0, 3))
+                             : tail ? span(key + ".0", 3, 6, text.substr(3))
+                                    : span(key + ".0", 0, 6, text);
+            html += paragraph(key, cut + "<b data-tkv-node-key=\"" + key + ".1\">" +
+                                       span(key + ".1.0", 0, 4, "bold") + "</b>");
+        }
+        return open + html + "</article>";
+    };
+    MergedFragment wrapped(cut_screen(0));
+    for (int first = 7; first < 60; first += 7) {
+        EXPECT_EQ(wrapped.html(), wrapped.root().inner_html()) << "before the screen from " << first;
+        wrapped.merge(cut_screen(first));
+    }
+    EXPECT_EQ(wrapped.html(), open + expected + "</article>");
 }
 
 TEST(MergedFragment, RefusesFragmentsNestedDeeperThanTheParserAllows) {

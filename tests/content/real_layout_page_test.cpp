@@ -1,7 +1,8 @@
 // Pages laid out as sites lay them out, in real Chromium: an app shell whose
 // content scrolls in a fixed pane, virtualised lists that create rows by key or
 // reuse a pool of row elements (also as a chat without message ids), documents
-// whose root changes while they are captured, and boxes that scroll sideways.
+// whose root changes while they are captured, a long article of block siblings
+// in normal flow, and boxes that scroll sideways.
 // Screens step by the real step (the clip's height less the 10 px overlap) and
 // their edges fall in the padding between passages, so that no two screens
 // share a line. Every passage is numbered: one comparison finds what was lost,
@@ -52,6 +53,7 @@ std::vector<Layout> layouts() {
     using namespace tkv::testing;
     return {
         {"app_shell", app_shell_page(80, kPaneRowPx), 80, "document", 1, false, "Shell note"},
+        {"flow_article", flow_article_page(300, kRowPx), 300, "document", 1},
         {"keyed_list", virtual_list_page(ListRows::Keyed, 150, kRowPx), 150, "document", 1},
         {"pool_data_list", virtual_list_page(ListRows::PoolData, 150, kRowPx), 150, "document", 1},
         {"pool_text_list", virtual_list_page(ListRows::PoolText, 150, kRowPx), 150, "document", 1},

@@ -55,6 +55,11 @@ function tkvNodeNumber(globalName, node) {
   }
   if (registry.numbered.has(node)) return registry.token + ":" + registry.ids.get(node);
   registry.numbered.add(node);
+  // A node numbered since the page last changed holds what it held then.
+  if (!(registry.heldAt instanceof WeakMap)) registry.heldAt = new WeakMap();
+  if (tkvFlow && tkvFlow.quiet && registry.ids.has(node) && registry.heldAt.get(node) === tkvFlow.epoch)
+    return registry.token + ":" + registry.ids.get(node);
+  if (tkvFlow) registry.heldAt.set(node, tkvFlow.epoch);
   if (tkvNodeReplaced(registry, node) || !registry.ids.has(node)) {
     registry.ids.set(node, registry.next);
     registry.next += 1;
@@ -112,6 +117,141 @@ function tkvNodeReplaced(registry, node) {
   }
   verdicts.set(node, replaced);
   return replaced;
+}
+
+// A long page lays out most of its passages as block siblings in normal flow:
+// their boxes follow one another down the page in page order. For such a list the
+// screen's passages are found by a binary search over the siblings, so that a
+// screen reads a few dozen boxes however long the page grows, and the siblings
+// above and below it are known to lie outside without reading theirs. Whether a
+// list is such a list is decided once, by reading every sibling's box and style,
+// and holds until the page changes: any change of the page's nodes, attributes or
+// text (seen by a MutationObserver kept in the page between screens), a font that
+// loads or a resized window forgets every decision. A picture that loads keeps
+// the order of the boxes, but may make a sibling of fixed height overflow: that
+// sibling's list is looked at again. A list whose decision was made on a screen
+// after which the page changed is decided again only once the page is quiet, so
+// that a page that changes at every screen pays what it paid before.
+const VISIBLE_CLONE_FLOW_MIN_CHILDREN = 64;
+// Sibling boxes may overlap by rounding only.
+const VISIBLE_CLONE_FLOW_SLACK_PX = 0.5;
+const tkvFlow = (() => {
+  if (!bounds || typeof MutationObserver !== "function") return null;
+  let state = window.__tkvFlow;
+  if (!state || !(state.lists instanceof WeakMap) || !(state.observer instanceof MutationObserver)) {
+    // The observer's callback takes the records that a microtask delivers; those
+    // still queued are taken below.
+    state = { lists: new WeakMap(), epoch: 0, changed: true, loaded: [] };
+    state.observer = new MutationObserver(() => (state.changed = true));
+    state.observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+    document.addEventListener("load", (event) => state.loaded.push(event.target), true);
+    window.addEventListener("resize", () => (state.changed = true), true);
+    if (document.fonts && document.fonts.addEventListener)
+      document.fonts.addEventListener("loadingdone", () => (state.changed = true));
+    window.__tkvFlow = state;
+  }
+  const mutated = state.observer.takeRecords().length > 0;
+  state.quiet = !mutated && !state.changed;
+  if (!state.quiet) state.epoch += 1;
+  state.changed = false;
+  const loaded = state.loaded;
+  state.loaded = [];
+  if (state.quiet) {
+    for (const target of loaded) {
+      for (let node = target; node && node.parentElement; node = node.parentElement) {
+        const list = state.lists.get(node.parentElement);
+        if (list && list.epoch === state.epoch && visibleCloneOverflows(node, true, false))
+          state.lists.delete(node.parentElement);
+      }
+    }
+  }
+  return state;
+})();
+
+// Whether `parent` (of computed style `style`) lays out its children as block
+// boxes in normal flow, one below the other in page order: then the element
+// children's indices in `children`, else null.
+function visibleCloneFlowList(parent, style, children) {
+  if (!tkvFlow || children.length < VISIBLE_CLONE_FLOW_MIN_CHILDREN) return null;
+  const known = tkvFlow.lists.get(parent);
+  if (known && known.epoch === tkvFlow.epoch) return known.elements;
+  if (!tkvFlow.quiet) return null;
+  let elements = null;
+  const flowing = ["block", "flow-root", "list-item", "table-row-group"].includes(style.display);
+  if (flowing && style.columnCount === "auto" && style.columnWidth === "auto") elements = visibleCloneFlowOrder(children);
+  tkvFlow.lists.set(parent, { epoch: tkvFlow.epoch, elements: elements });
+  return elements;
+}
+
+const VISIBLE_CLONE_FLOW_DISPLAYS = new Set(["block", "flow-root", "list-item", "table", "flex", "grid", "table-row", "none"]);
+function visibleCloneFlowOrder(children) {
+  const elements = [];
+  let bottom = -Infinity;
+  for (let i = 0; i < children.length; i++) {
+    const child = children[i];
+    if (child.nodeType === Node.COMMENT_NODE || visibleCloneIsBlank(child)) continue;
+    if (child.nodeType !== Node.ELEMENT_NODE) return null;
+    const style = getComputedStyle(child);
+    if (!VISIBLE_CLONE_FLOW_DISPLAYS.has(style.display)) return null;
+    if (style.display !== "none") {
+      if (style.position !== "static" && style.position !== "relative") return null;
+      if (style.float !== "none" || style.transform !== "none") return null;
+      if (style.translate !== "none" || style.rotate !== "none" || style.scale !== "none") return null;
+      const rect = child.getBoundingClientRect();
+      // A box of no size at all shows no place in the flow.
+      if (!(rect.width > 0 || rect.height > 0)) return null;
+      if (rect.top < bottom - VISIBLE_CLONE_FLOW_SLACK_PX || rect.bottom < rect.top) return null;
+      if (visibleCloneOverflows(child, true, false)) return null;
+      bottom = rect.bottom;
+    }
+    elements.push(i);
+  }
+  return elements;
+}
+
+// The ranges of `children` (indices, both ends included) whose elements lie
+// wholly above or below the clip, found by binary search over `elements`, the
+// element children of a flow list. The sibling next to the screen's first and
+// last is always looked at, and so is any sibling that the screen's hit test found.
+function visibleCloneFlowSkips(children, elements) {
+  const boxAt = (k) => {
+    for (; k < elements.length; k++) {
+      const rect = children[elements[k]].getBoundingClientRect();
+      if (rect.width > 0 || rect.height > 0) return rect;
+    }
+    return null;
+  };
+  // The first element whose box (or the next box) reaches below the clip's top.
+  const search = (test) => {
+    let lo = 0;
+    let hi = elements.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      const rect = boxAt(mid);
+      if (rect && !test(rect)) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  };
+  let first = search((rect) => rect.bottom > bounds.top) - 1;
+  let last = search((rect) => rect.top >= bounds.bottom);
+  const parent = children[elements[0]].parentNode;
+  const shown = visibleCloneShown();
+  if (first > 0 || last < elements.length - 1) {
+    const position = new Map();
+    for (const hit of shown) {
+      if (hit.parentNode !== parent) continue;
+      if (!position.size) elements.forEach((index, k) => position.set(children[index], k));
+      const k = position.get(hit);
+      if (k === undefined) continue;
+      first = Math.min(first, k - 1);
+      last = Math.max(last, k + 1);
+    }
+  }
+  const skips = [];
+  if (first > 0) skips.push({ from: elements[0], to: elements[first - 1] });
+  if (last < elements.length - 1) skips.push({ from: elements[last + 1], to: elements[elements.length - 1] });
+  return skips;
 }
 
 function visibleCloneNodeId(node) {
@@ -183,6 +323,15 @@ function intersects(rect) {
 // Walks the elements under `root` without recursion and throws when they nest
 // deeper than the limit.
 function checkNestingDepth(root) {
+  // A tree that passed and has not changed since passes again.
+  if (tkvFlow) {
+    if (!(tkvFlow.checked instanceof WeakMap)) tkvFlow.checked = new WeakMap();
+    if (tkvFlow.quiet && tkvFlow.checked.get(root) === tkvFlow.epoch) return;
+  }
+  checkNestingDepthOnce(root);
+  if (tkvFlow) tkvFlow.checked.set(root, tkvFlow.epoch);
+}
+function checkNestingDepthOnce(root) {
   let current = root;
   let depth = 0;
   while (current) {
@@ -386,6 +535,10 @@ function visibleCloneElement(node, path, depth) {
       return outside[i];
     };
     const showsNothing = (j) => children[j].nodeType === Node.COMMENT_NODE || visibleCloneIsBlank(children[j]);
+    const flowList = visibleCloneFlowList(node, style, children);
+    const skips = flowList && flowList.length ? visibleCloneFlowSkips(children, flowList) : [];
+    for (const skip of skips) outside[skip.from] = outside[skip.to] = true;
+    let skipping = 0;
     const sideways =
       (style.overflowX === "auto" || style.overflowX === "scroll") && node.scrollWidth > node.clientWidth + 1;
     if (sideways) visibleCloneSideways++;
@@ -395,6 +548,12 @@ function visibleCloneElement(node, path, depth) {
     let kept = 0;
     try {
       for (let i = 0; i < children.length; i++) {
+        if (skipping < skips.length && i === skips[skipping].from) {
+          // Siblings wholly above or below the clip, and the blank text between them.
+          i = skips[skipping++].to;
+          before = i;
+          continue;
+        }
         const child = children[i];
         const childPath = path + "." + i;
         let childCopy = null;
