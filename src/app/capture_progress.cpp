@@ -7,6 +7,7 @@
 
 #include "app/app_info.hpp"
 #include "app/archive_names.hpp"
+#include "model/word_table.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
@@ -20,7 +21,7 @@ namespace {
 // Far beyond the tallest page a browser lays out, and well within a whole number.
 constexpr long long kMaxScrollTopPx = 1'000'000'000;
 
-constexpr std::array<std::pair<ProgressStatus, std::string_view>, 6> kStatuses{{
+constexpr WordTable<ProgressStatus, 6> kStatuses{{
     {ProgressStatus::CaptureRunning, "capture_running"},
     {ProgressStatus::PageCaptured, "page_captured"},
     {ProgressStatus::ScrollPositionSaved, "scroll_position_saved"},
@@ -264,15 +265,11 @@ std::vector<fs::path> read_screenshot_paths(const RecordReader& reader, const Js
 }  // namespace
 
 std::string_view to_text(ProgressStatus status) {
-    for (const auto& [s, word] : kStatuses)
-        if (s == status) return word;
-    return "capture_running";
+    return word_of(kStatuses, status);
 }
 
 std::optional<ProgressStatus> progress_status_from_text(std::string_view word) {
-    for (const auto& [s, w] : kStatuses)
-        if (w == word) return s;
-    return std::nullopt;
+    return value_of(kStatuses, word);
 }
 
 void write_capture_progress(const fs::path& progress_path, const CaptureProgress& progress,

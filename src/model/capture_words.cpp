@@ -1,27 +1,9 @@
 #include "model/capture_words.hpp"
 
-#include <array>
-#include <utility>
+#include "model/word_table.hpp"
 
 namespace tkv {
 namespace {
-
-template <class E, std::size_t N>
-using WordTable = std::array<std::pair<E, std::string_view>, N>;
-
-template <class E, std::size_t N>
-std::string_view word_of(const WordTable<E, N>& table, E value) {
-    for (const auto& [e, word] : table)
-        if (e == value) return word;
-    return table.front().second;
-}
-
-template <class E, std::size_t N>
-std::optional<E> value_of(const WordTable<E, N>& table, std::string_view word) {
-    for (const auto& [e, w] : table)
-        if (w == word) return e;
-    return std::nullopt;
-}
 
 constexpr WordTable<ScrollStrategy, 6> kStrategies{{
     {ScrollStrategy::Auto, "auto"},

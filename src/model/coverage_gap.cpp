@@ -1,11 +1,10 @@
 #include "model/coverage_gap.hpp"
 
-#include <array>
-#include <utility>
+#include "model/word_table.hpp"
 
 namespace tkv {
 namespace {
-constexpr std::array<std::pair<GapCause, std::string_view>, 3> kCauses{{
+constexpr WordTable<GapCause, 3> kCauses{{
     {GapCause::LayoutMoved, "layout_moved"},
     {GapCause::CoveredAtEdge, "covered_at_edge"},
     {GapCause::GrewAfterEnd, "grew_after_end"},
@@ -25,15 +24,11 @@ std::string_view reason(GapCause cause) {
 }  // namespace
 
 std::string_view to_text(GapCause cause) {
-    for (const auto& [c, word] : kCauses)
-        if (c == cause) return word;
-    return "layout_moved";
+    return word_of(kCauses, cause);
 }
 
 std::optional<GapCause> gap_cause_from_text(std::string_view word) {
-    for (const auto& [c, w] : kCauses)
-        if (w == word) return c;
-    return std::nullopt;
+    return value_of(kCauses, word);
 }
 
 std::string describe(const CoverageGap& gap) {
