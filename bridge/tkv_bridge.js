@@ -57,6 +57,13 @@ function withTimeout(promise, ms, what) {
   return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
 }
 
+// A picture, a font, a style sheet or a media file only shows what the page has
+// already placed; documents, scripts and data requests can bring new content.
+const kPassiveTypes = new Set(['image', 'media', 'font', 'stylesheet', 'texttrack', 'manifest', 'ping', 'cspviolationreport']);
+function carriesContent(request) {
+  return !kPassiveTypes.has(request.resourceType());
+}
+
 function track(page) {
   if (pageIds.has(page)) return pageIds.get(page);
   const id = nextPageId++;
@@ -64,11 +71,20 @@ function track(page) {
   pages.set(id, page);
   page.on('close', () => pages.delete(id));
   page.on('crash', () => crashed.add(page));
-  // Requests in flight, so that the program can tell when a page has gone quiet.
-  const traffic = { inflight: 0, lastActivity: Date.now() };
+  // Requests in flight, so that the program can tell when a page has gone quiet;
+  // apart, the last time a request that can bring content ended.
+  const traffic = { inflight: 0, lastActivity: Date.now(), lastData: Date.now() };
   network.set(id, traffic);
-  const begin = () => { traffic.inflight += 1; traffic.lastActivity = Date.now(); };
-  const end = () => { traffic.inflight = Math.max(0, traffic.inflight - 1); traffic.lastActivity = Date.now(); };
+  const begin = (request) => {
+    traffic.inflight += 1;
+    traffic.lastActivity = Date.now();
+    if (carriesContent(request)) traffic.lastData = traffic.lastActivity;
+  };
+  const end = (request) => {
+    traffic.inflight = Math.max(0, traffic.inflight - 1);
+    traffic.lastActivity = Date.now();
+    if (carriesContent(request)) traffic.lastData = traffic.lastActivity;
+  };
   page.on('request', begin);
   page.on('requestfinished', end);
   page.on('requestfailed', end);
@@ -135,7 +151,7 @@ async function download(r) {
 }
 
 // A screenshot of the viewport (or a clip of it) taken as Playwright takes it, the
-// same bytes, without its steps around the capture: those hide a text caret in
+// same pixels, without its steps around the capture: those hide a text caret in
 // every frame, so a page where one may show (any element has the focus: a field,
 // a frame, or a shadow root that may hold one) is left to Playwright. False when
 // this way does not apply.
@@ -165,6 +181,9 @@ async function viewportShot(page, r) {
   const type = r.type || 'png';
   const params = { format: type, clip, captureBeyondViewport: false };
   if (type === 'jpeg') params.quality = r.quality || 80;
+  // The quick PNG encoding gives the same pixels (a lossless picture either way, in
+  // about half the time) in a file about a third larger.
+  if (type === 'png') params.optimizeForSpeed = true;
   const shot = await session.send('Page.captureScreenshot', params);
   await fs.promises.mkdir(path.dirname(r.path), { recursive: true });
   await fs.promises.writeFile(r.path, Buffer.from(shot.data, 'base64'));
@@ -249,6 +268,17 @@ async function browserUserAgent() {
   return '';
 }
 
+// A capture moves a screen about every tenth of a second and waits for the pictures
+// of each screen before it shoots: pictures marked loading="lazy" are fetched this
+// far ahead (Chromium's own margin is about one screen), so they have usually
+// arrived by the time they come into view. The pictures are the page's own and all
+// of them would be fetched on the way down anyway.
+const kLazyPictureMarginPx = 4000;
+function lazyPictureMargin() {
+  const kinds = ['Unknown', 'Offline', 'Slow2G', '2G', '3G', '4G'];
+  return `--blink-settings=${kinds.map((k) => `lazyLoadingImageMarginPx${k}=${kLazyPictureMarginPx}`).join(',')}`;
+}
+
 function isRoot() {
   return typeof process.getuid === 'function' && process.getuid() === 0;
 }
@@ -261,6 +291,7 @@ const ops = {
       '--disable-gpu', '--disable-quic', '--no-first-run', '--no-default-browser-check',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-features=Translate,MediaRouter', '--password-store=basic',
+      lazyPictureMargin(),
     ];
     // Chromium's sandbox stays on for ordinary users; as root it will not start with it.
     const sandbox = !isRoot();
@@ -368,8 +399,9 @@ const ops = {
 
   async network(r) {
     pageOf(r);
-    const traffic = network.get(r.page) || { inflight: 0, lastActivity: Date.now() };
-    return { inflight: traffic.inflight, idleMs: Date.now() - traffic.lastActivity };
+    const now = Date.now();
+    const traffic = network.get(r.page) || { inflight: 0, lastActivity: now, lastData: now };
+    return { inflight: traffic.inflight, idleMs: now - traffic.lastActivity, dataIdleMs: now - traffic.lastData };
   },
 
   // Aborts every request of the tab, navigations too; an aborted navigation leaves

@@ -8,8 +8,10 @@ using std::chrono::milliseconds;
 // counts when it begins within this time.
 constexpr milliseconds kMinimumWait{600};
 // The late-content quiet spell: no request in flight and the extent unchanged for
-// this long after the last request ended. Pages commonly fetch the next block and
-// then reveal it on a timer (an animation, a debounce) well over a second later.
+// this long after the last request that can bring content ended. Pages commonly
+// fetch the next block and then reveal it on a timer (an animation, a debounce)
+// well over a second later. A picture or a font arriving adds no block: once none
+// is in flight, those need no spell of their own.
 constexpr milliseconds kLateContentQuietSpell{2500};
 // A page that streams for ever (a long poll) is judged on its extent after this.
 constexpr milliseconds kMaximumWait{12000};
@@ -31,7 +33,7 @@ BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& 
         if (waited >= kMaximumWait) return outcome;
         if (waited < kMinimumWait) continue;
         const browser::NetworkActivity network = page.network_activity();
-        if (network.inflight == 0 && network.idle_ms >= kLateContentQuietSpell.count()) return outcome;
+        if (network.inflight == 0 && network.data_idle_ms >= kLateContentQuietSpell.count()) return outcome;
     }
 }
 

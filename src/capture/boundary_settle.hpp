@@ -13,10 +13,10 @@ struct BoundaryOutcome {
     ScrollInfo info;       // the last reading
 };
 
-/// Waits at an edge until no request has been in flight for the late-content quiet
-/// spell (2.5 s) and the container's height and position held for at least the
-/// minimum wait (bounded overall, 12 s); returns early as soon as either changes.
-/// Cancel is seen within 100 ms.
+/// Waits at an edge until no request is in flight, none that can bring content
+/// (see NetworkActivity) has been for the late-content quiet spell (2.5 s), and the container's height and
+/// position held for at least the minimum wait (bounded overall, 12 s); returns early as soon as either
+/// changes. Cancel is seen within 100 ms.
 BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& before,
                                    const CancelCheck& cancel);
 

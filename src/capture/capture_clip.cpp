@@ -6,11 +6,6 @@
 #include "content/scroll_calls.hpp"
 
 namespace tkv::capture {
-namespace {
-// A composer that would leave less than this of the view is not one we trust.
-constexpr double kMinClipHeight = 120;
-}  // namespace
-
 long long ScreenFrame::first_row() const {
     return info.scrollTop + static_cast<long long>(std::ceil(shown_top - content_top));
 }
@@ -19,19 +14,23 @@ long long ScreenFrame::end_row() const {
     return info.scrollTop + static_cast<long long>(std::floor(shown_bottom - content_top));
 }
 
-ScreenFrame measure_screen(const browser::Page& page, CropMode crop, int viewport_width,
-                           int viewport_height) {
+namespace {
+
+// A composer that would leave less than this of the view is not one we trust.
+constexpr double kMinClipHeight = 120;
+
+ScreenFrame frame_of(const content::MeasuredScreen& measured, CropMode crop, int viewport_width,
+                     int viewport_height) {
     const browser::Clip viewport{0, 0, static_cast<double>(viewport_width > 0 ? viewport_width : 1400),
                                  static_cast<double>(viewport_height > 0 ? viewport_height : 1000)};
-    const content::CaptureFrame measured = content::get_capture_frame(page, crop);
     ScreenFrame frame;
-    frame.info = measured.info;
-    frame.content_top = measured.content_top;
-    frame.clip = crop == CropMode::Full ? viewport : measured.clip.value_or(viewport);
-    browser::Clip view = measured.view;
+    frame.info = measured.frame.info;
+    frame.content_top = measured.frame.content_top;
+    frame.clip = crop == CropMode::Full ? viewport : measured.frame.clip.value_or(viewport);
+    browser::Clip view = measured.frame.view;
     if (view.height <= 0 || view.width <= 0) view = frame.clip;
     // A composer over the content hides it in every crop mode; the content clip ends above it.
-    if (const auto composer = content::get_chat_composer_top(page)) {
+    if (const auto& composer = measured.composer) {
         const double bottom = view.y + view.height;
         if (composer->top > view.y + kMinClipHeight && composer->top < bottom) {
             view.height = composer->top - view.y;
@@ -48,6 +47,18 @@ ScreenFrame measure_screen(const browser::Page& page, CropMode crop, int viewpor
         frame.shown_bottom = frame.clip.y + frame.clip.height;
     }
     return frame;
+}
+
+}  // namespace
+
+SteppedScreen step_and_measure(const browser::Page& page, std::optional<long long> step_px,
+                               const ScreenMeasure& measure) {
+    const content::ScreenStep step = content::step_screen(page, step_px, measure.crop, measure.ready_bound);
+    SteppedScreen out;
+    out.move = step.move;
+    if (step.screen)
+        out.frame = frame_of(*step.screen, measure.crop, measure.viewport_width, measure.viewport_height);
+    return out;
 }
 
 }  // namespace tkv::capture

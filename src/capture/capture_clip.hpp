@@ -1,6 +1,10 @@
 #pragma once
 // The part of the viewport that each screenshot keeps, and the rows of it that
 // really show the content.
+#include <chrono>
+#include <optional>
+
+#include "content/scroll_calls.hpp"
 #include "model/capture_words.hpp"
 #include "model/scroll_info.hpp"
 #include "support/browser/page.hpp"
@@ -23,12 +27,29 @@ struct ScreenFrame {
     double shown_top_in_clip() const { return shown_top - clip.y; }
 };
 
-/// Measures the screen now in view. The clip: "full" is the whole viewport,
-/// "scroll" the container's visible box, "content" that box less the fixed bars
-/// still covering it and, on a chat page, ending above the composer. The shown
+/// How a screen is measured: the crop mode, the viewport (which fills in for
+/// "full") and the bound of the wait until the screen can be shot.
+struct ScreenMeasure {
+    CropMode crop = CropMode::Content;
+    int viewport_width = 0;
+    int viewport_height = 0;
+    std::chrono::milliseconds ready_bound{1500};
+};
+
+/// A step as the capture sees it: the move, when one was asked, and the screen then
+/// in view; no frame when the move left the container where it was.
+struct SteppedScreen {
+    std::optional<content::ScrollMove> move;
+    std::optional<ScreenFrame> frame;
+};
+
+/// In one page call, moves the container by `step_px` (none: it stays), waits until
+/// the screen in view can be shot and measures it. The clip: "full" is the whole
+/// viewport, "scroll" the container's visible box, "content" that box less the fixed
+/// bars still covering it and, on a chat page, ending above the composer. The shown
 /// rows are the clip's rows inside the container's visible box, under no bar and
 /// above a chat composer, whatever the crop mode: the step is taken from them.
-/// `viewport_width` and `viewport_height` fill in for "full".
-ScreenFrame measure_screen(const browser::Page& page, CropMode crop, int viewport_width, int viewport_height);
+SteppedScreen step_and_measure(const browser::Page& page, std::optional<long long> step_px,
+                               const ScreenMeasure& measure);
 
 }  // namespace tkv::capture

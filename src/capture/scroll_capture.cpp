@@ -126,9 +126,8 @@ class ScrollCapture {
                 outcome_.stop_reason = StopReason::CaptureLimit;
                 return;
             }
-            content::wait_for_screen_ready(c_.page, kScreenReadyBound);
             const ScrollInfo start = content::get_scroll_info(c_.page);
-            shoot({measure(), start});
+            shoot({settled(), start});
         }
         int stalled = 0;
         int screens = 0;
@@ -145,7 +144,8 @@ class ScrollCapture {
             }
             c_.cancel.raise_if_cancelled();
             const long long step = step_for(frame_);
-            const content::ScrollMove move = content::scroll_by_pixels(c_.page, up() ? -step : step);
+            const SteppedScreen stepped = step_by(up() ? -step : step);
+            const content::ScrollMove& move = *stepped.move;
             if (!move.moved) {
                 if (at_edge(move.info)) {
                     const BoundaryOutcome edge = settle_at_boundary(c_.page, move.info, c_.cancel);
@@ -183,7 +183,7 @@ class ScrollCapture {
                 content::scroll_to_saved_position(c_.page, c_.progress.scroll_top);
                 return;
             }
-            shoot(place_next(move.info));
+            shoot(place_next(move.info, stepped.frame));
         }
     }
 
@@ -221,8 +221,7 @@ class ScrollCapture {
             reach_distance_from_end(saved.last_scroll_info->maxScrollTop - saved.last_scroll_info->scrollTop);
         else
             content::scroll_to_saved_position(c_.page, resume_top_);
-        content::wait_for_screen_ready(c_.page, kScreenReadyBound);
-        frame_ = measure();
+        frame_ = settled();
         frame_shot_ = true;
         prove_saved_place();
         save_progress(app::ProgressStatus::CaptureRunning);
@@ -237,7 +236,7 @@ class ScrollCapture {
         shown_ = read_rows(captured_.back(), frame_);
         const fs::path probe =
             c_.names.technical_dir() / ("resume_check." + std::string(file_extension(c_.plan.image_format)));
-        take(probe, frame_);
+        take(probe, frame_, false);
         const std::optional<ShownRows> now = read_rows(probe, frame_);
         std::error_code ec;
         fs::remove(probe, ec);
@@ -251,9 +250,7 @@ class ScrollCapture {
         if (move != 0) {
             c_.log.info("The saved screen stands " + std::to_string(move) +
                         " px away after the reload; moving there.");
-            content::scroll_by_pixels(c_.page, move);
-            content::wait_for_screen_ready(c_.page, kScreenReadyBound);
-            frame_ = measure();
+            frame_ = step_by(move).frame.value_or(settled());
         }
         shown_->first_row = frame_.first_row();
         shown_->end_row = frame_.end_row();
@@ -285,9 +282,14 @@ class ScrollCapture {
                         "was not continued.");
     }
 
-    ScreenFrame measure() const {
-        return measure_screen(c_.page, c_.plan.crop, c_.viewport_width, c_.viewport_height);
+    // Moves by `step_px` (none: stays), waits until the screen can be shot and measures it.
+    SteppedScreen step_by(std::optional<long long> step_px) const {
+        return step_and_measure(c_.page, step_px,
+                                {c_.plan.crop, c_.viewport_width, c_.viewport_height, kScreenReadyBound});
     }
+
+    // The screen now in view, once it can be shot.
+    ScreenFrame settled() const { return *step_by(std::nullopt).frame; }
 
     // Rows the next screen must share with the last one: its first row (down) or its
     // end row (up) may be no further than this.
@@ -310,20 +312,18 @@ class ScrollCapture {
         ScrollInfo moved;
     };
 
-    // Waits for the screen in view and measures it. The step was chosen from the last
-    // screen's shown rows; when this one shows fewer (a bar turned sticky on the way),
-    // the container is moved back until the two meet again.
-    Placed place_next(const ScrollInfo& moved) {
-        content::wait_for_screen_ready(c_.page, kScreenReadyBound);
-        Placed next{measure(), moved};
+    // The screen in view, ready and measured (`measured`: by the step that brought it).
+    // The step was chosen from the last screen's shown rows; when this one shows fewer
+    // (a bar turned sticky on the way), the container is moved back until the two meet.
+    Placed place_next(const ScrollInfo& moved, const std::optional<ScreenFrame>& measured = std::nullopt) {
+        Placed next{measured ? *measured : settled(), moved};
         if (!frame_shot_) return next;
         for (int round = 0; round < kMaxPlacementRounds; ++round) {
             const long long gap = shortfall(next.frame);
             if (gap <= 0) break;
-            const content::ScrollMove back = content::scroll_by_pixels(c_.page, up() ? gap : -gap);
-            if (!back.moved) break;
-            content::wait_for_screen_ready(c_.page, kScreenReadyBound);
-            next = {measure(), back.info};
+            const SteppedScreen back = step_by(up() ? gap : -gap);
+            if (!back.move->moved) break;
+            next = {*back.frame, back.move->info};
         }
         return next;
     }
@@ -389,14 +389,12 @@ class ScrollCapture {
             const long long back = std::max<long long>(1, static_cast<long long>(frame.shown_height() / 2));
             c_.log.info("Screen " + std::to_string(number) +
                         " does not meet the one before (the layout moved); shooting it again.");
-            content::scroll_by_pixels(c_.page, up() ? back : -back);
-            content::wait_for_screen_ready(c_.page, kScreenReadyBound);
-            frame = measure();
+            frame = step_by(up() ? back : -back).frame.value_or(settled());
             moved = frame.info;
             take(path, frame);
             rows = first_look(path, frame);
         }
-        c_.content.collect_screen(c_.page, frame.clip, number);
+        keep_collected(number);
         // Only a screen whose content was collected too joins the record; otherwise a
         // resume takes this number again and collects its content then.
         captured_.push_back(path);
@@ -416,14 +414,37 @@ class ScrollCapture {
         save_progress(app::ProgressStatus::PageCaptured);
     }
 
-    void take(const fs::path& path, const ScreenFrame& frame) const {
+    // Shoots `frame` into `path`. A screen whose content is collected has it collected
+    // beside the screenshot (the page holds still while the browser encodes the
+    // picture); the answer waits in `collected_` until the screen is accepted.
+    void take(const fs::path& path, const ScreenFrame& frame, bool collect = true) {
         browser::ScreenshotOptions shot;
         shot.path = path;
         shot.type =
             c_.plan.image_format == ImageFormat::Jpeg ? browser::ImageType::jpeg : browser::ImageType::png;
         shot.jpeg_quality = c_.plan.jpeg_quality;
         shot.clip = frame.clip;
-        save_screenshot(c_.page, shot);
+        collected_.reset();
+        const std::optional<content::ScreenContentCall> call =
+            collect ? c_.content.screen_call(frame.clip) : std::nullopt;
+        if (!call) {
+            save_screenshot(c_.page, shot);
+            return;
+        }
+        collected_ = save_screenshot_beside(c_.page, shot, call->script, call->arg, call->limit);
+    }
+
+    // Merges the content collected beside the accepted screen's screenshot.
+    void keep_collected(int number) {
+        if (!collected_) return;
+        browser::ShotBeside answer = std::move(*collected_);
+        collected_.reset();
+        c_.content.add_screen(
+            [&answer]() -> Json {
+                if (answer.script_error) std::rethrow_exception(answer.script_error);
+                return std::move(answer.result);
+            },
+            number);
     }
 
     // The earlier screen's shown rows, once its reading in the background has ended;
@@ -488,12 +509,13 @@ class ScrollCapture {
 
     const CaptureContext& c_;
     CaptureOutcome outcome_;
-    std::vector<fs::path> captured_;  // capture order
-    ScreenFrame frame_;               // the newest screen, as measured when shot
-    bool frame_shot_ = false;         // frame_ belongs to a screen of this run
-    std::optional<ShownRows> shown_;  // its shown rows, for the next overlap check
-    std::future<ShownRows> pending_;  // ... while they are still being read
-    int edge_extensions_ = 0;         // times room was made at the edge
+    std::vector<fs::path> captured_;                // capture order
+    ScreenFrame frame_;                             // the newest screen, as measured when shot
+    bool frame_shot_ = false;                       // frame_ belongs to a screen of this run
+    std::optional<ShownRows> shown_;                // its shown rows, for the next overlap check
+    std::future<ShownRows> pending_;                // ... while they are still being read
+    std::optional<browser::ShotBeside> collected_;  // content collected beside the last screenshot
+    int edge_extensions_ = 0;                       // times room was made at the edge
     int next_number_ = 1;
     long long resume_top_ = 0;
     bool overlap_warned_ = false;

@@ -40,7 +40,20 @@ void CaptureContent::start(CaptureDirection direction) {
 
 void CaptureContent::collect_screen(const browser::Page& page, const browser::Clip& clip, int page_number) {
     if (!collect_rich_) return;
-    auto screen = collect_rich_docx_content(page, clip, log_);
+    merge_screen(collect_rich_docx_content(page, clip, log_), page_number);
+}
+
+std::optional<ScreenContentCall> CaptureContent::screen_call(const browser::Clip& clip) const {
+    if (!collect_rich_) return std::nullopt;
+    return screen_content_call(clip);
+}
+
+void CaptureContent::add_screen(const std::function<Json()>& answer, int page_number) {
+    if (!collect_rich_) return;
+    merge_screen(screen_content_from(answer, log_), page_number);
+}
+
+void CaptureContent::merge_screen(RichContent screen, int page_number) {
     screen.set("capture_direction", std::string(to_text(direction_)));
     keep_unblocked_text(screen, page_number);
     const auto images = screen_block_images(screen);

@@ -2,7 +2,11 @@
 // The content a capture gathers while it scrolls: the rich content merged across
 // screens and the page's original image sources. The capture loop calls it at each
 // screen and hands both records to the progress files and the export stage.
+#include <functional>
+#include <optional>
+
 #include "content/merged_rich_content.hpp"
+#include "content/rich_content_collect.hpp"
 #include "model/capture_words.hpp"
 #include "model/quality_report.hpp"
 #include "model/rich_content.hpp"
@@ -36,6 +40,11 @@ class CaptureContent {
     /// visible text yields no block prints a "[WARN] " line, keeps that text as a
     /// plain block and is listed under kUnblockedScreensKey.
     void collect_screen(const browser::Page& page, const browser::Clip& clip, int page_number);
+    /// The page call that collect_screen makes for `clip`, for a caller that makes it
+    /// beside the screenshot; none when no rich content is collected.
+    std::optional<ScreenContentCall> screen_call(const browser::Clip& clip) const;
+    /// As collect_screen, from that call's answer (see screen_content_from).
+    void add_screen(const std::function<Json()>& answer, int page_number);
     /// After the single full-page screenshot: one collection of the whole page
     /// (when rich content is collected) and, in any case, of its image sources.
     void collect_full_document(const browser::Page& page);
@@ -50,6 +59,7 @@ class CaptureContent {
     const Json& original_image_sources() const { return image_sources_; }
 
   private:
+    void merge_screen(RichContent screen, int page_number);
     void keep_unblocked_text(RichContent& screen, int page_number);
 
     bool collect_rich_;

@@ -1,6 +1,8 @@
 #include "content/capture_scripts.hpp"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tkv::embedded {
 std::string_view find_scroll_element_script();
@@ -18,6 +20,7 @@ std::string_view get_chatgpt_composer_top_script();
 std::string_view hide_floating_ui_script();
 std::string_view wait_for_screen_ready_script();
 std::string_view wait_for_fonts_script();
+std::string_view screen_step_script();
 }  // namespace tkv::embedded
 
 namespace tkv::content {
@@ -108,6 +111,32 @@ std::string_view wait_for_screen_ready_js() {
 }
 std::string_view wait_for_fonts_js() {
     return embedded::wait_for_fonts_script();
+}
+
+namespace {
+
+// Sets each script text in place of its marker, which the template must hold once.
+std::string set_in(std::string_view template_text,
+                   const std::vector<std::pair<std::string_view, std::string_view>>& parts) {
+    std::string out(template_text);
+    for (const auto& [marker, text] : parts) {
+        const auto at = out.find(marker);
+        if (at == std::string::npos || out.find(marker, at + marker.size()) != std::string::npos)
+            throw std::logic_error("A script template must hold each of its markers once.");
+        out.replace(at, marker.size(), text);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string_view screen_step_js() {
+    static const std::string text =
+        set_in(embedded::screen_step_script(), {{"/*MOVE*/", scroll_down_by_px_js()},
+                                                {"/*READY*/", wait_for_screen_ready_js()},
+                                                {"/*CLIP*/", get_capture_clip_js()},
+                                                {"/*COMPOSER*/", get_chatgpt_composer_top_js()}});
+    return text;
 }
 
 }  // namespace tkv::content

@@ -32,6 +32,10 @@ std::string_view hide_floating_ui_js();
 std::string_view wait_for_screen_ready_js();
 /// Resolves when document.fonts is ready.
 std::string_view wait_for_fonts_js();
+/// One screen in one call: an optional move by `stepPx`, then the readiness wait,
+/// the clip and the composer scripts above, set into scripts/screen_step.js.
+/// Its argument: {stepPx (a number, or null for no move), boundMs, cropMode}.
+std::string_view screen_step_js();
 
 /// Replaces the single "%s" of `template_text` by `finder` (any text). Throws std::logic_error
 /// when the template does not hold exactly one "%s" and no other percent sign.

@@ -14,11 +14,12 @@ namespace {
 // Collecting a long page walks every node inside the page: allow it time.
 constexpr std::chrono::milliseconds kCollectLimit{120000};
 
-RichContent evaluate(const browser::Page& page, const std::optional<browser::Clip>& clip, const Log& log) {
-    Json argument;
-    if (clip)
-        argument = Json{{"x", clip->x}, {"y", clip->y}, {"width", clip->width}, {"height", clip->height}};
-    Json result = page.evaluate(rich_docx_content_js(), argument, kCollectLimit);
+Json clip_argument(const std::optional<browser::Clip>& clip) {
+    if (!clip) return Json();
+    return Json{{"x", clip->x}, {"y", clip->y}, {"width", clip->width}, {"height", clip->height}};
+}
+
+RichContent read_answer(Json result, const Log& log) {
     if (!result.is_object())
         return RichContent{Json{{"status", "warning"}, {"mode", "empty"}, {"blocks", Json::array()}}};
     if (!result.contains("status")) result["status"] = "ok";
@@ -40,20 +41,37 @@ RichContent reported_failure(const std::exception& error, const Log& log) {
 
 RichContent collect_rich_docx_content(const browser::Page& page,
                                       const std::optional<browser::Clip>& capture_clip, const Log& log) {
-    // A cancel and a browser that went away end the run as what they are, in
-    // either scope; only a failure of the collection itself is reported here.
+    if (capture_clip) {
+        const ScreenContentCall call = screen_content_call(*capture_clip);
+        return screen_content_from([&] { return page.evaluate(call.script, call.arg, call.limit); }, log);
+    }
     try {
-        return evaluate(page, capture_clip, log);
+        return read_answer(page.evaluate(rich_docx_content_js(), Json(), kCollectLimit), log);
     } catch (const app::ArchiveCancelled&) {
         throw;
     } catch (const browser::BrowserClosed&) {
         throw;
     } catch (const std::exception& error) {
-        if (capture_clip) {
-            std::throw_with_nested(
-                EngineError(std::string("Could not collect the captured screen content: ") + error.what()));
-        }
         return reported_failure(error, log);
+    }
+}
+
+ScreenContentCall screen_content_call(const browser::Clip& clip) {
+    return {rich_docx_content_js(), clip_argument(clip), kCollectLimit};
+}
+
+RichContent screen_content_from(const std::function<Json()>& answer, const Log& log) {
+    // A cancel and a browser that went away end the run as what they are; only a
+    // failure of the collection itself is reported here.
+    try {
+        return read_answer(answer(), log);
+    } catch (const app::ArchiveCancelled&) {
+        throw;
+    } catch (const browser::BrowserClosed&) {
+        throw;
+    } catch (const std::exception& error) {
+        std::throw_with_nested(
+            EngineError(std::string("Could not collect the captured screen content: ") + error.what()));
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Collects the page's rich content with the rich-content page script: the whole
 // page without a clip, or only what intersects the capture clip of one screen.
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "model/rich_content.hpp"
 #include "support/base/log.hpp"
@@ -21,5 +24,18 @@ namespace tkv::content {
 /// browser (browser::BrowserClosed) are thrown as they are.
 RichContent collect_rich_docx_content(const browser::Page& page,
                                       const std::optional<browser::Clip>& capture_clip, const Log& log);
+
+/// The page call that collects one screen's content within `clip`, for a caller
+/// that makes it beside another (see Page::screenshot_beside).
+struct ScreenContentCall {
+    std::string_view script;
+    Json arg;
+    std::chrono::milliseconds limit{0};
+};
+ScreenContentCall screen_content_call(const browser::Clip& clip);
+/// The screen's content from that call: `answer` returns its value or throws what
+/// the call threw; the line printed and the failures are those of
+/// collect_rich_docx_content with a clip.
+RichContent screen_content_from(const std::function<Json()>& answer, const Log& log);
 
 }  // namespace tkv::content

@@ -1,6 +1,7 @@
 #include "content/scroll_calls.hpp"
 
 #include "content/capture_scripts.hpp"
+#include "support/base/errors.hpp"
 
 namespace tkv::content {
 namespace {
@@ -14,6 +15,37 @@ ScrollMove move_from(const Json& r) {
     m.before = r.is_object() && r.contains("before") ? json_int(r, "before") : m.after;
     m.moved = json_bool(r, "moved", m.before != m.after);
     return m;
+}
+
+CaptureFrame frame_from(const Json& r) {
+    CaptureFrame frame;
+    if (!r.is_object()) return frame;
+    const auto box = [](const Json& b) {
+        return browser::Clip{json_number(b, "x"), json_number(b, "y"), json_number(b, "width"),
+                             json_number(b, "height")};
+    };
+    if (r.contains("clip") && r["clip"].is_object()) {
+        const browser::Clip clip = box(r["clip"]);
+        if (clip.width > 0 && clip.height > 0) frame.clip = clip;
+    }
+    if (r.contains("view") && r["view"].is_object()) frame.view = box(r["view"]);
+    frame.content_top = json_number(r, "contentTop");
+    frame.info = scroll_info_from_json(r.contains("position") ? r["position"] : Json());
+    return frame;
+}
+
+std::optional<ComposerPanel> composer_from(const Json& r) {
+    if (!r.is_object()) return std::nullopt;
+    ComposerPanel panel{json_number(r, "top"), json_number(r, "bottom"), {}};
+    if (r.contains("matchedAnchors") && r["matchedAnchors"].is_array()) {
+        for (const auto& a : r["matchedAnchors"])
+            if (a.is_string()) panel.matched_anchors.push_back(a.get<std::string>());
+    }
+    return panel;
+}
+
+ScreenReadiness readiness_from(const Json& r) {
+    return {json_bool(r, "ready"), json_int(r, "waitedMs"), json_int(r, "pendingImages")};
 }
 }  // namespace
 
@@ -51,21 +83,7 @@ ScrollMove scroll_to_saved_position(const browser::Page& page, long long target_
 }
 
 CaptureFrame get_capture_frame(const browser::Page& page, CropMode crop) {
-    const Json r = page.evaluate(get_capture_clip_js(), std::string(to_text(crop)), kScriptLimit);
-    CaptureFrame frame;
-    if (!r.is_object()) return frame;
-    const auto box = [](const Json& b) {
-        return browser::Clip{json_number(b, "x"), json_number(b, "y"), json_number(b, "width"),
-                             json_number(b, "height")};
-    };
-    if (r.contains("clip") && r["clip"].is_object()) {
-        const browser::Clip clip = box(r["clip"]);
-        if (clip.width > 0 && clip.height > 0) frame.clip = clip;
-    }
-    if (r.contains("view") && r["view"].is_object()) frame.view = box(r["view"]);
-    frame.content_top = json_number(r, "contentTop");
-    frame.info = scroll_info_from_json(r.contains("position") ? r["position"] : Json());
-    return frame;
+    return frame_from(page.evaluate(get_capture_clip_js(), std::string(to_text(crop)), kScriptLimit));
 }
 
 EdgeRoom extend_scroll_edge(const browser::Page& page, bool at_end, long long px) {
@@ -75,14 +93,7 @@ EdgeRoom extend_scroll_edge(const browser::Page& page, bool at_end, long long px
 }
 
 std::optional<ComposerPanel> get_chat_composer_top(const browser::Page& page) {
-    const Json r = page.evaluate(get_chatgpt_composer_top_js(), Json(), kScriptLimit);
-    if (!r.is_object()) return std::nullopt;
-    ComposerPanel panel{json_number(r, "top"), json_number(r, "bottom"), {}};
-    if (r.contains("matchedAnchors") && r["matchedAnchors"].is_array()) {
-        for (const auto& a : r["matchedAnchors"])
-            if (a.is_string()) panel.matched_anchors.push_back(a.get<std::string>());
-    }
-    return panel;
+    return composer_from(page.evaluate(get_chatgpt_composer_top_js(), Json(), kScriptLimit));
 }
 
 int hide_floating_ui(const browser::Page& page) {
@@ -91,9 +102,27 @@ int hide_floating_ui(const browser::Page& page) {
 }
 
 ScreenReadiness wait_for_screen_ready(const browser::Page& page, milliseconds bound) {
-    const Json r =
-        page.evaluate(wait_for_screen_ready_js(), Json{{"boundMs", bound.count()}}, bound + kScriptLimit);
-    return {json_bool(r, "ready"), json_int(r, "waitedMs"), json_int(r, "pendingImages")};
+    return readiness_from(
+        page.evaluate(wait_for_screen_ready_js(), Json{{"boundMs", bound.count()}}, bound + kScriptLimit));
+}
+
+ScreenStep step_screen(const browser::Page& page, std::optional<long long> step_px, CropMode crop,
+                       milliseconds bound) {
+    const Json request{{"stepPx", step_px ? Json(*step_px) : Json()},
+                       {"boundMs", bound.count()},
+                       {"cropMode", std::string(to_text(crop))}};
+    const Json r = page.evaluate(screen_step_js(), request, bound + kScriptLimit);
+    ScreenStep step;
+    if (r.is_object() && r.contains("move") && r["move"].is_object()) step.move = move_from(r["move"]);
+    const bool measured = r.is_object() && r.contains("frame");
+    if ((step_px && !step.move) || ((!step_px || step.move->moved) && !measured))
+        throw EngineError("The screen step script gave no answer.");
+    if (measured) {
+        step.screen =
+            MeasuredScreen{readiness_from(r.contains("ready") ? r["ready"] : Json()), frame_from(r["frame"]),
+                           composer_from(r.contains("composer") ? r["composer"] : Json())};
+    }
+    return step;
 }
 
 }  // namespace tkv::content

@@ -70,4 +70,23 @@ int hide_floating_ui(const browser::Page& page);
 /// Waits within `bound` until the screen in view can be shot.
 ScreenReadiness wait_for_screen_ready(const browser::Page& page, std::chrono::milliseconds bound);
 
+/// A screen waited for and measured: what the readiness wait saw, then the clip
+/// script's and the composer script's answers.
+struct MeasuredScreen {
+    ScreenReadiness ready;
+    CaptureFrame frame;
+    std::optional<ComposerPanel> composer;
+};
+/// What one screen step did: the move (when a step was given) and, unless a move
+/// left the container where it was, the screen then in view.
+struct ScreenStep {
+    std::optional<ScrollMove> move;
+    std::optional<MeasuredScreen> screen;
+};
+/// In one page call: moves by `step_px` (none: stays), then waits within `bound`
+/// and measures the screen as wait_for_screen_ready, get_capture_frame and
+/// get_chat_composer_top would one after another.
+ScreenStep step_screen(const browser::Page& page, std::optional<long long> step_px, CropMode crop,
+                       std::chrono::milliseconds bound);
+
 }  // namespace tkv::content

@@ -83,8 +83,10 @@ std::size_t BridgeConnection::call_all(std::string_view op, std::vector<BatchCal
                     end = next;
                     break;
                 }
-                const long long id = send(op, calls[next].params, limit);
-                open[id] = {next++, Clock::now() + limit + kAnswerGrace};
+                const BatchCall& call = calls[next];
+                const milliseconds own = call.limit.count() > 0 ? call.limit : limit;
+                const long long id = send(call.op.empty() ? op : call.op, call.params, own);
+                open[id] = {next++, Clock::now() + own + kAnswerGrace};
             }
             if (interrupt_) interrupt_();
             for (const auto& [id, call] : open)

@@ -40,6 +40,8 @@ struct BridgeProgram {
 /// its result or the exception that `call` would have thrown for it.
 struct BatchCall {
     Json params;
+    std::string op;                      // empty: the batch's op
+    std::chrono::milliseconds limit{0};  // 0: the batch's limit
     Json result;
     std::exception_ptr error;
 };
@@ -63,8 +65,8 @@ class BridgeConnection {
     /// browser is gone or the bridge died, EngineError for any other failure.
     Json call(std::string_view op, Json params, std::chrono::milliseconds limit);
 
-    /// Runs `op` for `calls` in their order with at most `at_once` of them unanswered
-    /// at a time (the bridge serves them side by side), each with its own `limit`, and
+    /// Runs `op` (or a call's own op) for `calls` in their order with at most `at_once` of them unanswered
+    /// at a time (the bridge serves them side by side), each within `limit` (or its own), and
     /// fills in each call's result or error. `more`, when given, is asked before each
     /// call is sent; once it says no, the rest are not sent. Returns how many were
     /// sent (the first ones). A bridge that dies or hangs fails the calls not yet

@@ -36,7 +36,11 @@ std::vector<DownloadOutcome> request_downloads(BridgeConnection& connection,
                                                std::size_t at_once, std::size_t byte_budget) {
     std::vector<BatchCall> calls;
     calls.reserve(urls.size());
-    for (const auto& url : urls) calls.push_back({request_params(url, max_bytes), Json(), nullptr});
+    for (const auto& url : urls) {
+        BatchCall call;
+        call.params = request_params(url, max_bytes);
+        calls.push_back(std::move(call));
+    }
     const auto within_budget = [&] {
         std::size_t bytes = 0;
         for (const auto& call : calls)

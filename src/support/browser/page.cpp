@@ -38,7 +38,7 @@ bool Page::wait_for_load_state(LoadState state, milliseconds limit) const {
     return r.is_boolean() && r.get<bool>();
 }
 
-void Page::screenshot(const ScreenshotOptions& options) const {
+Json Page::screenshot_params(const ScreenshotOptions& options) const {
     Json params = {{"page", id_},
                    {"path", path_to_utf8(options.path)},
                    {"type", options.type == ImageType::jpeg ? "jpeg" : "png"},
@@ -50,7 +50,27 @@ void Page::screenshot(const ScreenshotOptions& options) const {
                           {"width", options.clip->width},
                           {"height", options.clip->height}};
     }
-    connection_->call("screenshot", std::move(params), options.limit);
+    return params;
+}
+
+void Page::screenshot(const ScreenshotOptions& options) const {
+    connection_->call("screenshot", screenshot_params(options), options.limit);
+}
+
+ShotBeside Page::screenshot_beside(const ScreenshotOptions& shot, std::string_view script, const Json& arg,
+                                   milliseconds limit) const {
+    Json params = {{"page", id_}, {"script", script}};
+    if (!arg.is_discarded()) params["arg"] = arg;
+    // The screenshot is sent first, so that its frame is asked for before the script runs.
+    std::vector<BatchCall> calls(2);
+    calls[0].op = "screenshot";
+    calls[0].params = screenshot_params(shot);
+    calls[0].limit = shot.limit;
+    calls[1].op = "evaluate";
+    calls[1].params = std::move(params);
+    calls[1].limit = limit;
+    connection_->call_all("", calls, limit, calls.size());
+    return {calls[0].error, std::move(calls[1].result), calls[1].error};
 }
 
 PageInfo Page::info(milliseconds limit) const {
@@ -70,7 +90,7 @@ void Page::bring_to_front() const {
 
 NetworkActivity Page::network_activity() const {
     const Json r = connection_->call("network", {{"page", id_}}, milliseconds(10000));
-    return {static_cast<int>(json_int(r, "inflight")), json_int(r, "idleMs")};
+    return {static_cast<int>(json_int(r, "inflight")), json_int(r, "idleMs"), json_int(r, "dataIdleMs")};
 }
 
 void Page::block_all_requests() const {

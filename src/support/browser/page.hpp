@@ -1,6 +1,7 @@
 #pragma once
 // One browser tab, as the capture engine and the exports use it.
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,11 +51,21 @@ struct PageInfo {
 
 /// The tab's network at one moment: requests in flight and time since the last began or ended.
 struct NetworkActivity {
-    int inflight = 0;
-    long long idle_ms = 0;
+    int inflight = 0;            // requests of the tab not yet ended
+    long long idle_ms = 0;       // since any request last began or ended
+    long long data_idle_ms = 0;  // since one that can bring content (not a picture, font,
+                                 // style sheet or media file) last began or ended
 };
 
 enum class LoadState { load, domcontentloaded, networkidle };
+
+/// What Page::screenshot_beside gives back: the script's value, and each half's
+/// failure (null when it succeeded).
+struct ShotBeside {
+    std::exception_ptr shot_error;
+    Json result;
+    std::exception_ptr script_error;
+};
 
 /// A handle to one tab of the session; cheap to copy. Every call has a time limit
 /// and throws BrowserTimeout, BrowserClosed or EngineError (see bridge_connection.hpp).
@@ -73,6 +84,12 @@ class Page {
     bool wait_for_load_state(LoadState state, std::chrono::milliseconds limit) const;
     /// Writes a screenshot to options.path.
     void screenshot(const ScreenshotOptions& options) const;
+    /// Writes the screenshot `shot` and evaluates `script` with `arg` side by side: the
+    /// script runs in the page while the browser encodes the picture, so it must not
+    /// change what the page shows. Each half ends as screenshot() or evaluate() would;
+    /// its failure is handed back, not thrown (a cancel is thrown).
+    ShotBeside screenshot_beside(const ScreenshotOptions& shot, std::string_view script, const Json& arg,
+                                 std::chrono::milliseconds limit) const;
     PageInfo info(std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) const;
     /// The serialised document (doctype and root element).
     std::string content(std::chrono::milliseconds limit = std::chrono::milliseconds(60000)) const;
@@ -92,6 +109,8 @@ class Page {
     int id() const { return id_; }
 
   private:
+    Json screenshot_params(const ScreenshotOptions& options) const;
+
     std::shared_ptr<BridgeConnection> connection_;
     int id_;
 };

@@ -28,6 +28,8 @@
 #include "support/browser/download.hpp"
 #include "support/fixtures/loopback_server.hpp"
 #include "support/fixtures/temp_folder.hpp"
+#include "support/image/decode.hpp"
+#include "support/image/encode.hpp"
 
 namespace tkv::browser {
 namespace {
@@ -226,7 +228,7 @@ TEST(BrowserSession, DownloadsAnswerFromWhatTheTabReceived) {
 
 // A screenshot is taken the short way unless a text caret could show; both ways give
 // the same bytes of the same part of the page, and neither shows the caret.
-TEST(BrowserSession, ScreenshotsAreTheSameBytesWithOrWithoutAFocusedField) {
+TEST(BrowserSession, ScreenshotsAreTheSamePixelsWithOrWithoutAFocusedField) {
     testing::LoopbackServer server;
     std::string rows;
     for (int i = 1; i <= 60; ++i)
@@ -245,18 +247,74 @@ TEST(BrowserSession, ScreenshotsAreTheSameBytesWithOrWithoutAFocusedField) {
         options.path = path;
         options.clip = clip;
         page.screenshot(options);
-        return read_file(path);
+        return image::open_image(path);
     };
     for (const std::optional<Clip>& clip :
          {std::optional<Clip>(), std::optional<Clip>(Clip{10, 20.5, 300, 200})}) {
         page.evaluate("() => document.activeElement && document.activeElement.blur()");
-        const std::string short_way = shoot("short.png", clip);
+        const image::Image short_way = shoot("short.png", clip);
         page.evaluate("() => { const t = document.getElementById('t'); t.focus({preventScroll: true}); }");
         ASSERT_EQ(page.evaluate("() => document.activeElement.id"), "t");
-        const std::string playwright_way = shoot("long.png", clip);
-        EXPECT_GT(short_way.size(), 100U);
-        EXPECT_TRUE(short_way == playwright_way) << (clip ? "clip" : "viewport");
+        const image::Image playwright_way = shoot("long.png", clip);
+        EXPECT_GT(short_way.width(), 100);
+        EXPECT_EQ(short_way.width(), playwright_way.width());
+        EXPECT_EQ(short_way.height(), playwright_way.height());
+        EXPECT_TRUE(short_way.pixels() == playwright_way.pixels()) << (clip ? "clip" : "viewport");
     }
+}
+
+TEST(BrowserSession, AScriptRunsBesideAScreenshotAndEachHalfFailsOnItsOwn) {
+    testing::LoopbackServer server;
+    server.page("/", "<!doctype html><body style=\"margin:0;background:#c33\"><p>Shown</p></body>");
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
+    Page page = session.last_page();
+    page.navigate(server.url("/"), 20s);
+    ScreenshotOptions shot;
+    shot.path = profile.path() / "beside.png";
+    shot.clip = Clip{0, 0, 200, 100};
+    const ShotBeside both = page.screenshot_beside(shot, "(n) => document.body.innerText + n", 7, 10s);
+    EXPECT_FALSE(both.shot_error);
+    EXPECT_FALSE(both.script_error);
+    EXPECT_EQ(both.result, "Shown7");
+    EXPECT_EQ(image::open_image(shot.path).width(), 200);
+
+    // A script that throws leaves the screenshot written; a screenshot that cannot be
+    // written leaves the script's value.
+    shot.path = profile.path() / "second.png";
+    const ShotBeside failed_script =
+        page.screenshot_beside(shot, "() => { throw new Error('no'); }", Json(), 10s);
+    EXPECT_FALSE(failed_script.shot_error);
+    EXPECT_TRUE(failed_script.script_error);
+    EXPECT_EQ(image::open_image(shot.path).height(), 100);
+    fs::create_directories(profile.path() / "taken");
+    shot.path = profile.path() / "taken";  // a folder: no file can be written there
+    const ShotBeside failed_shot = page.screenshot_beside(shot, "() => 3", Json(), 10s);
+    EXPECT_TRUE(failed_shot.shot_error);
+    EXPECT_FALSE(failed_shot.script_error);
+    EXPECT_EQ(failed_shot.result, 3);
+}
+
+TEST(BrowserSession, PicturesDoNotCountAsRequestsThatBringContent) {
+    testing::LoopbackServer server;
+    server.page("/", "<!doctype html><body><p>Text</p></body>");
+    server.page("/data", "{}");
+    server.page("/picture.png", image::encode_png(image::Image(4, 4, image::Bands::rgb, 200)), "image/png");
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
+    Page page = session.last_page();
+    page.navigate(server.url("/"), 20s);
+    std::this_thread::sleep_for(300ms);
+    page.evaluate(
+        "() => new Promise((done) => { const i = new Image(); i.onload = i.onerror = done; "
+        "i.src = '/picture.png'; })");
+    const NetworkActivity after_picture = page.network_activity();
+    EXPECT_EQ(after_picture.inflight, 0);
+    // The picture's end counts for the network, not for content: the document is older.
+    EXPECT_GE(after_picture.data_idle_ms, after_picture.idle_ms + 250);
+    page.evaluate("() => fetch('/data').then((r) => r.text())");
+    const NetworkActivity after_data = page.network_activity();
+    EXPECT_EQ(after_data.data_idle_ms, after_data.idle_ms);
 }
 
 TEST(BrowserSession, InterruptAbandonsAWaitingCallAtOnce) {

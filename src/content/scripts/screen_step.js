@@ -1,0 +1,15 @@
+async (request) => {
+  // The move to the next screen, the wait until the screen in view can be shot and
+  // its measures, in one call, so that no round trip to the program lies between
+  // them. Without a step it only waits and measures; a step that moves nothing
+  // returns the move alone (the capture then decides at the edge).
+  let move = null;
+  if (request.stepPx !== null && request.stepPx !== undefined) {
+    move = (/*MOVE*/)(request.stepPx);
+    if (!move || !move.moved) return { move };
+  }
+  const ready = await (/*READY*/)({ boundMs: request.boundMs });
+  const frame = (/*CLIP*/)(request.cropMode);
+  const composer = (/*COMPOSER*/)();
+  return { move, ready, frame, composer };
+}
