@@ -2,6 +2,7 @@
 // The content a capture gathers while it scrolls: the rich content merged across
 // screens and the page's original image sources. The capture loop calls it at each
 // screen and hands both records to the progress files and the export stage.
+#include "app/content_journal.hpp"
 #include "content/merged_rich_content.hpp"
 #include "model/capture_words.hpp"
 #include "model/quality_report.hpp"
@@ -21,9 +22,12 @@ class CaptureContent {
   public:
     /// `collect_rich`: an output besides the PDF is selected, so content is collected
     /// at every screen. A resume passes the saved records (a non-empty rich record
-    /// and a list of sources continue; anything else starts empty).
+    /// and a list of sources continue; anything else starts empty) and the
+    /// journal's screens saved after them, which are merged onto them as they
+    /// were merged when collected: the state is that of the run when it saved
+    /// its last screen, then continued as a reloaded page is.
     CaptureContent(bool collect_rich, const Json& resumed_rich_content, const Json& resumed_image_sources,
-                   Log log);
+                   const app::ContentJournal& journal, Log log);
 
     /// Before the first screen: records the run's resolved direction.
     void start(CaptureDirection direction);
@@ -36,6 +40,8 @@ class CaptureContent {
     /// visible text yields no block prints a "[WARN] " line, keeps that text as a
     /// plain block and is listed under kUnblockedScreensKey.
     void collect_screen(const browser::Page& page, const browser::Clip& clip, int page_number);
+    /// collect_screen with the screen's record already collected.
+    void take_screen(RichContent screen, int page_number);
     /// After the single full-page screenshot: one collection of the whole page
     /// (when rich content is collected) and, in any case, of its image sources.
     void collect_full_document(const browser::Page& page);
@@ -48,15 +54,30 @@ class CaptureContent {
     const RichContent& rich_content() const { return rich_.record(); }
     /// A list of OriginalImageSource records, without repeats, in the order first seen.
     const Json& original_image_sources() const { return image_sources_; }
+    /// The blocks of the accumulated record, without building it.
+    std::size_t rich_block_count() const { return rich_.block_count(); }
+
+    /// The screen taken last, as the journal keeps it (page number 0 before the
+    /// first): the record as it was handed to the merge and whether its text was
+    /// kept as a plain block; its image sources are read from that record again.
+    const app::JournalScreen& last_screen() const { return last_screen_; }
+    /// What the journal's first line must hold for its screens to merge again
+    /// onto rich_content() as written now.
+    Json merge_state() const { return rich_.merge_state(); }
 
   private:
-    void keep_unblocked_text(RichContent& screen, int page_number);
+    // Adds a block with the screen's text that no block holds; true when there was such text.
+    bool keep_unblocked_text(RichContent& screen, int page_number);
+    void replay(const app::ContentJournal& journal);
+    // Merges a screen as collected or as journalled: the one path for both.
+    void merge_screen(RichContent screen, int page_number, bool kept_unblocked_text);
 
     bool collect_rich_;
     CaptureDirection direction_ = CaptureDirection::Down;
     MergedRichContent rich_;
     Json image_sources_ = Json::array();
     Json unblocked_screens_ = Json::array();
+    app::JournalScreen last_screen_;
     Log log_;
 };
 
