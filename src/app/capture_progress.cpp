@@ -340,19 +340,16 @@ std::optional<ProgressStatus> progress_status_from_text(std::string_view word) {
 }
 
 void write_capture_progress(const fs::path& progress_path, const CaptureProgress& progress,
-                            const Json& original_image_sources, const Json& rich_docx_content,
-                            ProgressWrite what) {
+                            const Json& original_image_sources, const Json& rich_docx_content) {
     const Json& sources = list_or_empty(original_image_sources);
     const Json& rich = record_or_empty(rich_docx_content);
     Json record = progress_record_json(progress_path, progress, {sources.size(), block_count(rich)});
     // Side files first: a kill between the writes leaves them ahead of the record,
     // which a resume merges again, never behind it.
-    if (what == ProgressWrite::WithSideFiles) {
-        write_side_files(progress_path, sources, rich);
-        // Unmarked, the side file holds everything: a journal left by a kill here is not read.
-        std::error_code ec;
-        fs::remove(content_journal_path(progress_path), ec);
-    }
+    write_side_files(progress_path, sources, rich);
+    // Unmarked, the side file holds everything: a journal left by a kill here is not read.
+    std::error_code ec;
+    fs::remove(content_journal_path(progress_path), ec);
     write_file_atomic(progress_path, dump_json(record));
 }
 
@@ -373,8 +370,8 @@ std::uintmax_t write_capture_checkpoint(const fs::path& progress_path, const Cap
     const Json& rich = record_or_empty(rich_docx_content);
     Json record = progress_record_json(progress_path, progress, {sources.size(), block_count(rich)});
     // The mark tells a resume which journal lines the side file already holds: a
-    // kill before the journal below is begun leaves the old one, whose lines are
-    // then all at or before the mark.
+    // kill before the journal below is begun again leaves the old one, which names
+    // an earlier mark or holds only lines that the record does not list.
     const int through = highest_page_number(progress.image_paths).value_or(0);
     Json marked = rich;
     marked[std::string(kJournalledThroughPageKey)] = through;

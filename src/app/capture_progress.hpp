@@ -64,19 +64,16 @@ struct CaptureProgress {
 /// Throws std::invalid_argument for a screenshot outside `visual_pages` or a base
 /// name with a separator, FileError when a file cannot be written (the earlier
 /// record then stays in place).
-/// RecordOnly rewrites the record alone, for a step that changed nothing the side
-/// files hold (their content and counts must be those written last).
-enum class ProgressWrite { WithSideFiles, RecordOnly };
 void write_capture_progress(const std::filesystem::path& progress_path, const CaptureProgress& progress,
-                            const Json& original_image_sources, const Json& rich_docx_content,
-                            ProgressWrite what = ProgressWrite::WithSideFiles);
+                            const Json& original_image_sources, const Json& rich_docx_content);
 
 /// The entries the side files hold, as the progress record states them.
 struct SideFileCounts {
     std::size_t image_sources = 0;
     std::size_t rich_blocks = 0;
 };
-/// Rewrites the progress record alone; the same checks and failures as above.
+/// Rewrites the progress record alone, for a step that changed nothing the side
+/// files hold (`counts` must be theirs); the same checks and failures as above.
 void write_progress_record(const std::filesystem::path& progress_path, const CaptureProgress& progress,
                            const SideFileCounts& counts);
 
