@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -20,6 +22,7 @@ namespace {
 
 // Far beyond the tallest page a browser lays out, and well within a whole number.
 constexpr long long kMaxScrollTopPx = 1'000'000'000;
+constexpr long long kMaxPageNumber = 1'000'000'000;
 
 constexpr WordTable<ProgressStatus, 6> kStatuses{{
     {ProgressStatus::CaptureRunning, "capture_running"},
@@ -262,6 +265,70 @@ std::vector<fs::path> read_screenshot_paths(const RecordReader& reader, const Js
     return paths;
 }
 
+const Json& list_or_empty(const Json& sources) {
+    static const Json none = Json::array();
+    return sources.is_array() ? sources : none;
+}
+
+const Json& record_or_empty(const Json& rich) {
+    static const Json none = Json::object();
+    return rich.is_object() ? rich : none;
+}
+
+// The record that counts the side files of `progress_path`, with their names.
+Json progress_record_json(const fs::path& progress_path, const CaptureProgress& progress,
+                          const SideFileCounts& counts) {
+    const std::string stem = record_stem(progress_path, kProgressSuffix);
+    Json record = record_json(progress, screenshot_names(session_of(progress_path), progress.image_paths));
+    record["image_sources_file"] = stem + std::string(kImageSourcesProgressSuffix);
+    record["image_source_count"] = counts.image_sources;
+    record["rich_docx_file"] = stem + std::string(kRichContentProgressSuffix);
+    record["rich_docx_block_count"] = counts.rich_blocks;
+    return record;
+}
+
+// Both side files of `progress_path`, each replaced in one step; returns their bytes.
+std::uintmax_t write_side_files(const fs::path& progress_path, const Json& sources, const Json& rich) {
+    const std::string stem = record_stem(progress_path, kProgressSuffix);
+    const fs::path folder = progress_path.parent_path();
+    const std::string sources_text = dump_json(sources);
+    write_file_atomic(folder / (stem + std::string(kImageSourcesProgressSuffix)), sources_text);
+    const std::string rich_text = dump_json(rich);
+    write_file_atomic(folder / (stem + std::string(kRichContentProgressSuffix)), rich_text);
+    return sources_text.size() + rich_text.size();
+}
+
+// The number N of a screenshot named "page_NNNN...", if it is one.
+std::optional<long long> page_number_of(const fs::path& image) {
+    const std::string name = image.filename().string();
+    if (name.rfind("page_", 0) != 0) return std::nullopt;
+    std::size_t end = 5;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+    return numbers::parse_int(name.substr(5, end - 5));
+}
+
+std::optional<int> highest_page_number(const std::vector<fs::path>& image_paths) {
+    std::optional<long long> highest;
+    for (const fs::path& image : image_paths)
+        if (const auto n = page_number_of(image)) highest = std::max(highest.value_or(*n), *n);
+    if (!highest) return std::nullopt;
+    return static_cast<int>(std::clamp<long long>(*highest, 0, kMaxPageNumber));
+}
+
+// The journal lines a resume merges onto the rich side file, with the file's mark
+// taken off it; none for a side file without one (written whole at the end).
+ContentJournal journal_for(const fs::path& journal_path, Json& rich, const std::vector<fs::path>& listed) {
+    const auto mark = rich.find(kJournalledThroughPageKey);
+    if (mark == rich.end()) return {};
+    const long long through = mark->is_number_integer() ? mark->get<long long>() : -1;
+    rich.erase(mark);
+    if (through < 0) return {};
+    std::set<long long> pages;
+    for (const fs::path& image : listed)
+        if (const auto n = page_number_of(image)) pages.insert(*n);
+    return read_content_journal(journal_path, through, pages);
+}
+
 }  // namespace
 
 std::string_view to_text(ProgressStatus status) {
@@ -273,29 +340,45 @@ std::optional<ProgressStatus> progress_status_from_text(std::string_view word) {
 }
 
 void write_capture_progress(const fs::path& progress_path, const CaptureProgress& progress,
-                            const Json& original_image_sources, const Json& rich_docx_content,
-                            ProgressWrite what) {
-    const std::string stem = record_stem(progress_path, kProgressSuffix);
-    // References, not copies: the rich record of a long page is megabytes, written at every screen.
-    static const Json no_sources = Json::array();
-    static const Json no_rich = Json::object();
-    const Json& sources = original_image_sources.is_array() ? original_image_sources : no_sources;
-    const Json& rich = rich_docx_content.is_object() ? rich_docx_content : no_rich;
-    Json record = record_json(progress, screenshot_names(session_of(progress_path), progress.image_paths));
-    const std::string sources_name = stem + std::string(kImageSourcesProgressSuffix);
-    const std::string rich_name = stem + std::string(kRichContentProgressSuffix);
-    record["image_sources_file"] = sources_name;
-    record["image_source_count"] = sources.size();
-    record["rich_docx_file"] = rich_name;
-    record["rich_docx_block_count"] = block_count(rich);
+                            const Json& original_image_sources, const Json& rich_docx_content) {
+    const Json& sources = list_or_empty(original_image_sources);
+    const Json& rich = record_or_empty(rich_docx_content);
+    Json record = progress_record_json(progress_path, progress, {sources.size(), block_count(rich)});
     // Side files first: a kill between the writes leaves them ahead of the record,
     // which a resume merges again, never behind it.
-    const fs::path folder = progress_path.parent_path();
-    if (what == ProgressWrite::WithSideFiles) {
-        write_file_atomic(folder / sources_name, dump_json(sources));
-        write_file_atomic(folder / rich_name, dump_json(rich));
-    }
+    write_side_files(progress_path, sources, rich);
+    // Unmarked, the side file holds everything: a journal left by a kill here is not read.
+    std::error_code ec;
+    fs::remove(content_journal_path(progress_path), ec);
     write_file_atomic(progress_path, dump_json(record));
+}
+
+void write_progress_record(const fs::path& progress_path, const CaptureProgress& progress,
+                           const SideFileCounts& counts) {
+    write_file_atomic(progress_path, dump_json(progress_record_json(progress_path, progress, counts)));
+}
+
+fs::path content_journal_path(const fs::path& progress_path) {
+    return progress_path.parent_path() /
+           (record_stem(progress_path, kProgressSuffix) + std::string(kRichContentJournalSuffix));
+}
+
+std::uintmax_t write_capture_checkpoint(const fs::path& progress_path, const CaptureProgress& progress,
+                                        const Json& original_image_sources, const Json& rich_docx_content,
+                                        const Json& merge_state) {
+    const Json& sources = list_or_empty(original_image_sources);
+    const Json& rich = record_or_empty(rich_docx_content);
+    Json record = progress_record_json(progress_path, progress, {sources.size(), block_count(rich)});
+    // The mark tells a resume which journal lines the side file already holds: a
+    // kill before the journal below is begun again leaves the old one, which names
+    // an earlier mark or holds only lines that the record does not list.
+    const int through = highest_page_number(progress.image_paths).value_or(0);
+    Json marked = rich;
+    marked[std::string(kJournalledThroughPageKey)] = through;
+    const std::uintmax_t bytes = write_side_files(progress_path, sources, marked);
+    write_file_atomic(content_journal_path(progress_path), journal_header_line(through, merge_state));
+    write_file_atomic(progress_path, dump_json(record));
+    return bytes;
 }
 
 void write_capture_snapshot(const fs::path& snapshot_path, const CaptureProgress& snapshot) {
@@ -308,20 +391,9 @@ void write_capture_snapshot(const fs::path& snapshot_path, const CaptureProgress
 }
 
 int ResumeState::next_page_number() const {
-    long long highest = 0;
-    bool numbered = false;
-    for (const fs::path& image : progress.image_paths) {
-        const std::string name = image.filename().string();
-        if (name.rfind("page_", 0) != 0) continue;
-        std::size_t end = 5;
-        while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
-        if (const auto n = numbers::parse_int(name.substr(5, end - 5))) {
-            highest = std::max(highest, *n);
-            numbered = true;
-        }
-    }
-    const long long next = numbered ? highest + 1 : static_cast<long long>(progress.image_paths.size()) + 1;
-    return static_cast<int>(std::min<long long>(next, 1'000'000'000));
+    const std::optional<int> highest = highest_page_number(progress.image_paths);
+    const long long next = highest ? *highest + 1LL : static_cast<long long>(progress.image_paths.size()) + 1;
+    return static_cast<int>(std::min<long long>(next, kMaxPageNumber));
 }
 
 ResumeState load_capture_progress(const fs::path& folder) {
@@ -347,6 +419,8 @@ ResumeState load_capture_progress(const fs::path& folder) {
         read_side_file(technical / (stem + std::string(kImageSourcesProgressSuffix)), /*want_array=*/true);
     state.rich_docx_content =
         read_side_file(technical / (stem + std::string(kRichContentProgressSuffix)), /*want_array=*/false);
+    state.content_journal = journal_for(technical / (stem + std::string(kRichContentJournalSuffix)),
+                                        state.rich_docx_content, state.progress.image_paths);
     return state;
 }
 

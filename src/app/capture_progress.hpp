@@ -1,12 +1,14 @@
 #pragma once
 // The capture-progress and capture-snapshot records in `_technical`, their side
 // files, and the state a resume continues from.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/content_journal.hpp"
 #include "model/capture_settings.hpp"
 #include "model/capture_words.hpp"
 #include "model/coverage_gap.hpp"
@@ -54,18 +56,38 @@ struct CaptureProgress {
 };
 
 /// Writes the image-sources side file (`original_image_sources`, a list) and the
-/// rich-content side file (`rich_docx_content`, a record) first, then the progress
-/// record that counts them, each replaced in one step, so that a kill at any moment
-/// leaves records that load. `progress_path` is "<_technical>/<base>_capture_progress.json".
+/// rich-content side file (`rich_docx_content`, a record) whole, drops the
+/// journal beside them (they hold everything now), then writes the progress
+/// record that counts them, each replaced in one step, so that a kill at any
+/// moment leaves records that load. `progress_path` is
+/// "<_technical>/<base>_capture_progress.json".
 /// Throws std::invalid_argument for a screenshot outside `visual_pages` or a base
 /// name with a separator, FileError when a file cannot be written (the earlier
 /// record then stays in place).
-/// RecordOnly rewrites the record alone, for a step that changed nothing the side
-/// files hold (their content and counts must be those written last).
-enum class ProgressWrite { WithSideFiles, RecordOnly };
 void write_capture_progress(const std::filesystem::path& progress_path, const CaptureProgress& progress,
-                            const Json& original_image_sources, const Json& rich_docx_content,
-                            ProgressWrite what = ProgressWrite::WithSideFiles);
+                            const Json& original_image_sources, const Json& rich_docx_content);
+
+/// The entries the side files hold, as the progress record states them.
+struct SideFileCounts {
+    std::size_t image_sources = 0;
+    std::size_t rich_blocks = 0;
+};
+/// Rewrites the progress record alone, for a step that changed nothing the side
+/// files hold (`counts` must be theirs); the same checks and failures as above.
+void write_progress_record(const std::filesystem::path& progress_path, const CaptureProgress& progress,
+                           const SideFileCounts& counts);
+
+/// The journal (content_journal.hpp) beside the side files of `progress_path`.
+std::filesystem::path content_journal_path(const std::filesystem::path& progress_path);
+
+/// As write_capture_progress with its side files, except that the rich side
+/// file is marked as holding the screens `progress` lists and the journal is
+/// begun afresh after it with `merge_state`: the screens that follow are each
+/// appended there (append_journal_line) before the record that counts them.
+/// Returns the bytes of the two side files.
+std::uintmax_t write_capture_checkpoint(const std::filesystem::path& progress_path,
+                                        const CaptureProgress& progress, const Json& original_image_sources,
+                                        const Json& rich_docx_content, const Json& merge_state);
 
 /// Writes the snapshot record of a finished capture (status forced to
 /// capture_finished) in one step; the same checks and failures as above.
@@ -80,6 +102,7 @@ struct ResumeState {
     long long visual_page_count = 0;              // as stored, else the number of screenshots
     Json original_image_sources = Json::array();  // empty when the side file is unreadable
     Json rich_docx_content = Json::object();      // empty when the side file is unreadable
+    ContentJournal content_journal;               // the screens saved after the side file, to merge onto it
 
     bool capture_finished() const { return progress.status == ProgressStatus::CaptureFinished; }
     /// The number of the next screenshot: one past the highest "page_NNNN" saved.

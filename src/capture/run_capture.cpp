@@ -218,7 +218,9 @@ class ArchiveRun {
         progress_.base_name = names_.base_name;
         const Json resumed_rich = plan_.resume ? plan_.resume->rich_docx_content : Json::object();
         const Json resumed_sources = plan_.resume ? plan_.resume->original_image_sources : Json::array();
-        content_.emplace(plan_.outputs.needs_content(), resumed_rich, resumed_sources, log_);
+        const app::ContentJournal no_journal;
+        const app::ContentJournal& journal = plan_.resume ? plan_.resume->content_journal : no_journal;
+        content_.emplace(plan_.outputs.needs_content(), resumed_rich, resumed_sources, journal, log_);
 
         if (finished_before) {
             // The capture had finished: rebuild the PDF from the saved screenshots.

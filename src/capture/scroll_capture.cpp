@@ -9,6 +9,7 @@
 #include "capture/capture_clip.hpp"
 #include "capture/overlap_check.hpp"
 #include "capture/page_preparation.hpp"
+#include "capture/progress_files.hpp"
 #include "capture/reading_order_names.hpp"
 #include "capture/screenshot_file.hpp"
 #include "content/scroll_calls.hpp"
@@ -489,7 +490,7 @@ class ScrollCapture {
     void save_progress(app::ProgressStatus status) {
         c_.progress.status = status;
         c_.progress.image_paths = reading_order();
-        write_progress_record();
+        files_.save(c_.progress);
     }
 
     // After a scroll step the record says so; its position stays the last screen's,
@@ -497,17 +498,13 @@ class ScrollCapture {
     void save_step() {
         c_.progress.status = app::ProgressStatus::ScrollPositionSaved;
         c_.progress.image_paths = reading_order();
-        app::write_capture_progress(c_.names.capture_progress_path(), c_.progress,
-                                    c_.content.original_image_sources(), c_.content.rich_content().value,
-                                    app::ProgressWrite::RecordOnly);
+        files_.save(c_.progress);
     }
 
-    void write_progress_record() {
-        app::write_capture_progress(c_.names.capture_progress_path(), c_.progress,
-                                    c_.content.original_image_sources(), c_.content.rich_content().value);
-    }
+    void write_progress_record() { files_.save_record(c_.progress); }
 
     const CaptureContext& c_;
+    ProgressFiles files_{c_.names.capture_progress_path(), c_.content};
     CaptureOutcome outcome_;
     std::vector<fs::path> captured_;                // capture order
     ScreenFrame frame_;                             // the newest screen, as measured when shot

@@ -19,10 +19,14 @@ Json screen_text_block(const std::string& text, int page_number) {
     return viewport_document_block("screen-text:" + std::to_string(page_number), html, text);
 }
 
+// The keys of a journalled screen (app::JournalScreen::content).
+constexpr const char* kJournalScreenKey = "screen";
+constexpr const char* kJournalKeptTextKey = "kept_unblocked_text";
+
 }  // namespace
 
 CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_content,
-                               const Json& resumed_image_sources, Log log)
+                               const Json& resumed_image_sources, const app::ContentJournal& journal, Log log)
     : collect_rich_(collect_rich), log_(std::move(log)) {
     if (resumed_rich_content.is_object() && !resumed_rich_content.empty())
         rich_ = MergedRichContent(RichContent::from_json(resumed_rich_content));
@@ -31,6 +35,19 @@ CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_conte
         const auto listed = resumed_rich_content.find(kUnblockedScreensKey);
         if (listed != resumed_rich_content.end() && listed->is_array()) unblocked_screens_ = *listed;
     }
+    if (!journal.screens.empty()) replay(journal);
+}
+
+void CaptureContent::replay(const app::ContentJournal& journal) {
+    rich_.restore_merge_state(journal.merge_state);
+    for (const auto& saved : journal.screens) {
+        const auto screen = saved.content.find(kJournalScreenKey);
+        if (screen == saved.content.end() || !screen->is_object()) continue;
+        merge_screen(RichContent{*screen}, saved.page_number, json_bool(saved.content, kJournalKeptTextKey));
+    }
+    // The resumed run reloads the page: it goes on as from the whole saved record.
+    rich_ = MergedRichContent(rich_.record());
+    log_.info("Screens merged again from the content journal: " + std::to_string(journal.screens.size()));
 }
 
 void CaptureContent::start(CaptureDirection direction) {
@@ -40,7 +57,7 @@ void CaptureContent::start(CaptureDirection direction) {
 
 void CaptureContent::collect_screen(const browser::Page& page, const browser::Clip& clip, int page_number) {
     if (!collect_rich_) return;
-    merge_screen(collect_rich_docx_content(page, clip, log_), page_number);
+    take_screen(collect_rich_docx_content(page, clip, log_), page_number);
 }
 
 std::optional<ScreenContentCall> CaptureContent::screen_call(const browser::Clip& clip) const {
@@ -50,33 +67,42 @@ std::optional<ScreenContentCall> CaptureContent::screen_call(const browser::Clip
 
 void CaptureContent::add_screen(const std::function<Json()>& answer, int page_number) {
     if (!collect_rich_) return;
-    merge_screen(screen_content_from(answer, log_), page_number);
+    take_screen(screen_content_from(answer, log_), page_number);
 }
 
-void CaptureContent::merge_screen(RichContent screen, int page_number) {
+void CaptureContent::take_screen(RichContent screen, int page_number) {
     screen.set("capture_direction", std::string(to_text(direction_)));
-    keep_unblocked_text(screen, page_number);
-    const auto images = screen_block_images(screen);
-    merge_rich_docx_content(rich_, std::move(screen));
+    const bool kept = keep_unblocked_text(screen, page_number);
+    last_screen_ = {page_number, Json{{kJournalScreenKey, screen.value}, {kJournalKeptTextKey, kept}}};
+    merge_screen(std::move(screen), page_number, kept);
     log_.info("Progressive rich DOCX collection: page=" + std::to_string(page_number) +
               ", new_blocks=" + std::to_string(rich_.last_added_count()) +
               ", new_images=" + std::to_string(rich_.last_added_image_count()) +
               ", total_blocks=" + std::to_string(rich_.block_count()));
-    image_sources_ =
-        to_json(merge_original_image_sources(original_image_sources_from_json(image_sources_), images));
 }
 
-void CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
+void CaptureContent::merge_screen(RichContent screen, int page_number, bool kept_unblocked_text) {
+    if (kept_unblocked_text) {
+        unblocked_screens_.push_back(page_number);
+        rich_.set(kUnblockedScreensKey, unblocked_screens_);
+    }
+    const auto images = screen_block_images(screen);
+    merge_rich_docx_content(rich_, std::move(screen));
+    if (!images.empty())
+        image_sources_ =
+            to_json(merge_original_image_sources(original_image_sources_from_json(image_sources_), images));
+}
+
+bool CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
     const auto text = json_string(screen.value, "unblocked_text");
     screen.value.erase("unblocked_text");
-    if (text::trim(text).empty()) return;
+    if (text::trim(text).empty()) return false;
     log_.warn("Screen " + std::to_string(page_number) +
               " shows text that no content block holds; it is kept as plain text.");
     if (!screen.value.contains("blocks") || !screen.value["blocks"].is_array())
         screen.value["blocks"] = Json::array();
     screen.value["blocks"].push_back(screen_text_block(text, page_number));
-    unblocked_screens_.push_back(page_number);
-    rich_.set(kUnblockedScreensKey, unblocked_screens_);
+    return true;
 }
 
 void CaptureContent::collect_full_document(const browser::Page& page) {

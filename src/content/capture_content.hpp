@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/content_journal.hpp"
 #include "content/merged_rich_content.hpp"
 #include "content/rich_content_collect.hpp"
 #include "model/capture_words.hpp"
@@ -25,9 +26,12 @@ class CaptureContent {
   public:
     /// `collect_rich`: an output besides the PDF is selected, so content is collected
     /// at every screen. A resume passes the saved records (a non-empty rich record
-    /// and a list of sources continue; anything else starts empty).
+    /// and a list of sources continue; anything else starts empty) and the
+    /// journal's screens saved after them, which are merged onto them as they
+    /// were merged when collected: the state is that of the run when it saved
+    /// its last screen, then continued as a reloaded page is.
     CaptureContent(bool collect_rich, const Json& resumed_rich_content, const Json& resumed_image_sources,
-                   Log log);
+                   const app::ContentJournal& journal, Log log);
 
     /// Before the first screen: records the run's resolved direction.
     void start(CaptureDirection direction);
@@ -45,6 +49,8 @@ class CaptureContent {
     std::optional<ScreenContentCall> screen_call(const browser::Clip& clip) const;
     /// As collect_screen, from that call's answer (see screen_content_from).
     void add_screen(const std::function<Json()>& answer, int page_number);
+    /// collect_screen with the screen's record already collected.
+    void take_screen(RichContent screen, int page_number);
     /// After the single full-page screenshot: one collection of the whole page
     /// (when rich content is collected) and, in any case, of its image sources.
     void collect_full_document(const browser::Page& page);
@@ -57,16 +63,30 @@ class CaptureContent {
     const RichContent& rich_content() const { return rich_.record(); }
     /// A list of OriginalImageSource records, without repeats, in the order first seen.
     const Json& original_image_sources() const { return image_sources_; }
+    /// The blocks of the accumulated record, without building it.
+    std::size_t rich_block_count() const { return rich_.block_count(); }
+
+    /// The screen taken last, as the journal keeps it (page number 0 before the
+    /// first): the record as it was handed to the merge and whether its text was
+    /// kept as a plain block; its image sources are read from that record again.
+    const app::JournalScreen& last_screen() const { return last_screen_; }
+    /// What the journal's first line must hold for its screens to merge again
+    /// onto rich_content() as written now.
+    Json merge_state() const { return rich_.merge_state(); }
 
   private:
-    void merge_screen(RichContent screen, int page_number);
-    void keep_unblocked_text(RichContent& screen, int page_number);
+    // Adds a block with the screen's text that no block holds; true when there was such text.
+    bool keep_unblocked_text(RichContent& screen, int page_number);
+    void replay(const app::ContentJournal& journal);
+    // Merges a screen as collected or as journalled: the one path for both.
+    void merge_screen(RichContent screen, int page_number, bool kept_unblocked_text);
 
     bool collect_rich_;
     CaptureDirection direction_ = CaptureDirection::Down;
     MergedRichContent rich_;
     Json image_sources_ = Json::array();
     Json unblocked_screens_ = Json::array();
+    app::JournalScreen last_screen_;
     Log log_;
 };
 

@@ -180,6 +180,31 @@ void MergedRichContent::align_resumed_messages(const Json& incoming_blocks, std:
     }
 }
 
+Json MergedRichContent::merge_state() const {
+    std::unordered_map<const Block*, std::size_t> position;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) position[blocks_[i].get()] = i;
+    std::vector<std::pair<std::string, std::size_t>> aliases;
+    for (const auto& [key, block] : resumed_) aliases.emplace_back(key, position.at(block));
+    std::sort(aliases.begin(), aliases.end());
+    Json resumed = Json::array();
+    for (const auto& [key, at] : aliases) resumed.push_back(Json::array({key, at}));
+    return Json{{"resume_pending", resume_pending_}, {"resumed_blocks", std::move(resumed)}};
+}
+
+void MergedRichContent::restore_merge_state(const Json& state) {
+    if (!state.is_object()) return;
+    resume_pending_ = json_bool(state, "resume_pending", resume_pending_);
+    resumed_.clear();
+    const auto resumed = state.find("resumed_blocks");
+    if (resumed == state.end() || !resumed->is_array()) return;
+    for (const auto& alias : *resumed) {
+        if (!alias.is_array() || alias.size() != 2 || !alias[0].is_string() || !alias[1].is_number_unsigned())
+            continue;
+        const auto at = alias[1].get<std::size_t>();
+        if (at < blocks_.size()) resumed_[alias[0].get<std::string>()] = blocks_[at].get();
+    }
+}
+
 MergedRichContent::Block* MergedRichContent::find_target(const std::string& key) {
     if (const auto found = index_.find(key); found != index_.end()) return found->second;
     if (const auto found = resumed_.find(key); found != resumed_.end()) return found->second;

@@ -46,6 +46,15 @@ class MergedRichContent {
     long long last_added_image_count() const;
     std::size_t block_count() const { return blocks_.size(); }
 
+    /// What later merges depend on besides record(): whether the next screen's
+    /// messages are still to be matched with restored ones, and which keys of
+    /// this page load stand for restored blocks. An object restored from
+    /// record() and given this state merges later screens as this one would.
+    Json merge_state() const;
+    /// Takes a merge_state() of the moment this object's record was saved; what
+    /// does not fit the restored blocks is left out.
+    void restore_merge_state(const Json& state);
+
     /// The whole record with every joined block's html, text_fallback and
     /// formula counts up to date. Valid until the next merge or set.
     const RichContent& record() const;

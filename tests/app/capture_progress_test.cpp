@@ -140,6 +140,66 @@ TEST_F(ArchiveFixture, SideFilesAreWrittenBeforeTheRecordThatCountsThem) {
         EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
 }
 
+// Two screens written whole, two journalled after them; then what a kill or a
+// full disk leaves at each moment of the writing.
+TEST_F(ArchiveFixture, AResumeReadsTheJournalLinesThatItsRecordCountsAndItsSideFileLacks) {
+    const Json state{{"resume_pending", false}};
+    write_capture_checkpoint(names.capture_progress_path(), progress_with(2), Json::array({"a.png"}),
+                             rich_with(2), state);
+    const fs::path journal = content_journal_path(names.capture_progress_path());
+    auto screen = [](int page) { return JournalScreen{page, Json{{"screen", {{"n", page}}}}}; };
+    for (int page : {3, 4}) append_journal_line(journal, journal_screen_line(screen(page)));
+    write_progress_record(names.capture_progress_path(), progress_with(4), {1, 2});
+    const std::string written = read_file(journal);
+    const std::string fifth = journal_screen_line(screen(5));
+    struct Case {
+        const char* name;
+        std::string journal;
+        std::vector<int> pages;
+    };
+    const std::vector<Case> cases = {
+        {"as written", written, {3, 4}},
+        {"killed while appending the next screen", written + fifth.substr(0, fifth.size() / 2), {3, 4}},
+        {"killed before the record counted the next screen", written + fifth, {3, 4}},
+        {"killed before the journal was begun again after the side file",
+         journal_header_line(1, state) + journal_screen_line(screen(2)),
+         {}},
+        {"no journal", "", {}},
+    };
+    for (const auto& c : cases) {
+        write_file_atomic(journal, c.journal);
+        const ResumeState loaded = load_capture_progress(names.session_dir);
+        std::vector<int> pages;
+        for (const auto& s : loaded.content_journal.screens) {
+            pages.push_back(s.page_number);
+            EXPECT_EQ(s.content, screen(s.page_number).content) << c.name;
+        }
+        EXPECT_EQ(pages, c.pages) << c.name;
+        if (!pages.empty()) {
+            EXPECT_EQ(loaded.content_journal.merge_state, state) << c.name;
+        }
+        EXPECT_EQ(loaded.rich_docx_content, rich_with(2)) << c.name;  // without the side file's mark
+        EXPECT_EQ(loaded.original_image_sources, Json::array({"a.png"})) << c.name;
+    }
+
+    // An append that finds the disk full leaves the journal as it was.
+    write_file_atomic(journal, written);
+    {
+        testing::FileSizeLimit full_disk(written.size() + 10);
+        EXPECT_THROW(append_journal_line(journal, fifth), FileError);
+    }
+    EXPECT_EQ(read_file(journal), written);
+
+    // Written whole, the side files hold everything: the journal is gone, and a
+    // stale one left by a kill before its removal is not read.
+    write_capture_progress(names.capture_progress_path(), progress_with(4), Json::array(), rich_with(4));
+    EXPECT_FALSE(fs::exists(journal));
+    write_file_atomic(journal, written);
+    const ResumeState whole = load_capture_progress(names.session_dir);
+    EXPECT_TRUE(whole.content_journal.screens.empty());
+    EXPECT_EQ(whole.rich_docx_content, rich_with(4));
+}
+
 TEST_F(ArchiveFixture, TheNewestProgressRecordWinsEvenOverANewerSnapshot) {
     const fs::path older = names.technical_dir() / "Kestrune_TKV_a_capture_progress.json";
     const fs::path newer = names.technical_dir() / "Kestrune_TKV_z_capture_progress.json";

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -20,6 +21,8 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/browser/browser_session.hpp"
+#include "support/docx/docx_testing.hpp"
+#include "support/fixtures/layout_pages.hpp"
 #include "support/fixtures/loopback_server.hpp"
 
 namespace tkv::testing {
@@ -195,6 +198,65 @@ TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
     EXPECT_TRUE(qpdf_check_passes(result.visual_pdf_path));
     EXPECT_EQ(pdf_page_count(result.visual_pdf_path), result.pages);
     EXPECT_FALSE(fs::exists(fs::path(session_dir) / "_technical"));  // customer mode, after success
+}
+
+// The screens saved since the side files were last written whole, one line each.
+std::size_t journal_screens(const fs::path& session) {
+    const fs::path journal =
+        session / "_technical" /
+        (technical_record(session, "_capture_progress.json")["base_name"].get<std::string>() +
+         std::string(app::kRichContentJournalSuffix));
+    const std::string text = fs::exists(journal) ? read_file(journal) : std::string();
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return lines > 0 ? lines - 1 : 0;  // less the line that opens the journal
+}
+
+// A kill while screens stand in the journal alone, with the start of the next
+// screen's line that the kill cut off: the resume merges them again, and every
+// passage stands once, in order, in the Markdown and in the Word file.
+TEST(Capture, AKillWhileScreensStandInTheJournalResumesToEveryPassageOnceInOrder) {
+    constexpr int kPassages = 160;
+    LoopbackServer server;
+    server.page("/article", flow_article_page(kPassages, 59));
+    CaptureFolder temp;
+    auto options = pdf_only_options(server.url("/article"), temp.path());
+    options.output_options = OutputOptions{false, true, false, true, false};
+    CancelEvent cancel;
+    options.cancel_event = &cancel;
+    const fs::path killed = temp.path() / "killed";
+    fs::path session;
+    std::size_t journalled = 0;
+    LogLines log;
+    log.on_line = [&](const std::string& line) {
+        const std::string folder = "[INFO] Archive folder: ";
+        if (line.rfind(folder, 0) == 0) session = path_from_utf8(line.substr(folder.size()));
+        // Before screen N is saved, the files hold what a kill after screen N-1 leaves.
+        if (line.rfind("[CAPTURE] page=", 0) != 0 || cancel.is_set() ||
+            line.rfind("[CAPTURE] page=1 ", 0) == 0)
+            return;
+        journalled = journal_screens(session);
+        if (journalled < 2) return;
+        fs::create_directories(killed);
+        fs::copy(session, killed / session.filename(), fs::copy_options::recursive);
+        cancel.set();
+    };
+    EXPECT_THROW(run_capture(options, log.sink()), app::ArchiveCancelled);
+    ASSERT_GE(journalled, 2u) << "the journal never held two screens";
+    const fs::path copy = killed / session.filename();
+    const std::string base = technical_record(copy, "_capture_progress.json")["base_name"].get<std::string>();
+    append_file_durable(copy / "_technical" / (base + std::string(app::kRichContentJournalSuffix)),
+                        "{\"page\":99,\"screen\":{\"status\":\"ok\",\"blocks\":[{\"html\":\"<p>Passage 7 ");
+
+    auto resume = options;
+    resume.url.clear();
+    resume.cancel_event = nullptr;
+    resume.resume_session_dir = copy;
+    std::vector<std::string> lines;
+    run_capture(resume, Log::to_vector(lines));
+    EXPECT_TRUE(
+        has_line(lines, "Screens merged again from the content journal: " + std::to_string(journalled)));
+    EXPECT_EQ(numbered_passages_in(read_file(copy / "Archive.md")), one_to(kPassages));
+    EXPECT_EQ(numbered_passages_in(docx_text(copy / "Archive.docx")), one_to(kPassages));
 }
 
 TEST(Capture, ManualStartWaitsForTheCallbackAndACancelThereLeavesNoFolder) {

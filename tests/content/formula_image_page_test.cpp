@@ -107,7 +107,7 @@ TEST_F(FormulaImagePage, CaptureContentMergesScreensAndListsEachImageOnce) {
     }
     auto page = open("/capture-content", image_page());
     std::vector<std::string> lines;
-    CaptureContent content(true, Json(), Json(), Log::to_vector(lines));
+    CaptureContent content(true, Json(), Json(), {}, Log::to_vector(lines));
     content.start(CaptureDirection::Down);
     content.collect_screen(page, browser::Clip{0, 0, 800, 600}, 1);
     content.collect_screen(page, browser::Clip{0, 0, 800, 600}, 2);
@@ -125,13 +125,13 @@ TEST_F(FormulaImagePage, CaptureContentMergesScreensAndListsEachImageOnce) {
               2u);
 
     // A resumed capture continues from the saved records.
-    CaptureContent resumed(true, record, content.original_image_sources(), Log());
+    CaptureContent resumed(true, record, content.original_image_sources(), {}, Log());
     resumed.collect_screen(page, browser::Clip{0, 0, 800, 600}, 3);
     EXPECT_EQ(resumed.rich_content().block_count(), 1u);
     EXPECT_EQ(resumed.original_image_sources().size(), 3u);
 
     std::vector<std::string> full_lines;
-    CaptureContent full(true, Json(), Json(), Log::to_vector(full_lines));
+    CaptureContent full(true, Json(), Json(), {}, Log::to_vector(full_lines));
     full.collect_full_document(page);
     EXPECT_EQ(full.rich_content().value["capture_scope"], "full");
     EXPECT_EQ(full_lines.back(), "[INFO] Original image sources collected: 8");

@@ -167,7 +167,7 @@ TEST_F(LayoutScreen, AScreenWhoseTextYieldsNoBlockIsWarnedAboutAndItsTextKept) {
     for (int i = 1; i <= 40; ++i) html += "<p>" + numbered_passage(i) + "</p>";
     auto page = open("/appendix", html + "</section></body></html>");
     std::vector<std::string> lines;
-    CaptureContent content(true, Json(), Json(), Log::to_vector(lines));
+    CaptureContent content(true, Json(), Json(), {}, Log::to_vector(lines));
     content.start(CaptureDirection::Down);
     long long position = scroll_to(page, 0);
     for (int number = 1;; ++number) {

@@ -67,6 +67,19 @@ void write_file_atomic(const fs::path& path, std::string_view content) {
     }
 }
 
+void append_file_durable(const fs::path& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw FileError("Could not write the file " + path.string() + " (" + errno_text(errno) + ").");
+    const off_t before = ::lseek(fd, 0, SEEK_END);
+    const bool ok = before >= 0 && write_all(fd, content) && ::fsync(fd) == 0;
+    const int err = errno;
+    if (!ok && before >= 0 && ::ftruncate(fd, before) == 0) ::fsync(fd);
+    if (::close(fd) != 0 || !ok)
+        throw FileError("Could not write the file " + path.string() + " (" + errno_text(ok ? errno : err) +
+                        ").");
+}
+
 std::uintmax_t file_size_bytes(const fs::path& path) {
     std::error_code ec;
     const auto status = fs::status(path, ec);

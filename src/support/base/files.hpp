@@ -14,6 +14,11 @@ std::string read_file(const std::filesystem::path& path);
 /// part. Creates missing parent folders. Throws FileError and leaves the old file as it was.
 void write_file_atomic(const std::filesystem::path& path, std::string_view content);
 
+/// Adds `content` at the end of `path` (created when missing) and waits until it
+/// is on disk. A write that fails cuts the file back to its old length where it
+/// can, so that what stood before stays whole. Throws FileError naming the file.
+void append_file_durable(const std::filesystem::path& path, std::string_view content);
+
 /// Size that the file system reports, 0 when nothing exists at the path.
 std::uintmax_t file_size_bytes(const std::filesystem::path& path);
 

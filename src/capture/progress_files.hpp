@@ -1,0 +1,47 @@
+#pragma once
+// The files in `_technical` that let a scrolling capture be resumed, kept as it
+// goes: the progress record after every screen and step, the side files whole
+// where the run begins, ends or finds its journal outgrowing them, and in
+// between one journal line per screen. The bytes written so stay in proportion
+// to the content, however long the page.
+#include <cstdint>
+#include <filesystem>
+
+#include "app/capture_progress.hpp"
+#include "content/capture_content.hpp"
+
+namespace tkv::capture {
+
+/// One run's writer. Used from the capture thread only; `content` must outlive it.
+class ProgressFiles {
+  public:
+    ProgressFiles(std::filesystem::path progress_path, const content::CaptureContent& content);
+
+    /// Saves `progress` as its status asks:
+    ///  - page_captured: the screen `content` took last goes to the journal,
+    ///    on disk before the record that counts it; the side files are written
+    ///    whole instead when the journal would outgrow them, and at the first
+    ///    save of the run, which begins the journal;
+    ///  - capture_running (a resumed run before its first screen): the side files
+    ///    whole, with the journal begun afresh;
+    ///  - cancelled, capture_error, capture_finished: the side files whole, with
+    ///    no journal, as an ended capture leaves them;
+    ///  - scroll_position_saved: the record alone.
+    /// Throws as app::write_capture_progress does; what was saved before stays loadable.
+    void save(const app::CaptureProgress& progress);
+    /// Rewrites the record alone (the side files hold what it counts already).
+    void save_record(const app::CaptureProgress& progress);
+
+  private:
+    void save_checkpoint(const app::CaptureProgress& progress);
+    app::SideFileCounts counts() const;
+
+    std::filesystem::path progress_path_;
+    std::filesystem::path journal_path_;
+    const content::CaptureContent& content_;
+    bool journal_begun_ = false;        // a checkpoint of this run began the journal
+    std::uintmax_t side_bytes_ = 0;     // of the side files at that checkpoint
+    std::uintmax_t journal_bytes_ = 0;  // of the journal since
+};
+
+}  // namespace tkv::capture
