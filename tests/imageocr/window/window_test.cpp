@@ -531,7 +531,9 @@ TEST_F(ReviewWindow, APreservedPictureTurnsBackIntoTextAndUndoRestoresIt) {
     open_image(make_page("page.png"));
     click("Run OCR");
     finish_job();
-    EXPECT_EQ(w.status().find(" text regions found."), 1u) << w.status();
+    const Shown* failure = last_box("Image conversion");
+    EXPECT_EQ(w.status().find(" text regions found."), 1u)
+        << w.status() << (failure ? "\n" + failure->text : "");
     ASSERT_TRUE(region_with("costs"));
     choose_tool("Preserve image");
     drag_image(30, 180, 560, 220);
