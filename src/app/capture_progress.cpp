@@ -329,6 +329,16 @@ ContentJournal journal_for(const fs::path& journal_path, Json& rich, const std::
     return read_content_journal(journal_path, through, pages);
 }
 
+// The side files' entries as the record counts them; none unless it counts both.
+std::optional<SideFileCounts> saved_counts(const Json& record) {
+    const auto sources = record.find("image_source_count");
+    const auto blocks = record.find("rich_docx_block_count");
+    if (sources == record.end() || blocks == record.end() || !sources->is_number_unsigned() ||
+        !blocks->is_number_unsigned())
+        return std::nullopt;
+    return SideFileCounts{sources->get<std::size_t>(), blocks->get<std::size_t>()};
+}
+
 }  // namespace
 
 std::string_view to_text(ProgressStatus status) {
@@ -421,6 +431,7 @@ ResumeState load_capture_progress(const fs::path& folder) {
         read_side_file(technical / (stem + std::string(kRichContentProgressSuffix)), /*want_array=*/false);
     state.content_journal = journal_for(technical / (stem + std::string(kRichContentJournalSuffix)),
                                         state.rich_docx_content, state.progress.image_paths);
+    state.saved_counts = saved_counts(record);
     return state;
 }
 

@@ -103,6 +103,9 @@ struct ResumeState {
     Json original_image_sources = Json::array();  // empty when the side file is unreadable
     Json rich_docx_content = Json::object();      // empty when the side file is unreadable
     ContentJournal content_journal;               // the screens saved after the side file, to merge onto it
+    /// What the side files held by the record's own count (with the journal's screens it lists);
+    /// none for a record that states no count, such as a snapshot.
+    std::optional<SideFileCounts> saved_counts;
 
     bool capture_finished() const { return progress.status == ProgressStatus::CaptureFinished; }
     /// The number of the next screenshot: one past the highest "page_NNNN" saved.

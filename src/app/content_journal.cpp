@@ -46,8 +46,10 @@ void append_journal_line(const fs::path& journal_path, std::string_view line) {
     append_file_durable(journal_path, line);
 }
 
-ContentJournal read_content_journal(const fs::path& journal_path, long long through_page,
-                                    const std::set<long long>& listed_pages) {
+namespace {
+
+ContentJournal journal_lines(const fs::path& journal_path, long long through_page,
+                             const std::set<long long>& listed_pages) {
     ContentJournal journal;
     std::string text;
     try {
@@ -74,6 +76,18 @@ ContentJournal read_content_journal(const fs::path& journal_path, long long thro
         line->erase(std::string(kPageKey));
         journal.screens.push_back({static_cast<int>(page), std::move(*line)});
     }
+    return journal;
+}
+
+}  // namespace
+
+ContentJournal read_content_journal(const fs::path& journal_path, long long through_page,
+                                    const std::set<long long>& listed_pages) {
+    ContentJournal journal = journal_lines(journal_path, through_page, listed_pages);
+    std::set<long long> read;
+    for (const JournalScreen& screen : journal.screens) read.insert(screen.page_number);
+    for (auto page = listed_pages.upper_bound(through_page); page != listed_pages.end(); ++page)
+        if (!read.contains(*page)) ++journal.unread_screens;
     return journal;
 }
 

@@ -36,6 +36,9 @@ struct ContentJournal {
     /// The merge's own state when the side file was written (the content layer's object).
     Json merge_state = Json::object();
     std::vector<JournalScreen> screens;  // in the order they were merged
+    /// Screens that the progress record lists after the side file's last page
+    /// but that no readable line holds (a damaged line, a lost journal).
+    std::size_t unread_screens = 0;
 };
 
 /// The first line of a journal that continues a side file holding the screens up to `through_page`.
@@ -52,7 +55,8 @@ void append_journal_line(const std::filesystem::path& journal_path, std::string_
 /// missing or continues another writing of the side file. Screens at or before
 /// `through_page`, or not in `listed_pages` (the progress record's), are left
 /// out, and so is an unfinished last line (a kill during an append) and all
-/// that follows a damaged one.
+/// that follows a damaged one; the listed screens after `through_page` that are
+/// not read are counted in `unread_screens`.
 ContentJournal read_content_journal(const std::filesystem::path& journal_path, long long through_page,
                                     const std::set<long long>& listed_pages);
 

@@ -221,6 +221,7 @@ class ArchiveRun {
         const app::ContentJournal no_journal;
         const app::ContentJournal& journal = plan_.resume ? plan_.resume->content_journal : no_journal;
         content_.emplace(plan_.outputs.needs_content(), resumed_rich, resumed_sources, journal, log_);
+        if (plan_.resume && plan_.resume->saved_counts) content_->check_restored(*plan_.resume->saved_counts);
 
         if (finished_before) {
             // The capture had finished: rebuild the PDF from the saved screenshots.

@@ -35,6 +35,7 @@ CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_conte
         const auto listed = resumed_rich_content.find(kUnblockedScreensKey);
         if (listed != resumed_rich_content.end() && listed->is_array()) unblocked_screens_ = *listed;
     }
+    unread_screens_ = journal.unread_screens;
     if (!journal.screens.empty()) replay(journal);
 }
 
@@ -48,6 +49,22 @@ void CaptureContent::replay(const app::ContentJournal& journal) {
     // The resumed run reloads the page: it goes on as from the whole saved record.
     rich_ = MergedRichContent(rich_.record());
     log_.info("Screens merged again from the content journal: " + std::to_string(journal.screens.size()));
+}
+
+void CaptureContent::check_restored(const app::SideFileCounts& saved) {
+    if (!collect_rich_) return;
+    const std::size_t blocks = rich_block_count();
+    const std::size_t sources = image_sources_.size();
+    if (blocks >= saved.rich_blocks && sources >= saved.image_sources && unread_screens_ == 0) return;
+    rich_.set(kUnrestoredContentKey, Json{{"unread_screens", unread_screens_},
+                                          {"saved_blocks", saved.rich_blocks},
+                                          {"restored_blocks", blocks},
+                                          {"saved_image_sources", saved.image_sources},
+                                          {"restored_image_sources", sources}});
+    log_.warn("The content saved before the resume could not all be read back: " +
+              std::to_string(unread_screens_) + " saved screens unread, " + std::to_string(blocks) + " of " +
+              std::to_string(saved.rich_blocks) + " blocks and " + std::to_string(sources) + " of " +
+              std::to_string(saved.image_sources) + " image sources restored.");
 }
 
 void CaptureContent::start(CaptureDirection direction) {
@@ -118,14 +135,11 @@ void CaptureContent::finish(StopReason reason, CaptureDirection direction) {
     rich_.set("capture_direction", std::string(to_text(direction)));
 }
 
-}  // namespace tkv::content
+namespace {
 
-namespace tkv::content {
-
-void note_unblocked_screens(QualityReport& report, const RichContent& content) {
-    if (!content.value.is_object()) return;
-    const auto listed = content.value.find(kUnblockedScreensKey);
-    if (listed == content.value.end() || !listed->is_array() || listed->empty()) return;
+void note_unblocked_screens(QualityReport& report, const Json& record) {
+    const auto listed = record.find(kUnblockedScreensKey);
+    if (listed == record.end() || !listed->is_array() || listed->empty()) return;
     std::vector<std::string> numbers;
     for (const auto& number : *listed) numbers.push_back(number.dump());
     report.warnings.push_back(std::to_string(numbers.size()) +
@@ -133,6 +147,28 @@ void note_unblocked_screens(QualityReport& report, const RichContent& content) {
                               " showed text that no content block held (" + text::join(numbers, ", ") +
                               "); that text is kept as plain text.");
     report.status = QualityStatus::Warning;
+}
+
+void note_unrestored_content(QualityReport& report, const Json& record) {
+    const auto shortfall = record.find(kUnrestoredContentKey);
+    if (shortfall == record.end() || !shortfall->is_object()) return;
+    const long long unread = json_int(*shortfall, "unread_screens");
+    report.warnings.push_back(
+        "The content saved before the capture was resumed could not all be read back (" +
+        (unread > 0 ? std::to_string(unread) + (unread == 1 ? " screen" : " screens") + " unread, " : "") +
+        std::to_string(json_int(*shortfall, "restored_blocks")) + " of " +
+        std::to_string(json_int(*shortfall, "saved_blocks")) +
+        " blocks restored); the Word, HTML and Markdown files may lack text and pictures that the "
+        "screenshots show.");
+    report.status = QualityStatus::Warning;
+}
+
+}  // namespace
+
+void note_content_warnings(QualityReport& report, const RichContent& content) {
+    if (!content.value.is_object()) return;
+    note_unblocked_screens(report, content.value);
+    note_unrestored_content(report, content.value);
 }
 
 }  // namespace tkv::content

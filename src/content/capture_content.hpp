@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/capture_progress.hpp"
 #include "app/content_journal.hpp"
 #include "content/merged_rich_content.hpp"
 #include "content/rich_content_collect.hpp"
@@ -20,6 +21,10 @@ namespace tkv::content {
 /// The key of the rich content record that lists the screens whose visible text
 /// yielded no block (their text is kept in a plain block of its own).
 inline constexpr std::string_view kUnblockedScreensKey = "screens_without_blocks";
+/// The key of the rich content record that says a resume restored less than the
+/// run had saved: {"unread_screens", "saved_blocks", "restored_blocks",
+/// "saved_image_sources", "restored_image_sources"}.
+inline constexpr std::string_view kUnrestoredContentKey = "content_not_restored";
 
 /// Holds the accumulated records of one capture. Used from the capture thread only.
 class CaptureContent {
@@ -33,6 +38,13 @@ class CaptureContent {
     CaptureContent(bool collect_rich, const Json& resumed_rich_content, const Json& resumed_image_sources,
                    const app::ContentJournal& journal, Log log);
 
+    /// Right after a resume built this object: when it holds fewer blocks or image
+    /// sources than the saved record counted (`saved`), or the journal lacked
+    /// screens that the record lists, because a side file or a journal line
+    /// could not be read back, prints a "[WARN] " line and records the shortfall
+    /// under kUnrestoredContentKey, so that the archive says so. A collection of
+    /// the whole page (collect_full_document) starts afresh and forgets it.
+    void check_restored(const app::SideFileCounts& saved);
     /// Before the first screen: records the run's resolved direction.
     void start(CaptureDirection direction);
     /// After screen `page_number` was shot with `clip` (viewport coordinates):
@@ -86,12 +98,14 @@ class CaptureContent {
     MergedRichContent rich_;
     Json image_sources_ = Json::array();
     Json unblocked_screens_ = Json::array();
+    std::size_t unread_screens_ = 0;  // saved screens the resume's journal did not hold
     app::JournalScreen last_screen_;
     Log log_;
 };
 
-/// Adds to `report` the warning that screens of `content` showed text that no
-/// block held, when the record lists any, and makes its status a warning.
-void note_unblocked_screens(QualityReport& report, const RichContent& content);
+/// Adds to `report` the warnings that `content` records, each making its status a
+/// warning: screens that showed text no block held, and content that a resume
+/// could not restore.
+void note_content_warnings(QualityReport& report, const RichContent& content);
 
 }  // namespace tkv::content

@@ -156,15 +156,20 @@ TEST_F(ArchiveFixture, AResumeReadsTheJournalLinesThatItsRecordCountsAndItsSideF
         const char* name;
         std::string journal;
         std::vector<int> pages;
+        std::size_t unread;  // screens the record lists after the side file that no line holds
     };
+    std::string damaged = written;
+    damaged[damaged.find('\n') + 1] = '#';  // the line of screen 3
     const std::vector<Case> cases = {
-        {"as written", written, {3, 4}},
-        {"killed while appending the next screen", written + fifth.substr(0, fifth.size() / 2), {3, 4}},
-        {"killed before the record counted the next screen", written + fifth, {3, 4}},
-        {"killed before the journal was begun again after the side file",
+        {"as written", written, {3, 4}, 0},
+        {"killed while appending the next screen", written + fifth.substr(0, fifth.size() / 2), {3, 4}, 0},
+        {"killed before the record counted the next screen", written + fifth, {3, 4}, 0},
+        {"a journal of another writing of the side file",
          journal_header_line(1, state) + journal_screen_line(screen(2)),
-         {}},
-        {"no journal", "", {}},
+         {},
+         2},
+        {"a damaged line", damaged, {}, 2},
+        {"no journal", "", {}, 2},
     };
     for (const auto& c : cases) {
         write_file_atomic(journal, c.journal);
@@ -175,6 +180,10 @@ TEST_F(ArchiveFixture, AResumeReadsTheJournalLinesThatItsRecordCountsAndItsSideF
             EXPECT_EQ(s.content, screen(s.page_number).content) << c.name;
         }
         EXPECT_EQ(pages, c.pages) << c.name;
+        EXPECT_EQ(loaded.content_journal.unread_screens, c.unread) << c.name;
+        ASSERT_TRUE(loaded.saved_counts) << c.name;
+        EXPECT_EQ(loaded.saved_counts->image_sources, 1u) << c.name;
+        EXPECT_EQ(loaded.saved_counts->rich_blocks, 2u) << c.name;
         if (!pages.empty()) {
             EXPECT_EQ(loaded.content_journal.merge_state, state) << c.name;
         }

@@ -211,52 +211,98 @@ std::size_t journal_screens(const fs::path& session) {
     return lines > 0 ? lines - 1 : 0;  // less the line that opens the journal
 }
 
+// A run of four outputs over a flow of numbered passages, and copies of its folder
+// as a kill leaves it once the journal holds two screens or more.
+struct KilledRun {
+    static constexpr int kPassages = 160;
+    LoopbackServer server;
+    CaptureFolder temp;
+    capture::CaptureOptions options;
+    std::vector<fs::path> copies;
+    std::size_t journalled = 0;
+
+    explicit KilledRun(int copy_count) {
+        server.page("/article", flow_article_page(kPassages, 59));
+        options = pdf_only_options(server.url("/article"), temp.path());
+        options.output_options = OutputOptions{false, true, false, true, false};
+        CancelEvent cancel;
+        options.cancel_event = &cancel;
+        fs::path session;
+        LogLines log;
+        log.on_line = [&](const std::string& line) {
+            const std::string folder = "[INFO] Archive folder: ";
+            if (line.rfind(folder, 0) == 0) session = path_from_utf8(line.substr(folder.size()));
+            // Before screen N is saved, the files hold what a kill after screen N-1 leaves.
+            if (line.rfind("[CAPTURE] page=", 0) != 0 || cancel.is_set() ||
+                line.rfind("[CAPTURE] page=1 ", 0) == 0)
+                return;
+            journalled = journal_screens(session);
+            if (journalled < 2) return;
+            for (int i = 0; i < copy_count; ++i) {
+                const fs::path copy = temp.path() / ("killed" + std::to_string(i)) / session.filename();
+                fs::create_directories(copy.parent_path());
+                fs::copy(session, copy, fs::copy_options::recursive);
+                copies.push_back(copy);
+            }
+            cancel.set();
+        };
+        EXPECT_THROW(run_capture(options, log.sink()), app::ArchiveCancelled);
+        options.cancel_event = nullptr;
+        options.url.clear();
+    }
+    static fs::path side_file(const fs::path& copy, std::string_view suffix) {
+        const std::string base =
+            technical_record(copy, "_capture_progress.json")["base_name"].get<std::string>();
+        return copy / "_technical" / (base + std::string(suffix));
+    }
+    std::vector<std::string> resume(const fs::path& copy) {
+        auto resume = options;
+        resume.resume_session_dir = copy;
+        std::vector<std::string> lines;
+        run_capture(resume, Log::to_vector(lines));
+        return lines;
+    }
+};
+
 // A kill while screens stand in the journal alone, with the start of the next
 // screen's line that the kill cut off: the resume merges them again, and every
 // passage stands once, in order, in the Markdown and in the Word file.
 TEST(Capture, AKillWhileScreensStandInTheJournalResumesToEveryPassageOnceInOrder) {
-    constexpr int kPassages = 160;
-    LoopbackServer server;
-    server.page("/article", flow_article_page(kPassages, 59));
-    CaptureFolder temp;
-    auto options = pdf_only_options(server.url("/article"), temp.path());
-    options.output_options = OutputOptions{false, true, false, true, false};
-    CancelEvent cancel;
-    options.cancel_event = &cancel;
-    const fs::path killed = temp.path() / "killed";
-    fs::path session;
-    std::size_t journalled = 0;
-    LogLines log;
-    log.on_line = [&](const std::string& line) {
-        const std::string folder = "[INFO] Archive folder: ";
-        if (line.rfind(folder, 0) == 0) session = path_from_utf8(line.substr(folder.size()));
-        // Before screen N is saved, the files hold what a kill after screen N-1 leaves.
-        if (line.rfind("[CAPTURE] page=", 0) != 0 || cancel.is_set() ||
-            line.rfind("[CAPTURE] page=1 ", 0) == 0)
-            return;
-        journalled = journal_screens(session);
-        if (journalled < 2) return;
-        fs::create_directories(killed);
-        fs::copy(session, killed / session.filename(), fs::copy_options::recursive);
-        cancel.set();
-    };
-    EXPECT_THROW(run_capture(options, log.sink()), app::ArchiveCancelled);
-    ASSERT_GE(journalled, 2u) << "the journal never held two screens";
-    const fs::path copy = killed / session.filename();
-    const std::string base = technical_record(copy, "_capture_progress.json")["base_name"].get<std::string>();
-    append_file_durable(copy / "_technical" / (base + std::string(app::kRichContentJournalSuffix)),
+    KilledRun run(1);
+    ASSERT_GE(run.journalled, 2u) << "the journal never held two screens";
+    const fs::path copy = run.copies.at(0);
+    append_file_durable(KilledRun::side_file(copy, app::kRichContentJournalSuffix),
                         "{\"page\":99,\"screen\":{\"status\":\"ok\",\"blocks\":[{\"html\":\"<p>Passage 7 ");
-
-    auto resume = options;
-    resume.url.clear();
-    resume.cancel_event = nullptr;
-    resume.resume_session_dir = copy;
-    std::vector<std::string> lines;
-    run_capture(resume, Log::to_vector(lines));
+    const auto lines = run.resume(copy);
     EXPECT_TRUE(
-        has_line(lines, "Screens merged again from the content journal: " + std::to_string(journalled)));
-    EXPECT_EQ(numbered_passages_in(read_file(copy / "Archive.md")), one_to(kPassages));
-    EXPECT_EQ(numbered_passages_in(docx_text(copy / "Archive.docx")), one_to(kPassages));
+        has_line(lines, "Screens merged again from the content journal: " + std::to_string(run.journalled)));
+    EXPECT_FALSE(has_line(lines, "[WARN] The content saved before the resume"));
+    EXPECT_EQ(json_string(technical_record(copy, "_manifest.json")["quality_report"], "status"), "ok");
+    EXPECT_EQ(numbered_passages_in(read_file(copy / "Archive.md")), one_to(KilledRun::kPassages));
+    EXPECT_EQ(numbered_passages_in(docx_text(copy / "Archive.docx")), one_to(KilledRun::kPassages));
+}
+
+// Saved content that cannot be read back (a damaged journal line, a lost side file):
+// the resume says so in its log and the archive's quality report, never "ok".
+TEST(Capture, AResumeThatCannotReadBackTheSavedContentSaysSo) {
+    KilledRun run(2);
+    ASSERT_GE(run.journalled, 2u) << "the journal never held two screens";
+    const fs::path journal = KilledRun::side_file(run.copies.at(0), app::kRichContentJournalSuffix);
+    std::string text = read_file(journal);
+    const std::size_t second = text.find('\n') + 1;  // the first screen's line
+    text[second] = '#';
+    write_file_atomic(journal, text);
+    fs::remove(KilledRun::side_file(run.copies.at(1), app::kRichContentProgressSuffix));
+    for (const fs::path& copy : run.copies) {
+        const auto lines = run.resume(copy);
+        EXPECT_TRUE(
+            has_line(lines, "[WARN] The content saved before the resume could not all be read back: "))
+            << copy;
+        const Json quality = technical_record(copy, "_manifest.json")["quality_report"];
+        EXPECT_EQ(json_string(quality, "status"), "warning") << copy;
+        EXPECT_NE(dump_json(quality["warnings"]).find("could not all be read back"), std::string::npos)
+            << dump_json(quality["warnings"]);
+    }
 }
 
 TEST(Capture, ManualStartWaitsForTheCallbackAndACancelThereLeavesNoFolder) {

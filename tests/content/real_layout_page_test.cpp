@@ -187,7 +187,7 @@ TEST_F(LayoutScreen, AScreenWhoseTextYieldsNoBlockIsWarnedAboutAndItsTextKept) {
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.back(), 40);  // the last screen shows the appendix alone
     QualityReport report{QualityStatus::Ok, {}, Json::object()};
-    note_unblocked_screens(report, record);
+    note_content_warnings(report, record);
     EXPECT_EQ(report.status, QualityStatus::Warning);
     ASSERT_EQ(report.warnings.size(), 1u);
 }

@@ -84,7 +84,7 @@ class ExportStage {
         auto quality =
             app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_, settings_,
                                           direction.value_or(CaptureDirection::Down), r_.coverage);
-        content::note_unblocked_screens(quality, r_.rich_docx_content);
+        content::note_content_warnings(quality, r_.rich_docx_content);
         quality_ = to_json(quality);
         write_analysis();
         write_index_page();
