@@ -152,14 +152,21 @@ void note_unblocked_screens(QualityReport& report, const Json& record) {
 void note_unrestored_content(QualityReport& report, const Json& record) {
     const auto shortfall = record.find(kUnrestoredContentKey);
     if (shortfall == record.end() || !shortfall->is_object()) return;
-    const long long unread = json_int(*shortfall, "unread_screens");
-    report.warnings.push_back(
-        "The content saved before the capture was resumed could not all be read back (" +
-        (unread > 0 ? std::to_string(unread) + (unread == 1 ? " screen" : " screens") + " unread, " : "") +
-        std::to_string(json_int(*shortfall, "restored_blocks")) + " of " +
-        std::to_string(json_int(*shortfall, "saved_blocks")) +
-        " blocks restored); the Word, HTML and Markdown files may lack text and pictures that the "
-        "screenshots show.");
+    std::vector<std::string> lost;
+    if (const long long unread = json_int(*shortfall, "unread_screens"); unread > 0)
+        lost.push_back(std::to_string(unread) + (unread == 1 ? " saved screen" : " saved screens") +
+                       " unread");
+    const long long saved = json_int(*shortfall, "saved_blocks");
+    if (const long long restored = json_int(*shortfall, "restored_blocks"); restored < saved)
+        lost.push_back(std::to_string(restored) + " of " + std::to_string(saved) + " blocks restored");
+    const long long saved_sources = json_int(*shortfall, "saved_image_sources");
+    if (const long long restored = json_int(*shortfall, "restored_image_sources"); restored < saved_sources)
+        lost.push_back(std::to_string(restored) + " of " + std::to_string(saved_sources) +
+                       " image sources restored");
+    report.warnings.push_back("The content saved before the capture was resumed could not all be read back" +
+                              (lost.empty() ? std::string() : " (" + text::join(lost, ", ") + ")") +
+                              "; the Word, HTML and Markdown files may lack text and pictures that the "
+                              "screenshots show.");
     report.status = QualityStatus::Warning;
 }
 
