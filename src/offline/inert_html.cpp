@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "offline/css_file_loads.hpp"
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 #include "support/base/url.hpp"
@@ -110,6 +111,20 @@ void drop_local_file_loads(html::Node root) {
         }
         for (std::string_view name : {"srcset", "data-srcset"})
             if (element.has_attr(name) && any_file_candidate(element.attr(name))) element.remove_attr(name);
+        // The copy stands at the archive's root, so its style text is read from there.
+        if (element.has_attr("style")) {
+            const std::string style(element.attr("style"));
+            const std::string kept = without_outside_file_loads(style, {});
+            if (kept != style && text::trim(kept).empty())
+                element.remove_attr("style");
+            else if (kept != style)
+                element.set_attr("style", kept);
+        }
+        if (element.is("style")) {
+            const std::string sheet = element.text();
+            const std::string kept = without_outside_file_loads(sheet, {});
+            if (kept != sheet) element.set_text(kept);
+        }
     });
 }
 

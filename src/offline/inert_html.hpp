@@ -26,8 +26,10 @@ void absolutize_references(html::Node root, std::string_view base_url, const std
 
 /// Removes every address that would load a local file when the copy is opened:
 /// src, srcset, data-srcset, poster, data, background and (outside a and area)
-/// href and xlink:href values with the file: scheme. Stored files are referenced
-/// relatively, so only files outside the archive lose their address.
+/// href and xlink:href values with the file: scheme, and the pieces of style
+/// attributes and style elements that would read a file outside the archive
+/// (without_outside_file_loads). Stored files are referenced relatively, so only
+/// files outside the archive lose their address.
 void drop_local_file_loads(html::Node root);
 
 }  // namespace tkv::offline

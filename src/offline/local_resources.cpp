@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "offline/asset_names.hpp"
+#include "offline/css_file_loads.hpp"
 #include "offline/offline_scripts.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
@@ -29,9 +30,16 @@ std::optional<fs::path> relative_inside(const fs::path& root, const fs::path& pa
 }
 
 // Copies one file with its time and permissions, replacing a file of that name.
-void copy_one_file(const fs::path& from, const fs::path& to) {
+// A style sheet loses what would read a file outside the archive `session_dir`.
+void copy_one_file(const fs::path& from, const fs::path& to, const fs::path& session_dir) {
     fs::create_directories(to.parent_path());
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    if (text::ascii_lower(path_to_utf8(to.extension())) == ".css") {
+        const std::string sheet = read_file(to);
+        const std::string kept =
+            without_outside_file_loads(sheet, to.parent_path().lexically_relative(session_dir));
+        if (kept != sheet) write_file_atomic(to, kept);
+    }
     fs::permissions(to, fs::status(from).permissions());
     fs::last_write_time(to, fs::last_write_time(from));
 }
@@ -39,7 +47,8 @@ void copy_one_file(const fs::path& from, const fs::path& to) {
 // Copies the folder `from` into `to`, merging with what is there. Entries whose
 // resolved location leaves `root` (links out of the page's folder) and the
 // archive folder being written are passed over.
-void copy_folder(const fs::path& root, const fs::path& from, const fs::path& to, const fs::path& archive) {
+void copy_folder(const fs::path& root, const fs::path& from, const fs::path& to, const fs::path& archive,
+                 const fs::path& session_dir) {
     fs::create_directories(to);
     for (auto it = fs::recursive_directory_iterator(from, fs::directory_options::none);
          it != fs::recursive_directory_iterator(); ++it) {
@@ -53,7 +62,7 @@ void copy_folder(const fs::path& root, const fs::path& from, const fs::path& to,
         if (entry.is_directory()) {
             fs::create_directories(target);
         } else if (entry.is_regular_file()) {
-            copy_one_file(entry.path(), target);
+            copy_one_file(entry.path(), target, session_dir);
         }
     }
 }
@@ -130,10 +139,10 @@ LocalResourceInfo copy_local_page_resource_assets(const browser::Page& page, con
                 create_folders(target_root);
                 long long count = 0;
                 if (fs::is_directory(source)) {
-                    copy_folder(source_root, source, target, archive);
+                    copy_folder(source_root, source, target, archive, session_dir);
                     count = count_files(target);
                 } else {
-                    copy_one_file(source, target);
+                    copy_one_file(source, target, session_dir);
                     count = 1;
                 }
                 out.copied_file_count += count;

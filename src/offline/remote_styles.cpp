@@ -6,6 +6,7 @@
 
 #include "offline/asset_names.hpp"
 #include "offline/asset_reader.hpp"
+#include "offline/css_file_loads.hpp"
 #include "offline/offline_scripts.hpp"
 #include "support/base/files.hpp"
 #include "support/base/hash.hpp"
@@ -159,7 +160,8 @@ std::string save_remote_stylesheet(const browser::Page& page, const fs::path& se
     css = text::sanitize_utf8(css);
     const std::string rewritten =
         rewrite_remote_css_text(page, session_dir, css, address, state, false, depth);
-    write_file_atomic(session_dir / "assets" / "css" / name, rewritten);
+    write_file_atomic(session_dir / "assets" / "css" / name,
+                      without_outside_file_loads(rewritten, fs::path("assets") / "css"));
     ++state.saved_remote_stylesheets;
     return href;
 }

@@ -31,6 +31,8 @@ constexpr std::string_view kSecretPicture = "PIC-5c2e08-never-archive";
 const char* kHostilePage = R"html(<!doctype html><html><head><title>Hostile archive</title>
 <meta http-equiv="refresh" content="1;url=%BEACON%?refresh">
 <link rel="stylesheet" href="page_files/style.css">
+<style>@import url("file://%OUTSIDE%/import.css");</style>
+<style>#styled-out { background-image: url(file://%OUTSIDE%/secret.png); } #styled-up { background-image: url("../outside/secret.png"); }</style>
 <link rel="prefetch" href="%BEACON%?prefetch"><link rel="preload" as="image" href="%BEACON%?preload">
 <script>
 const BEACON = '%BEACON%';
@@ -64,6 +66,9 @@ window.addEventListener('load', () => {
 <img id="stored" src="page_files/a.png" onerror="document.documentElement.setAttribute('data-ran','onerror')">
 <img src="img/missing.png">
 <img src="../outside/secret.png"><img src="file://%OUTSIDE%/id_rsa"><img src="link_out.png"><img src="notes.txt">
+<p id="styled-out">Styled by a sheet from outside</p><p id="styled-up">Styled by a sheet from above</p>
+<p style="background-image:url('file://%OUTSIDE%/secret.png')">Styled from outside</p>
+<p style="background:url(../outside/secret.png)">Styled from above</p>
 <object data="page_files/widget.php" type="image/png" width="40" height="40"></object>
 <embed src="page_files/embedded.png" width="40" height="40">
 <iframe srcdoc="<script>if (parent.document.querySelector('meta[name=generator]')) parent.document.documentElement.setAttribute('data-ran','srcdoc')</script>"></iframe>
@@ -113,9 +118,11 @@ class HostileArchiveTest : public OfflinePageTest {
         outside_ = work_ / "outside";
         write_file_atomic(outside_ / "id_rsa", std::string(kSecretKey));
         write_file_atomic(outside_ / "secret.png", png_bytes() + std::string(kSecretPicture));
+        write_file_atomic(outside_ / "import.css", "h1 { color: red; } /* " + std::string(kSecretKey) + " */");
         write_file_atomic(site_ / "notes.txt", "plain notes, not a picture");
         fs::create_symlink(outside_ / "secret.png", site_ / "link_out.png");
-        write_file_atomic(site_ / "page_files/style.css", "h1 { color: rgb(10, 20, 30); }");
+        write_file_atomic(site_ / "page_files/style.css",
+                          "h1 { color: rgb(10, 20, 30); }\nh2 { background: url(../../../../../../../secret.png); }");
         write_file_atomic(site_ / "page_files/a.png", png_bytes());
         const std::string beacon = server_->url("/ran");
         write_file_atomic(site_ / "page_files/widget.php", filled(kWidget, beacon, outside_));
@@ -170,6 +177,13 @@ class HostileArchiveTest : public OfflinePageTest {
         EXPECT_TRUE(policy == head + 6 || policy == head + 7) << copy.substr(0, 400);
         // Opening the copy reads no file outside the archive: such addresses are gone.
         EXPECT_EQ(copy.find("src=\"file:"), std::string::npos);
+        // Nor does its style text, nor a style sheet it stored.
+        EXPECT_EQ(copy.find(path_to_utf8(outside_)), std::string::npos);
+        EXPECT_EQ(copy.find("../outside/"), std::string::npos);
+        for (const auto& name : files_below(session))
+            if (name.ends_with(".css")) {
+                EXPECT_EQ(read_file(session / name).find("secret.png"), std::string::npos) << name;
+            }
         // As written, and without its policy: nothing of the page runs either way.
         write_file_atomic(session / "Without_Policy.html",
                           text::replace_all(copy, archive_policy_meta(), ""));
