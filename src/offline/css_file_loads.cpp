@@ -27,6 +27,20 @@ bool is_css_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// An escaped ")" or quote belongs to the address it stands in and ends nothing, so
+// it is kept as a stand-in that loads_file_outside reads back.
+constexpr char kEscapedParen = '\x01';
+constexpr char kEscapedDouble = '\x02';
+constexpr char kEscapedSingle = '\x03';
+
+char escaped(char c) {
+    return c == ')' ? kEscapedParen : c == '"' ? kEscapedDouble : c == '\'' ? kEscapedSingle : c;
+}
+
+char unescaped(char c) {
+    return c == kEscapedParen ? ')' : c == kEscapedDouble ? '"' : c == kEscapedSingle ? '\'' : c;
+}
+
 // The text as the CSS tokenizer reads it: comments left out, escapes decoded
 // (a hexadecimal one with the blank that may end it, an escaped line break as nothing).
 std::string decoded(std::string_view css) {
@@ -50,11 +64,12 @@ std::string decoded(std::string_view css) {
                 code = code * 16 + static_cast<unsigned long>(hex_value(css[at]));
             if (at < css.size() && is_css_blank(css[at])) ++at;
             // NUL decodes to U+FFFD as surrogates and values past U+10FFFF do.
-            out += text::to_utf8(code == 0 ? char32_t{0xFFFD}
-                                           : static_cast<char32_t>(std::min(code, 0x110000UL)));
+            const std::string character = text::to_utf8(
+                code == 0 ? char32_t{0xFFFD} : static_cast<char32_t>(std::min(code, 0x110000UL)));
+            out += character.size() == 1 ? std::string(1, escaped(character[0])) : character;
             i = at - 1;
         } else {
-            if (css[at] != '\n' && css[at] != '\r' && css[at] != '\f') out.push_back(css[at]);
+            if (css[at] != '\n' && css[at] != '\r' && css[at] != '\f') out.push_back(escaped(css[at]));
             i = at;
         }
     }
@@ -99,7 +114,7 @@ bool piece_loads_outside(std::string_view piece, const fs::path& folder) {
 bool loads_file_outside(std::string_view address, const fs::path& folder) {
     std::string cleaned;
     for (char c : address)
-        if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c == '\\' ? '/' : c);
+        if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c == '\\' ? '/' : unescaped(c));
     // The address parser drops leading and trailing controls and blanks.
     std::size_t first = 0, last = cleaned.size();
     while (first < last && static_cast<unsigned char>(cleaned[first]) <= 0x20) ++first;

@@ -47,6 +47,10 @@ TEST(CssFileLoads, OnlyThePiecesThatReadOutsideTheArchiveAreLeftOut) {
              // Escapes and comments are read as the browser reads them.
              Case{"a{background:u\\72l(\\66 ile:///x.png)}b{color:red}", "a{}b{color:red}"},
              Case{"a{background:url(\"fi\\le:///x\")}", "a{}"},
+             // An escaped bracket or quote is part of the address, as the browser reads it.
+             Case{"a{background:url(a\\)/../../x.png)}", "a{}"},
+             Case{"a{background:url('a\\'/../../x.png')}", "a{}"},
+             Case{"a{background:url(a\\29/../../x.png)}", "a{}"},
              Case{"@import \"file:///x.css\";p{color:red}", ";p{color:red}"},
              Case{"@import url(/etc/x.css) screen;", ";"},
              Case{"p{background-image:image-set(\"a.png\" 1x, \"/x.png\" 2x)}", "p{}"},
