@@ -23,6 +23,22 @@ Json screen_text_block(const std::string& text, int page_number) {
 constexpr const char* kJournalScreenKey = "screen";
 constexpr const char* kJournalKeptTextKey = "kept_unblocked_text";
 
+// What a resume lacked, in words: " (2 saved screens unread, 3 of 5 blocks restored)".
+std::string shortfall_text(const Json& shortfall) {
+    std::vector<std::string> lost;
+    if (const long long unread = json_int(shortfall, "unread_screens"); unread > 0)
+        lost.push_back(std::to_string(unread) + (unread == 1 ? " saved screen" : " saved screens") +
+                       " unread");
+    const long long saved = json_int(shortfall, "saved_blocks");
+    if (const long long restored = json_int(shortfall, "restored_blocks"); restored < saved)
+        lost.push_back(std::to_string(restored) + " of " + std::to_string(saved) + " blocks restored");
+    const long long saved_sources = json_int(shortfall, "saved_image_sources");
+    if (const long long restored = json_int(shortfall, "restored_image_sources"); restored < saved_sources)
+        lost.push_back(std::to_string(restored) + " of " + std::to_string(saved_sources) +
+                       " image sources restored");
+    return lost.empty() ? std::string() : " (" + text::join(lost, ", ") + ")";
+}
+
 }  // namespace
 
 CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_content,
@@ -56,15 +72,14 @@ void CaptureContent::check_restored(const app::SideFileCounts& saved) {
     const std::size_t blocks = rich_block_count();
     const std::size_t sources = image_sources_.size();
     if (blocks >= saved.rich_blocks && sources >= saved.image_sources && unread_screens_ == 0) return;
-    rich_.set(kUnrestoredContentKey, Json{{"unread_screens", unread_screens_},
-                                          {"saved_blocks", saved.rich_blocks},
-                                          {"restored_blocks", blocks},
-                                          {"saved_image_sources", saved.image_sources},
-                                          {"restored_image_sources", sources}});
-    log_.warn("The content saved before the resume could not all be read back: " +
-              std::to_string(unread_screens_) + " saved screens unread, " + std::to_string(blocks) + " of " +
-              std::to_string(saved.rich_blocks) + " blocks and " + std::to_string(sources) + " of " +
-              std::to_string(saved.image_sources) + " image sources restored.");
+    const Json shortfall{{"unread_screens", unread_screens_},
+                         {"saved_blocks", saved.rich_blocks},
+                         {"restored_blocks", blocks},
+                         {"saved_image_sources", saved.image_sources},
+                         {"restored_image_sources", sources}};
+    rich_.set(kUnrestoredContentKey, shortfall);
+    log_.warn("The content saved before the resume could not all be read back" + shortfall_text(shortfall) +
+              ".");
 }
 
 void CaptureContent::start(CaptureDirection direction) {
@@ -152,19 +167,8 @@ void note_unblocked_screens(QualityReport& report, const Json& record) {
 void note_unrestored_content(QualityReport& report, const Json& record) {
     const auto shortfall = record.find(kUnrestoredContentKey);
     if (shortfall == record.end() || !shortfall->is_object()) return;
-    std::vector<std::string> lost;
-    if (const long long unread = json_int(*shortfall, "unread_screens"); unread > 0)
-        lost.push_back(std::to_string(unread) + (unread == 1 ? " saved screen" : " saved screens") +
-                       " unread");
-    const long long saved = json_int(*shortfall, "saved_blocks");
-    if (const long long restored = json_int(*shortfall, "restored_blocks"); restored < saved)
-        lost.push_back(std::to_string(restored) + " of " + std::to_string(saved) + " blocks restored");
-    const long long saved_sources = json_int(*shortfall, "saved_image_sources");
-    if (const long long restored = json_int(*shortfall, "restored_image_sources"); restored < saved_sources)
-        lost.push_back(std::to_string(restored) + " of " + std::to_string(saved_sources) +
-                       " image sources restored");
     report.warnings.push_back("The content saved before the capture was resumed could not all be read back" +
-                              (lost.empty() ? std::string() : " (" + text::join(lost, ", ") + ")") +
+                              shortfall_text(*shortfall) +
                               "; the Word, HTML and Markdown files may lack text and pictures that the "
                               "screenshots show.");
     report.status = QualityStatus::Warning;

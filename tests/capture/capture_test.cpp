@@ -296,7 +296,7 @@ TEST(Capture, AResumeThatCannotReadBackTheSavedContentSaysSo) {
     for (const fs::path& copy : run.copies) {
         const auto lines = run.resume(copy);
         EXPECT_TRUE(
-            has_line(lines, "[WARN] The content saved before the resume could not all be read back: "))
+            has_line(lines, "[WARN] The content saved before the resume could not all be read back ("))
             << copy;
         const Json quality = technical_record(copy, "_manifest.json")["quality_report"];
         EXPECT_EQ(json_string(quality, "status"), "warning") << copy;
