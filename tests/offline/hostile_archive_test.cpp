@@ -118,11 +118,13 @@ class HostileArchiveTest : public OfflinePageTest {
         outside_ = work_ / "outside";
         write_file_atomic(outside_ / "id_rsa", std::string(kSecretKey));
         write_file_atomic(outside_ / "secret.png", png_bytes() + std::string(kSecretPicture));
-        write_file_atomic(outside_ / "import.css", "h1 { color: red; } /* " + std::string(kSecretKey) + " */");
+        write_file_atomic(outside_ / "import.css",
+                          "h1 { color: red; } /* " + std::string(kSecretKey) + " */");
         write_file_atomic(site_ / "notes.txt", "plain notes, not a picture");
         fs::create_symlink(outside_ / "secret.png", site_ / "link_out.png");
-        write_file_atomic(site_ / "page_files/style.css",
-                          "h1 { color: rgb(10, 20, 30); }\nh2 { background: url(../../../../../../../secret.png); }");
+        write_file_atomic(
+            site_ / "page_files/style.css",
+            "h1 { color: rgb(10, 20, 30); }\nh2 { background: url(../../../../../../../secret.png); }");
         write_file_atomic(site_ / "page_files/a.png", png_bytes());
         const std::string beacon = server_->url("/ran");
         write_file_atomic(site_ / "page_files/widget.php", filled(kWidget, beacon, outside_));
