@@ -23,6 +23,9 @@ namespace {
 // Far beyond the tallest page a browser lays out, and well within a whole number.
 constexpr long long kMaxScrollTopPx = 1'000'000'000;
 constexpr long long kMaxPageNumber = 1'000'000'000;
+// The keys under which a progress record counts what its side files hold.
+constexpr const char* kImageSourceCountKey = "image_source_count";
+constexpr const char* kRichBlockCountKey = "rich_docx_block_count";
 
 constexpr WordTable<ProgressStatus, 6> kStatuses{{
     {ProgressStatus::CaptureRunning, "capture_running"},
@@ -281,9 +284,9 @@ Json progress_record_json(const fs::path& progress_path, const CaptureProgress& 
     const std::string stem = record_stem(progress_path, kProgressSuffix);
     Json record = record_json(progress, screenshot_names(session_of(progress_path), progress.image_paths));
     record["image_sources_file"] = stem + std::string(kImageSourcesProgressSuffix);
-    record["image_source_count"] = counts.image_sources;
+    record[kImageSourceCountKey] = counts.image_sources;
     record["rich_docx_file"] = stem + std::string(kRichContentProgressSuffix);
-    record["rich_docx_block_count"] = counts.rich_blocks;
+    record[kRichBlockCountKey] = counts.rich_blocks;
     return record;
 }
 
@@ -331,8 +334,8 @@ ContentJournal journal_for(const fs::path& journal_path, Json& rich, const std::
 
 // The side files' entries as the record counts them; none unless it counts both.
 std::optional<SideFileCounts> saved_counts(const Json& record) {
-    const auto sources = record.find("image_source_count");
-    const auto blocks = record.find("rich_docx_block_count");
+    const auto sources = record.find(kImageSourceCountKey);
+    const auto blocks = record.find(kRichBlockCountKey);
     if (sources == record.end() || blocks == record.end() || !sources->is_number_unsigned() ||
         !blocks->is_number_unsigned())
         return std::nullopt;

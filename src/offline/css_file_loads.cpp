@@ -78,9 +78,9 @@ std::string decoded(std::string_view css) {
 
 // The addresses a piece of decoded style text gives to its loading functions:
 // what url() holds, and every quoted string (image-set(), @import and the rest take strings).
-std::vector<std::string> addresses_in(const std::string& text) {
+// `lower` is `text` in ASCII lower case.
+std::vector<std::string> addresses_in(const std::string& text, const std::string& lower) {
     std::vector<std::string> found;
-    const std::string lower = text::ascii_lower(text);
     for (std::size_t at = lower.find("url("); at != std::string::npos; at = lower.find("url(", at + 1)) {
         std::size_t start = at + 4;
         while (start < text.size() && is_css_blank(text[start])) ++start;
@@ -104,7 +104,7 @@ bool piece_loads_outside(std::string_view piece, const fs::path& folder) {
     bool loads = false;
     for (std::string_view word : kLoadingWords) loads = loads || lower.find(word) != std::string::npos;
     if (!loads) return false;
-    for (const std::string& address : addresses_in(text))
+    for (const std::string& address : addresses_in(text, lower))
         if (loads_file_outside(address, folder)) return true;
     return false;
 }

@@ -33,13 +33,11 @@ std::optional<fs::path> relative_inside(const fs::path& root, const fs::path& pa
 // A style sheet loses what would read a file outside the archive `session_dir`.
 void copy_one_file(const fs::path& from, const fs::path& to, const fs::path& session_dir) {
     fs::create_directories(to.parent_path());
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    if (text::ascii_lower(path_to_utf8(to.extension())) == ".css") {
-        const std::string sheet = read_file(to);
-        const std::string kept =
-            without_outside_file_loads(sheet, to.parent_path().lexically_relative(session_dir));
-        if (kept != sheet) write_file_atomic(to, kept);
-    }
+    if (text::ascii_lower(path_to_utf8(to.extension())) == ".css")
+        write_file_atomic(to, without_outside_file_loads(read_file(from),
+                                                         to.parent_path().lexically_relative(session_dir)));
+    else
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
     fs::permissions(to, fs::status(from).permissions());
     fs::last_write_time(to, fs::last_write_time(from));
 }

@@ -21,10 +21,14 @@ const char* load_state_name(LoadState state) {
 }
 }  // namespace
 
-Json Page::evaluate(std::string_view script, const Json& arg, milliseconds limit) const {
+Json Page::evaluate_params(std::string_view script, const Json& arg) const {
     Json params = {{"page", id_}, {"script", script}};
     if (!arg.is_discarded()) params["arg"] = arg;
-    return connection_->call("evaluate", std::move(params), limit);
+    return params;
+}
+
+Json Page::evaluate(std::string_view script, const Json& arg, milliseconds limit) const {
+    return connection_->call("evaluate", evaluate_params(script, arg), limit);
 }
 
 Navigation Page::navigate(std::string_view url, milliseconds limit) const {
@@ -59,15 +63,13 @@ void Page::screenshot(const ScreenshotOptions& options) const {
 
 ShotBeside Page::screenshot_beside(const ScreenshotOptions& shot, std::string_view script, const Json& arg,
                                    milliseconds limit) const {
-    Json params = {{"page", id_}, {"script", script}};
-    if (!arg.is_discarded()) params["arg"] = arg;
     // The screenshot is sent first, so that its frame is asked for before the script runs.
     std::vector<BatchCall> calls(2);
     calls[0].op = "screenshot";
     calls[0].params = screenshot_params(shot);
     calls[0].limit = shot.limit;
     calls[1].op = "evaluate";
-    calls[1].params = std::move(params);
+    calls[1].params = evaluate_params(script, arg);
     calls[1].limit = limit;
     connection_->call_all("", calls, limit, calls.size());
     return {calls[0].error, std::move(calls[1].result), calls[1].error};

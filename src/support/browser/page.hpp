@@ -110,6 +110,7 @@ class Page {
 
   private:
     Json screenshot_params(const ScreenshotOptions& options) const;
+    Json evaluate_params(std::string_view script, const Json& arg) const;
 
     std::shared_ptr<BridgeConnection> connection_;
     int id_;
