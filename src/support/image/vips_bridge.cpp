@@ -25,6 +25,10 @@ void ensure_vips() {
         // Decoded pixels are held by our own images; the library's operation cache
         // would only keep copies alive.
         vips_cache_set_max(0);
+        // With several threads on one picture, the library can lose the error of a loader
+        // that fails part-way: a cut-off file then decodes with a grey part and would
+        // count as read. The program runs pictures side by side itself, one thread each.
+        vips_concurrency_set(1);
         // The library reports damaged or unusual files on standard error as well as
         // in its errors; callers get the errors, and our streams stay quiet.
         g_log_set_handler(
