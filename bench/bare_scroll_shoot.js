@@ -1,11 +1,17 @@
-// The baseline of the capture benchmark: the plainest Playwright loop that scrolls
-// a page and shoots every screen. Usage: node bare_scroll_shoot.js URL OUT_DIR PROFILE_DIR
+// The baseline of the capture benchmark: the plainest loop that scrolls a page and
+// shoots every screen, encoding as the capture does (one DevTools screenshot call
+// with the browser's quick PNG encoding), so that the floor does only the
+// unavoidable work the same way.
+// Usage: node bare_scroll_shoot.js URL OUT_DIR PROFILE_DIR [quick|default]
+// "default" takes the browser's default PNG encoding instead: the size floor that
+// the archive's screenshots are measured against.
 'use strict';
+const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 
 async function main() {
-  const [url, outDir, profileDir] = process.argv.slice(2);
+  const [url, outDir, profileDir, encoding = 'quick'] = process.argv.slice(2);
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: process.env.TKV_CHROMIUM,
@@ -16,12 +22,15 @@ async function main() {
       '--disable-component-update', '--disable-sync'],
   });
   const page = context.pages()[0] || await context.newPage();
+  const session = await context.newCDPSession(page);
   await page.goto(url, { waitUntil: 'load' });
+  const params = { format: 'png', captureBeyondViewport: false, optimizeForSpeed: encoding === 'quick' };
   let n = 0;
   let last = -1;
   for (;;) {
     n += 1;
-    await page.screenshot({ path: path.join(outDir, `shot_${n}.png`) });
+    const shot = await session.send('Page.captureScreenshot', params);
+    await fs.promises.writeFile(path.join(outDir, `shot_${n}.png`), Buffer.from(shot.data, 'base64'));
     const top = await page.evaluate(() => { window.scrollBy(0, 990); return window.scrollY; });
     if (top === last) break;
     last = top;

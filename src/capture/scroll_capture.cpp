@@ -12,6 +12,7 @@
 #include "capture/progress_files.hpp"
 #include "capture/reading_order_names.hpp"
 #include "capture/screenshot_file.hpp"
+#include "capture/screenshot_recompression.hpp"
 #include "content/scroll_calls.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -59,6 +60,8 @@ class ScrollCapture {
         c_.progress.last_scroll_info = content::get_scroll_info(c_.page);
         save_progress(app::ProgressStatus::CaptureFinished);
         outcome_.image_paths = reading_order();
+        // The renaming below links the files as they are: every new encoding lands first.
+        recompression_.finish();
         if (up()) {
             // Shot bottom first; stored like everything else, top first.
             outcome_.image_paths =
@@ -79,6 +82,11 @@ class ScrollCapture {
         // The record keeps reading order; this loop appends in capture order.
         captured_ = c_.plan.resume->progress.image_paths;
         if (up()) std::reverse(captured_.begin(), captured_.end());
+        // A run that was stopped may have left screens in the browser's quick encoding.
+        for (const fs::path& earlier : captured_) {
+            std::error_code missing;
+            if (fs::is_regular_file(earlier, missing)) recompression_.add(earlier);
+        }
         next_number_ = c_.plan.resume->next_page_number();
         resume_top_ = c_.plan.resume->progress.scroll_top;
         // A resume that takes no new screen must still record where the capture stands.
@@ -399,6 +407,7 @@ class ScrollCapture {
         // Only a screen whose content was collected too joins the record; otherwise a
         // resume takes this number again and collects its content then.
         captured_.push_back(path);
+        recompression_.add(path);
         outcome_.new_pages += 1;
         const ScrollInfo& info = frame.info;
         c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) +
@@ -518,6 +527,8 @@ class ScrollCapture {
     bool overlap_warned_ = false;
     bool last_shot_at_edge_ = false;  // the newest screen showed the edge of the content
     int growth_ = 0;                  // times the edge moved away after it was reached
+    // Last, so that it stops (and waits for the file in work) before the rest goes.
+    ScreenshotRecompression recompression_{c_.log};
 };
 }  // namespace
 
