@@ -2,16 +2,14 @@
 // shoots every screen, encoding as the capture does (one DevTools screenshot call
 // with the browser's quick PNG encoding), so that the floor does only the
 // unavoidable work the same way.
-// Usage: node bare_scroll_shoot.js URL OUT_DIR PROFILE_DIR [quick|default]
-// "default" takes the browser's default PNG encoding instead: the size floor that
-// the archive's screenshots are measured against.
+// Usage: node bare_scroll_shoot.js URL OUT_DIR PROFILE_DIR
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 
 async function main() {
-  const [url, outDir, profileDir, encoding = 'quick'] = process.argv.slice(2);
+  const [url, outDir, profileDir] = process.argv.slice(2);
   const root = typeof process.getuid === 'function' && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: process.env.TKV_CHROMIUM,
@@ -24,7 +22,7 @@ async function main() {
   const page = context.pages()[0] || await context.newPage();
   const session = await context.newCDPSession(page);
   await page.goto(url, { waitUntil: 'load' });
-  const params = { format: 'png', captureBeyondViewport: false, optimizeForSpeed: encoding === 'quick' };
+  const params = { format: 'png', captureBeyondViewport: false, optimizeForSpeed: true };
   let n = 0;
   let last = -1;
   for (;;) {
