@@ -1,5 +1,6 @@
 #include "content/capture_content.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "content/original_image_sources.hpp"
@@ -50,6 +51,8 @@ CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_conte
     if (resumed_rich_content.is_object()) {
         const auto listed = resumed_rich_content.find(kUnblockedScreensKey);
         if (listed != resumed_rich_content.end() && listed->is_array()) unblocked_screens_ = *listed;
+        const auto frames = resumed_rich_content.find(kUnreadFramesKey);
+        if (frames != resumed_rich_content.end() && frames->is_array()) unread_frames_ = *frames;
     }
     unread_screens_ = journal.unread_screens;
     if (!journal.screens.empty()) replay(journal);
@@ -118,6 +121,7 @@ void CaptureContent::merge_screen(RichContent screen, int page_number, bool kept
         unblocked_screens_.push_back(page_number);
         rich_.set(kUnblockedScreensKey, unblocked_screens_);
     }
+    note_unread_frames(screen);
     const auto images = screen_block_images(screen);
     merge_rich_docx_content(rich_, std::move(screen));
     if (!images.empty())
@@ -125,10 +129,36 @@ void CaptureContent::merge_screen(RichContent screen, int page_number, bool kept
             to_json(merge_original_image_sources(original_image_sources_from_json(image_sources_), images));
 }
 
+void CaptureContent::note_unread_frames(RichContent& screen) {
+    const auto listed = screen.value.find(kUnreadFramesKey);
+    if (listed == screen.value.end()) return;
+    const Json frames = *listed;
+    screen.value.erase(listed);
+    if (!frames.is_array()) return;
+    bool added = false;
+    for (const auto& frame : frames) {
+        if (!frame.is_string() || frame.get<std::string>().empty()) continue;
+        if (std::find(unread_frames_.begin(), unread_frames_.end(), frame) != unread_frames_.end()) continue;
+        unread_frames_.push_back(frame);
+        added = true;
+        log_.warn("The content of the frame at " + frame.get<std::string>() +
+                  " cannot be read; the screenshots show it, the text outputs do not.");
+    }
+    if (added) rich_.set(kUnreadFramesKey, unread_frames_);
+}
+
 bool CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
     const auto text = json_string(screen.value, "unblocked_text");
+    // The page's own copy of that text, taken as the document's is, joins the other screens in page order.
+    const bool in_block = json_bool(screen.value, "unblocked_text_in_block");
     screen.value.erase("unblocked_text");
+    screen.value.erase("unblocked_text_in_block");
     if (text::trim(text).empty()) return false;
+    if (in_block) {
+        log_.warn("Screen " + std::to_string(page_number) +
+                  " shows text that no content block holds; it is kept where it stands in the page.");
+        return true;
+    }
     log_.warn("Screen " + std::to_string(page_number) +
               " shows text that no content block holds; it is kept as plain text.");
     if (!screen.value.contains("blocks") || !screen.value["blocks"].is_array())
@@ -138,7 +168,14 @@ bool CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
 }
 
 void CaptureContent::collect_full_document(const browser::Page& page) {
-    if (collect_rich_) rich_ = MergedRichContent(collect_rich_docx_content(page, std::nullopt, log_));
+    if (collect_rich_) {
+        auto whole = collect_rich_docx_content(page, std::nullopt, log_);
+        unread_frames_ = Json::array();
+        note_unread_frames(whole);
+        const Json frames = unread_frames_;
+        rich_ = MergedRichContent(std::move(whole));
+        if (!frames.empty()) rich_.set(kUnreadFramesKey, frames);
+    }
     const auto sources = collect_original_image_sources(page, log_);
     log_.info("Original image sources collected: " + std::to_string(sources.size()));
     image_sources_ = to_json(sources);
@@ -157,10 +194,23 @@ void note_unblocked_screens(QualityReport& report, const Json& record) {
     if (listed == record.end() || !listed->is_array() || listed->empty()) return;
     std::vector<std::string> numbers;
     for (const auto& number : *listed) numbers.push_back(number.dump());
-    report.warnings.push_back(std::to_string(numbers.size()) +
-                              (numbers.size() == 1 ? " screen" : " screens") +
-                              " showed text that no content block held (" + text::join(numbers, ", ") +
-                              "); that text is kept as plain text.");
+    report.warnings.push_back(
+        std::to_string(numbers.size()) + (numbers.size() == 1 ? " screen" : " screens") +
+        " showed text that no content block held (" + text::join(numbers, ", ") + "); that text is kept.");
+    report.status = QualityStatus::Warning;
+}
+
+void note_unread_frames(QualityReport& report, const Json& record) {
+    const auto listed = record.find(kUnreadFramesKey);
+    if (listed == record.end() || !listed->is_array() || listed->empty()) return;
+    std::vector<std::string> addresses;
+    for (const auto& address : *listed)
+        if (address.is_string()) addresses.push_back(address.get<std::string>());
+    if (addresses.empty()) return;
+    report.warnings.push_back(std::string(addresses.size() == 1 ? "A frame" : "Frames") +
+                              " whose content could not be read (" + text::join(addresses, ", ") +
+                              "): the Word, HTML and Markdown files lack what the screenshots show of " +
+                              (addresses.size() == 1 ? "it." : "them."));
     report.status = QualityStatus::Warning;
 }
 
@@ -179,6 +229,7 @@ void note_unrestored_content(QualityReport& report, const Json& record) {
 void note_content_warnings(QualityReport& report, const RichContent& content) {
     if (!content.value.is_object()) return;
     note_unblocked_screens(report, content.value);
+    note_unread_frames(report, content.value);
     note_unrestored_content(report, content.value);
 }
 

@@ -17,11 +17,36 @@
 
   const live = document.documentElement;
   const clone = live.cloneNode(true);
-  // Live and clone elements pair by position in the lists a selector gives;
-  // the clone's list must include the clone root as the document's does.
-  const liveAll = (selector) => Array.from(document.querySelectorAll(selector));
+  // A component's content is kept as declarative shadow markup in its host: the
+  // copy shows it where the page did, styled by the component's own style sheets,
+  // which stay scoped to it, and nothing runs to build it. Each open shadow root
+  // is a scope of its own, copied into a template that joins its host's copy
+  // last, so that the lists below pair as they would without it.
+  const liveScopes = [document];
+  const cloneScopes = [clone];
+  const templates = [];
+  for (let at = 0; at < liveScopes.length; at += 1) {
+    const liveList = Array.from(liveScopes[at].querySelectorAll('*'));
+    const cloneList = Array.from(cloneScopes[at].querySelectorAll('*'));
+    if (at === 0) cloneList.unshift(clone);
+    for (let i = 0; i < liveList.length && i < cloneList.length; i += 1) {
+      const root = liveList[i].shadowRoot;
+      if (!root) continue;
+      const template = document.createElement('template');
+      template.setAttribute('shadowrootmode', 'open');
+      for (const child of root.childNodes) template.content.appendChild(child.cloneNode(true));
+      templates.push([cloneList[i], template]);
+      liveScopes.push(root);
+      cloneScopes.push(template.content);
+    }
+  }
+  // Live and clone elements pair by position in the lists a selector gives,
+  // the document's first (so that the numbers of its style texts hold), then
+  // each shadow root's; the clone's list must include the clone root as the
+  // document's does.
+  const liveAll = (selector) => liveScopes.flatMap((scope) => Array.from(scope.querySelectorAll(selector)));
   const cloneAll = (selector) => {
-    const list = Array.from(clone.querySelectorAll(selector));
+    const list = cloneScopes.flatMap((scope) => Array.from(scope.querySelectorAll(selector)));
     if (clone.matches(selector)) list.unshift(clone);
     return list;
   };
@@ -130,6 +155,7 @@
     if (has(styleAttributeMap, String(index))) copy.setAttribute('style', styleAttributeMap[String(index)]);
   }
 
+  for (const [host, template] of templates) host.insertBefore(template, host.firstChild);
   tkvPreserveMath(clone);
 
   // The program reads this text with its own parser and makes it inert there:

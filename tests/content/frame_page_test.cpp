@@ -1,0 +1,70 @@
+// An article with frames between its parts, screen by screen: frames of the
+// page's origin (one sized to its content, one that scrolls itself) give their
+// passages where they stand; a frame of another origin, served from a second
+// loopback port, cannot be read and is named once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/capture_content.hpp"
+#include "page_fixture.hpp"
+#include "support/fixtures/layout_pages.hpp"
+
+namespace tkv::content::testing {
+namespace {
+
+using tkv::testing::numbered_passage;
+using tkv::testing::numbered_passages_in;
+using tkv::testing::one_to;
+
+constexpr const char* kRows =
+    "<style>body{margin:0}p{height:59px;box-sizing:border-box;padding-top:20px;margin:0;font:15px/19px "
+    "sans-serif}iframe{display:block;border:0;width:700px}</style>";
+
+std::string passages(int from, int to) {
+    std::string html;
+    for (int i = from; i <= to; ++i) html += "<p>" + numbered_passage(i) + "</p>";
+    return html;
+}
+
+std::string frame_page(int from, int to) {
+    return std::string("<!doctype html><html><head><meta charset=\"utf-8\">") + kRows + "</head><body>" +
+           passages(from, to) + "</body></html>";
+}
+
+class FramePage : public PageTest {};
+
+TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOnce) {
+    tkv::testing::LoopbackServer other;
+    other.page("/other", frame_page(900, 905));
+    server_->page("/frames/sized", frame_page(11, 20));
+    server_->page("/frames/scrolling", frame_page(26, 35));
+    const std::string html = std::string("<!doctype html><html><head><meta charset=\"utf-8\">") + kRows +
+                             "</head><body><main><article>" + passages(1, 10) +
+                             "<iframe src=\"/frames/sized\" style=\"height:590px\"></iframe>" +
+                             passages(21, 25) +
+                             "<iframe src=\"/frames/scrolling\" style=\"height:400px\"></iframe>" +
+                             passages(36, 40) + "<iframe src=\"" + other.url("/other") +
+                             "\" style=\"height:354px\"></iframe></article></main></body></html>";
+    for (const auto direction : {CaptureDirection::Down, CaptureDirection::Up}) {
+        auto page = open("/frames-" + std::string(to_text(direction)), html);
+        std::vector<std::string> lines;
+        CaptureContent content(true, Json(), Json(), {}, Log::to_vector(lines));
+        collect_every_screen(page, content, direction, 590);
+        const auto& record = content.rich_content();
+        ASSERT_EQ(record.block_count(), 1u);
+        EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(40)) << to_text(direction);
+        EXPECT_EQ(record.value["unread_frames"], Json::array({other.url("/other")}));
+        EXPECT_EQ(occurrences(dump_json(Json(lines)), "The content of the frame at " + other.url("/other")),
+                  1u);
+        QualityReport report{QualityStatus::Ok, {}, Json::object()};
+        note_content_warnings(report, record);
+        EXPECT_EQ(report.status, QualityStatus::Warning);
+        ASSERT_EQ(report.warnings.size(), 1u);
+        EXPECT_NE(report.warnings[0].find(other.url("/other")), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace tkv::content::testing
