@@ -1,6 +1,7 @@
 #include "content/capture_content.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "content/original_image_sources.hpp"
@@ -19,6 +20,29 @@ Json screen_text_block(const std::string& text, int page_number) {
         if (!text::trim(line).empty()) html += "<p>" + text::html_escape(line, false) + "</p>";
     return viewport_document_block("screen-text:" + std::to_string(page_number), html, text);
 }
+
+// The lists of frames a screen's record may carry, and what the log and the
+// quality report say of them.
+struct FrameListKind {
+    std::string_view key;
+    std::string_view log_before, log_after;                                       // around the address
+    std::string_view report_one, report_one_tail, report_many, report_many_tail;  // around the list
+};
+constexpr std::array<FrameListKind, 2> kFrameLists{{
+    {kUnreadFramesKey, "The content of the frame at ",
+     " cannot be read; the screenshots show it, the text outputs do not.",
+     "A frame whose content could not be read",
+     ": the Word, HTML and Markdown files lack what the screenshots show of it.",
+     "Frames whose content could not be read",
+     ": the Word, HTML and Markdown files lack what the screenshots show of them."},
+    {kPartlyShownFramesKey, "The frame at ",
+     " scrolls by itself: the screenshots show only what its box showed; the Word, HTML and Markdown "
+     "files hold all of its text.",
+     "A frame that scrolls by itself",
+     ": the screenshots show only what its box showed; the text outputs hold all of its text.",
+     "Frames that scroll by themselves",
+     ": the screenshots show only what their boxes showed; the text outputs hold all of their text."},
+}};
 
 // The keys of a journalled screen (app::JournalScreen::content).
 constexpr const char* kJournalScreenKey = "screen";
@@ -51,8 +75,11 @@ CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_conte
     if (resumed_rich_content.is_object()) {
         const auto listed = resumed_rich_content.find(kUnblockedScreensKey);
         if (listed != resumed_rich_content.end() && listed->is_array()) unblocked_screens_ = *listed;
-        const auto frames = resumed_rich_content.find(kUnreadFramesKey);
-        if (frames != resumed_rich_content.end() && frames->is_array()) unread_frames_ = *frames;
+        for (const auto& kind : kFrameLists) {
+            const auto frames = resumed_rich_content.find(kind.key);
+            if (frames != resumed_rich_content.end() && frames->is_array())
+                frame_lists_[std::string(kind.key)] = *frames;
+        }
     }
     unread_screens_ = journal.unread_screens;
     if (!journal.screens.empty()) replay(journal);
@@ -121,7 +148,7 @@ void CaptureContent::merge_screen(RichContent screen, int page_number, bool kept
         unblocked_screens_.push_back(page_number);
         rich_.set(kUnblockedScreensKey, unblocked_screens_);
     }
-    note_unread_frames(screen);
+    note_frames(screen);
     const auto images = screen_block_images(screen);
     merge_rich_docx_content(rich_, std::move(screen));
     if (!images.empty())
@@ -129,22 +156,24 @@ void CaptureContent::merge_screen(RichContent screen, int page_number, bool kept
             to_json(merge_original_image_sources(original_image_sources_from_json(image_sources_), images));
 }
 
-void CaptureContent::note_unread_frames(RichContent& screen) {
-    const auto listed = screen.value.find(kUnreadFramesKey);
-    if (listed == screen.value.end()) return;
-    const Json frames = *listed;
-    screen.value.erase(listed);
-    if (!frames.is_array()) return;
-    bool added = false;
-    for (const auto& frame : frames) {
-        if (!frame.is_string() || frame.get<std::string>().empty()) continue;
-        if (std::find(unread_frames_.begin(), unread_frames_.end(), frame) != unread_frames_.end()) continue;
-        unread_frames_.push_back(frame);
-        added = true;
-        log_.warn("The content of the frame at " + frame.get<std::string>() +
-                  " cannot be read; the screenshots show it, the text outputs do not.");
+void CaptureContent::note_frames(RichContent& screen) {
+    for (const auto& kind : kFrameLists) {
+        const auto listed = screen.value.find(kind.key);
+        if (listed == screen.value.end()) continue;
+        const Json frames = *listed;
+        screen.value.erase(listed);
+        if (!frames.is_array()) continue;
+        Json& known = frame_lists_[std::string(kind.key)];
+        if (!known.is_array()) known = Json::array();
+        const std::size_t before = known.size();
+        for (const auto& frame : frames) {
+            if (!frame.is_string() || frame.get<std::string>().empty()) continue;
+            if (std::find(known.begin(), known.end(), frame) != known.end()) continue;
+            known.push_back(frame);
+            log_.warn(std::string(kind.log_before) + frame.get<std::string>() + std::string(kind.log_after));
+        }
+        if (known.size() > before) rich_.set(kind.key, known);
     }
-    if (added) rich_.set(kUnreadFramesKey, unread_frames_);
 }
 
 bool CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
@@ -170,11 +199,11 @@ bool CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
 void CaptureContent::collect_full_document(const browser::Page& page) {
     if (collect_rich_) {
         auto whole = collect_rich_docx_content(page, std::nullopt, log_);
-        unread_frames_ = Json::array();
-        note_unread_frames(whole);
-        const Json frames = unread_frames_;
+        frame_lists_ = Json::object();
+        note_frames(whole);
         rich_ = MergedRichContent(std::move(whole));
-        if (!frames.empty()) rich_.set(kUnreadFramesKey, frames);
+        for (const auto& [key, frames] : frame_lists_.items())
+            if (!frames.empty()) rich_.set(key, frames);
     }
     const auto sources = collect_original_image_sources(page, log_);
     log_.info("Original image sources collected: " + std::to_string(sources.size()));
@@ -200,18 +229,20 @@ void note_unblocked_screens(QualityReport& report, const Json& record) {
     report.status = QualityStatus::Warning;
 }
 
-void note_unread_frames(QualityReport& report, const Json& record) {
-    const auto listed = record.find(kUnreadFramesKey);
-    if (listed == record.end() || !listed->is_array() || listed->empty()) return;
-    std::vector<std::string> addresses;
-    for (const auto& address : *listed)
-        if (address.is_string()) addresses.push_back(address.get<std::string>());
-    if (addresses.empty()) return;
-    report.warnings.push_back(std::string(addresses.size() == 1 ? "A frame" : "Frames") +
-                              " whose content could not be read (" + text::join(addresses, ", ") +
-                              "): the Word, HTML and Markdown files lack what the screenshots show of " +
-                              (addresses.size() == 1 ? "it." : "them."));
-    report.status = QualityStatus::Warning;
+void note_frames(QualityReport& report, const Json& record) {
+    for (const auto& kind : kFrameLists) {
+        const auto listed = record.find(kind.key);
+        if (listed == record.end() || !listed->is_array()) continue;
+        std::vector<std::string> addresses;
+        for (const auto& address : *listed)
+            if (address.is_string()) addresses.push_back(address.get<std::string>());
+        if (addresses.empty()) continue;
+        const bool one = addresses.size() == 1;
+        report.warnings.push_back(std::string(one ? kind.report_one : kind.report_many) + " (" +
+                                  text::join(addresses, ", ") + ")" +
+                                  std::string(one ? kind.report_one_tail : kind.report_many_tail));
+        report.status = QualityStatus::Warning;
+    }
 }
 
 void note_unrestored_content(QualityReport& report, const Json& record) {
@@ -229,7 +260,7 @@ void note_unrestored_content(QualityReport& report, const Json& record) {
 void note_content_warnings(QualityReport& report, const RichContent& content) {
     if (!content.value.is_object()) return;
     note_unblocked_screens(report, content.value);
-    note_unread_frames(report, content.value);
+    note_frames(report, content.value);
     note_unrestored_content(report, content.value);
 }
 

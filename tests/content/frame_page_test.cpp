@@ -1,7 +1,8 @@
 // An article with frames between its parts, screen by screen: frames of the
 // page's origin (one sized to its content, one that scrolls itself) give their
-// passages where they stand; a frame of another origin, served from a second
-// loopback port, cannot be read and is named once.
+// passages where they stand, the one that scrolls named once as only partly
+// shown; a frame of another origin, served from a second loopback port, cannot
+// be read and is named once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,14 +56,18 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
         const auto& record = content.rich_content();
         ASSERT_EQ(record.block_count(), 1u);
         EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(40)) << to_text(direction);
+        const auto scrolling = server_->url("/frames/scrolling");
         EXPECT_EQ(record.value["unread_frames"], Json::array({other.url("/other")}));
-        EXPECT_EQ(occurrences(dump_json(Json(lines)), "The content of the frame at " + other.url("/other")),
-                  1u);
+        EXPECT_EQ(record.value["partly_shown_frames"], Json::array({scrolling}));
+        const auto log = dump_json(Json(lines));
+        EXPECT_EQ(occurrences(log, "The content of the frame at " + other.url("/other")), 1u);
+        EXPECT_EQ(occurrences(log, "The frame at " + scrolling + " scrolls by itself"), 1u);
         QualityReport report{QualityStatus::Ok, {}, Json::object()};
         note_content_warnings(report, record);
         EXPECT_EQ(report.status, QualityStatus::Warning);
-        ASSERT_EQ(report.warnings.size(), 1u);
+        ASSERT_EQ(report.warnings.size(), 2u);
         EXPECT_NE(report.warnings[0].find(other.url("/other")), std::string::npos);
+        EXPECT_NE(report.warnings[1].find(scrolling), std::string::npos);
     }
 }
 

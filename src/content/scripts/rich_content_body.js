@@ -448,10 +448,11 @@ function showsContent(block) {
 // they join any block (an overlap once, in page order) and one heading heads it.
 // The screen is still named (unblocked_text) for the warning; the program keeps
 // the text as plain lines only where no such copy could be made.
-// The record with the addresses of the frames it could not read.
+// The record with the addresses of the frames it could not read or show whole.
 function withScreenText(record, documentRoot) {
   const finished = withTextBesideBlocks(record, documentRoot);
   if (tkvUnreadFrames.length) finished.unread_frames = tkvUnreadFrames.slice();
+  if (tkvPartlyShownFrames.length) finished.partly_shown_frames = tkvPartlyShownFrames.slice();
   return finished;
 }
 

@@ -571,6 +571,12 @@ function visibleCloneReadingOrder(kids) {
 // join it as one. One that cannot be read is named, by its address.
 const VISIBLE_CLONE_FRAME_ADDRESS_MAX = 300;
 const tkvUnreadFrames = [];
+// Frames that scroll by themselves: their text is copied whole, the screenshots
+// show what their boxes show.
+const tkvPartlyShownFrames = [];
+function tkvFrameAddress(node) {
+  return String(node.src || node.getAttribute("src") || "").slice(0, VISIBLE_CLONE_FRAME_ADDRESS_MAX);
+}
 function visibleCloneFrame(node, path) {
   return tkvFrameCopy(node, path, 0);
 }
@@ -582,11 +588,16 @@ function tkvFrameCopy(node, path, depth) {
     frameDocument = null;
   }
   if (!frameDocument) {
-    const address = String(node.src || node.getAttribute("src") || "").slice(0, VISIBLE_CLONE_FRAME_ADDRESS_MAX);
+    const address = tkvFrameAddress(node);
     if (address && !tkvUnreadFrames.includes(address)) tkvUnreadFrames.push(address);
     return null;
   }
   if (!frameDocument.body) return null;
+  const frameScroller = frameDocument.scrollingElement;
+  if (frameScroller && frameScroller.scrollHeight > frameScroller.clientHeight + 1) {
+    const address = tkvFrameAddress(node);
+    if (address && !tkvPartlyShownFrames.includes(address)) tkvPartlyShownFrames.push(address);
+  }
   const copy = document.createElement("div");
   const children = frameDocument.body.childNodes;
   for (let i = 0; i < children.length; i++)
