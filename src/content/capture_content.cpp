@@ -201,7 +201,7 @@ void CaptureContent::collect_full_document(const browser::Page& page) {
         auto whole = collect_rich_docx_content(page, std::nullopt, log_);
         frame_lists_ = Json::object();
         note_frames(whole);
-        rich_ = MergedRichContent(std::move(whole));
+        rich_ = MergedRichContent(whole);
         for (const auto& [key, frames] : frame_lists_.items())
             if (!frames.empty()) rich_.set(key, frames);
     }

@@ -18,6 +18,7 @@
 #include "content/scroll_calls.hpp"
 #include "page_fixture.hpp"
 #include "support/fixtures/layout_pages.hpp"
+#include "support/html/document.hpp"
 
 namespace tkv::content::testing {
 namespace {
@@ -194,6 +195,17 @@ TEST_F(LayoutScreen, AScreenWhoseTextYieldsNoBlockIsWarnedAboutAndItsTextKept) {
     note_content_warnings(report, record);
     EXPECT_EQ(report.status, QualityStatus::Warning);
     ASSERT_EQ(report.warnings.size(), 1u);
+}
+
+// A collection of the whole page at once (a page shot as one screen) reads the
+// components as the screens do, in its HTML and in its text.
+TEST_F(LayoutScreen, AWholePageCollectionReadsTheComponentsInReadingOrder) {
+    auto page = open("/components-whole", tkv::testing::component_article_page(kRowPx));
+    const auto record = collect_rich_docx_content(page, std::nullopt, Log());
+    ASSERT_EQ(record.block_count(), 1u);
+    EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(40));
+    EXPECT_EQ(numbered_passages_in(html::Document::parse(record.blocks()[0].html()).root().text()),
+              one_to(40));
 }
 
 // A story in an article followed by an appendix outside it: the screens that

@@ -243,7 +243,9 @@ function createBlock(node, role, blockType, metadataNode, outer) {
     });
   }
 
-  const textFallback = bounds ? textFallbackOf(copy) : nodeText(node);
+  // The page's rendered text leaves out shadow roots and frames: a copy that holds
+  // them gives the text itself.
+  const textFallback = bounds || tkvComposedBeyondLight ? textFallbackOf(copy) : nodeText(node);
 
   const meta = metadataNode || node;
   const unit = chatUnitNode(meta);

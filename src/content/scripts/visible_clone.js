@@ -36,8 +36,12 @@ const collapsedWhitespace = new WeakSet();
 function tkvIsShadowSlot(node) {
   return node.localName === "slot" && node.getRootNode() instanceof ShadowRoot;
 }
+// Whether a copy has shown what the page's own rendered text leaves out: the
+// content of a shadow root or of a frame.
+let tkvComposedBeyondLight = false;
 function tkvComposedChildren(node) {
   if (node.shadowRoot) {
+    tkvComposedBeyondLight = true;
     tkvObserveShadowRoot(node.shadowRoot);
     return node.shadowRoot.childNodes;
   }
@@ -593,6 +597,7 @@ function tkvFrameCopy(node, path, depth) {
     return null;
   }
   if (!frameDocument.body) return null;
+  tkvComposedBeyondLight = true;
   const frameScroller = frameDocument.scrollingElement;
   if (frameScroller && frameScroller.scrollHeight > frameScroller.clientHeight + 1) {
     const address = tkvFrameAddress(node);
