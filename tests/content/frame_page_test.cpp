@@ -71,5 +71,22 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
     }
 }
 
+// A page that is one frame filling the window: the page itself never scrolls, so
+// it is shot as one screen; that screen still holds every passage of the frame,
+// and the frame is named as only partly shown.
+TEST_F(FramePage, AFrameThatFillsTheWindowGivesAllItsPassagesFromOneScreen) {
+    server_->page("/frames/whole", frame_page(1, 300));
+    auto page = open("/frames-window",
+                     R"(<!doctype html><html><head><style>html,body{margin:0;height:100%;overflow:hidden}
+iframe{border:0;width:100%;height:100%}</style></head><body><iframe src="/frames/whole"></iframe></body></html>)");
+    std::vector<std::string> lines;
+    CaptureContent content(true, Json(), Json(), {}, Log::to_vector(lines));
+    collect_every_screen(page, content, CaptureDirection::Down, 590);
+    const auto& record = content.rich_content();
+    ASSERT_EQ(record.block_count(), 1u);
+    EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(300));
+    EXPECT_EQ(record.value["partly_shown_frames"], Json::array({server_->url("/frames/whole")}));
+}
+
 }  // namespace
 }  // namespace tkv::content::testing
