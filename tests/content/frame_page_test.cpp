@@ -2,7 +2,7 @@
 // page's origin (one sized to its content, one that scrolls itself) give their
 // passages where they stand, the one that scrolls named once as only partly
 // shown; a frame of another origin, served from a second loopback port, cannot
-// be read and is named once.
+// be read and is named once (a one-pixel frame of it, which shows nothing, is not).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,13 +41,13 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
     other.page("/other", frame_page(900, 905));
     server_->page("/frames/sized", frame_page(11, 20));
     server_->page("/frames/scrolling", frame_page(26, 35));
-    const std::string html = std::string("<!doctype html><html><head><meta charset=\"utf-8\">") + kRows +
-                             "</head><body><main><article>" + passages(1, 10) +
-                             "<iframe src=\"/frames/sized\" style=\"height:590px\"></iframe>" +
-                             passages(21, 25) +
-                             "<iframe src=\"/frames/scrolling\" style=\"height:400px\"></iframe>" +
-                             passages(36, 40) + "<iframe src=\"" + other.url("/other") +
-                             "\" style=\"height:354px\"></iframe></article></main></body></html>";
+    const std::string html =
+        std::string("<!doctype html><html><head><meta charset=\"utf-8\">") + kRows +
+        "</head><body><main><article>" + passages(1, 10) +
+        "<iframe src=\"/frames/sized\" style=\"height:590px\"></iframe>" + passages(21, 25) +
+        "<iframe src=\"/frames/scrolling\" style=\"height:400px\"></iframe>" + passages(36, 40) +
+        "<iframe src=\"" + other.url("/other") + "\" style=\"height:354px\"></iframe><iframe src=\"" +
+        other.url("/pixel") + "\" style=\"width:1px;height:1px\"></iframe></article></main></body></html>";
     for (const auto direction : {CaptureDirection::Down, CaptureDirection::Up}) {
         auto page = open("/frames-" + std::string(to_text(direction)), html);
         std::vector<std::string> lines;

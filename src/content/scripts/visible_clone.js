@@ -574,6 +574,7 @@ function visibleCloneReadingOrder(kids) {
 // never reaches a block), on each screen that shows the frame, and the screens
 // join it as one. One that cannot be read is named, by its address.
 const VISIBLE_CLONE_FRAME_ADDRESS_MAX = 300;
+const VISIBLE_CLONE_FRAME_MIN_PX = 20;
 const tkvUnreadFrames = [];
 // Frames that scroll by themselves: their text is copied whole, the screenshots
 // show what their boxes show.
@@ -592,8 +593,11 @@ function tkvFrameCopy(node, path, depth) {
     frameDocument = null;
   }
   if (!frameDocument) {
+    // A frame too small to show text (a tracking pixel) loses nothing.
+    const box = node.getBoundingClientRect();
     const address = tkvFrameAddress(node);
-    if (address && !tkvUnreadFrames.includes(address)) tkvUnreadFrames.push(address);
+    const shows = box.width >= VISIBLE_CLONE_FRAME_MIN_PX && box.height >= VISIBLE_CLONE_FRAME_MIN_PX;
+    if (shows && address && !tkvUnreadFrames.includes(address)) tkvUnreadFrames.push(address);
     return null;
   }
   if (!frameDocument.body) return null;
