@@ -444,12 +444,6 @@ function showsContent(block) {
   return !!block && (!!block.text_fallback || block.images.length > 0);
 }
 
-// A screen whose blocks show nothing may still show text: what lies around the
-// document's node, or outside every message of a chat. Its copy is taken as the
-// document's is, with paths from the same node, so that the screens join it as
-// they join any block (an overlap once, in page order) and one heading heads it.
-// The screen is still named (unblocked_text) for the warning; the program keeps
-// the text as plain lines only where no such copy could be made.
 // The record with the addresses of the frames it could not read or show whole.
 function withScreenText(record, documentRoot) {
   const finished = withTextBesideBlocks(record, documentRoot);
@@ -458,6 +452,12 @@ function withScreenText(record, documentRoot) {
   return finished;
 }
 
+// A screen whose blocks show nothing may still show text: what lies around the
+// document's node, or outside every message of a chat. Its copy is taken as the
+// document's is, with paths from the same node, so that the screens join it as
+// they join any block (an overlap once, in page order) and one heading heads it.
+// The screen is still named (unblocked_text) for the warning; the program keeps
+// the text as plain lines only where no such copy could be made.
 function withTextBesideBlocks(record, documentRoot) {
   if (!bounds) return record;
   if (record.blocks.some(showsContent)) return record;
