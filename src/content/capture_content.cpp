@@ -1,5 +1,7 @@
 #include "content/capture_content.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "content/original_image_sources.hpp"
@@ -18,6 +20,29 @@ Json screen_text_block(const std::string& text, int page_number) {
         if (!text::trim(line).empty()) html += "<p>" + text::html_escape(line, false) + "</p>";
     return viewport_document_block("screen-text:" + std::to_string(page_number), html, text);
 }
+
+// The lists of frames a screen's record may carry, and what the log and the
+// quality report say of them.
+struct FrameListKind {
+    std::string_view key;
+    std::string_view log_before, log_after;                                       // around the address
+    std::string_view report_one, report_one_tail, report_many, report_many_tail;  // around the list
+};
+constexpr std::array<FrameListKind, 2> kFrameLists{{
+    {kUnreadFramesKey, "The content of the frame at ",
+     " cannot be read; the screenshots show it, the text outputs do not.",
+     "A frame whose content could not be read",
+     ": the Word, HTML and Markdown files lack what the screenshots show of it.",
+     "Frames whose content could not be read",
+     ": the Word, HTML and Markdown files lack what the screenshots show of them."},
+    {kPartlyShownFramesKey, "The frame at ",
+     " scrolls by itself: the screenshots show only what its box showed; the Word, HTML and Markdown "
+     "files hold all of its text.",
+     "A frame that scrolls by itself",
+     ": the screenshots show only what its box showed; the text outputs hold all of its text.",
+     "Frames that scroll by themselves",
+     ": the screenshots show only what their boxes showed; the text outputs hold all of their text."},
+}};
 
 // The keys of a journalled screen (app::JournalScreen::content).
 constexpr const char* kJournalScreenKey = "screen";
@@ -50,6 +75,11 @@ CaptureContent::CaptureContent(bool collect_rich, const Json& resumed_rich_conte
     if (resumed_rich_content.is_object()) {
         const auto listed = resumed_rich_content.find(kUnblockedScreensKey);
         if (listed != resumed_rich_content.end() && listed->is_array()) unblocked_screens_ = *listed;
+        for (const auto& kind : kFrameLists) {
+            const auto frames = resumed_rich_content.find(kind.key);
+            if (frames != resumed_rich_content.end() && frames->is_array())
+                frame_lists_[std::string(kind.key)] = *frames;
+        }
     }
     unread_screens_ = journal.unread_screens;
     if (!journal.screens.empty()) replay(journal);
@@ -118,6 +148,7 @@ void CaptureContent::merge_screen(RichContent screen, int page_number, bool kept
         unblocked_screens_.push_back(page_number);
         rich_.set(kUnblockedScreensKey, unblocked_screens_);
     }
+    note_frames(screen);
     const auto images = screen_block_images(screen);
     merge_rich_docx_content(rich_, std::move(screen));
     if (!images.empty())
@@ -125,10 +156,38 @@ void CaptureContent::merge_screen(RichContent screen, int page_number, bool kept
             to_json(merge_original_image_sources(original_image_sources_from_json(image_sources_), images));
 }
 
+void CaptureContent::note_frames(RichContent& screen) {
+    for (const auto& kind : kFrameLists) {
+        const auto listed = screen.value.find(kind.key);
+        if (listed == screen.value.end()) continue;
+        const Json frames = *listed;
+        screen.value.erase(listed);
+        if (!frames.is_array()) continue;
+        Json& known = frame_lists_[std::string(kind.key)];
+        if (!known.is_array()) known = Json::array();
+        const std::size_t before = known.size();
+        for (const auto& frame : frames) {
+            if (!frame.is_string() || frame.get<std::string>().empty()) continue;
+            if (std::find(known.begin(), known.end(), frame) != known.end()) continue;
+            known.push_back(frame);
+            log_.warn(std::string(kind.log_before) + frame.get<std::string>() + std::string(kind.log_after));
+        }
+        if (known.size() > before) rich_.set(kind.key, known);
+    }
+}
+
 bool CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
     const auto text = json_string(screen.value, "unblocked_text");
+    // The page's own copy of that text, taken as the document's is, joins the other screens in page order.
+    const bool in_block = json_bool(screen.value, "unblocked_text_in_block");
     screen.value.erase("unblocked_text");
+    screen.value.erase("unblocked_text_in_block");
     if (text::trim(text).empty()) return false;
+    if (in_block) {
+        log_.warn("Screen " + std::to_string(page_number) +
+                  " shows text that no content block holds; it is kept where it stands in the page.");
+        return true;
+    }
     log_.warn("Screen " + std::to_string(page_number) +
               " shows text that no content block holds; it is kept as plain text.");
     if (!screen.value.contains("blocks") || !screen.value["blocks"].is_array())
@@ -138,7 +197,14 @@ bool CaptureContent::keep_unblocked_text(RichContent& screen, int page_number) {
 }
 
 void CaptureContent::collect_full_document(const browser::Page& page) {
-    if (collect_rich_) rich_ = MergedRichContent(collect_rich_docx_content(page, std::nullopt, log_));
+    if (collect_rich_) {
+        auto whole = collect_rich_docx_content(page, std::nullopt, log_);
+        frame_lists_ = Json::object();
+        note_frames(whole);
+        rich_ = MergedRichContent(whole);
+        for (const auto& [key, frames] : frame_lists_.items())
+            if (!frames.empty()) rich_.set(key, frames);
+    }
     const auto sources = collect_original_image_sources(page, log_);
     log_.info("Original image sources collected: " + std::to_string(sources.size()));
     image_sources_ = to_json(sources);
@@ -157,11 +223,26 @@ void note_unblocked_screens(QualityReport& report, const Json& record) {
     if (listed == record.end() || !listed->is_array() || listed->empty()) return;
     std::vector<std::string> numbers;
     for (const auto& number : *listed) numbers.push_back(number.dump());
-    report.warnings.push_back(std::to_string(numbers.size()) +
-                              (numbers.size() == 1 ? " screen" : " screens") +
-                              " showed text that no content block held (" + text::join(numbers, ", ") +
-                              "); that text is kept as plain text.");
+    report.warnings.push_back(
+        std::to_string(numbers.size()) + (numbers.size() == 1 ? " screen" : " screens") +
+        " showed text that no content block held (" + text::join(numbers, ", ") + "); that text is kept.");
     report.status = QualityStatus::Warning;
+}
+
+void note_frames(QualityReport& report, const Json& record) {
+    for (const auto& kind : kFrameLists) {
+        const auto listed = record.find(kind.key);
+        if (listed == record.end() || !listed->is_array()) continue;
+        std::vector<std::string> addresses;
+        for (const auto& address : *listed)
+            if (address.is_string()) addresses.push_back(address.get<std::string>());
+        if (addresses.empty()) continue;
+        const bool one = addresses.size() == 1;
+        report.warnings.push_back(std::string(one ? kind.report_one : kind.report_many) + " (" +
+                                  text::join(addresses, ", ") + ")" +
+                                  std::string(one ? kind.report_one_tail : kind.report_many_tail));
+        report.status = QualityStatus::Warning;
+    }
 }
 
 void note_unrestored_content(QualityReport& report, const Json& record) {
@@ -179,6 +260,7 @@ void note_unrestored_content(QualityReport& report, const Json& record) {
 void note_content_warnings(QualityReport& report, const RichContent& content) {
     if (!content.value.is_object()) return;
     note_unblocked_screens(report, content.value);
+    note_frames(report, content.value);
     note_unrestored_content(report, content.value);
 }
 

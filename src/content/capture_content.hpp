@@ -19,8 +19,16 @@
 namespace tkv::content {
 
 /// The key of the rich content record that lists the screens whose visible text
-/// yielded no block (their text is kept in a plain block of its own).
+/// yielded no block (their text is kept where it stands in the page, else in a
+/// plain block of its own).
 inline constexpr std::string_view kUnblockedScreensKey = "screens_without_blocks";
+/// The key of the rich content record that lists the addresses of the frames whose
+/// content the page did not let the collection read, each once.
+inline constexpr std::string_view kUnreadFramesKey = "unread_frames";
+/// The key of the rich content record that lists the addresses of the frames that
+/// scroll by themselves, each once: their text is collected whole, but the
+/// screenshots show only what their boxes showed.
+inline constexpr std::string_view kPartlyShownFramesKey = "partly_shown_frames";
 /// The key of the rich content record that says a resume restored less than the
 /// run had saved: {"unread_screens", "saved_blocks", "restored_blocks",
 /// "saved_image_sources", "restored_image_sources"}.
@@ -53,8 +61,10 @@ class CaptureContent {
     /// new_images=N, total_blocks=N" and adds the screen's block images to the
     /// image sources. A failure throws (EngineError "Could not collect the
     /// captured screen content: ...") and the capture must end. A screen whose
-    /// visible text yields no block prints a "[WARN] " line, keeps that text as a
-    /// plain block and is listed under kUnblockedScreensKey.
+    /// visible text yields no block prints a "[WARN] " line, keeps that text and
+    /// is listed under kUnblockedScreensKey. A frame that could not be read, or
+    /// that scrolls by itself, prints a "[WARN] " line naming its address the
+    /// first time, and is listed under kUnreadFramesKey or kPartlyShownFramesKey.
     void collect_screen(const browser::Page& page, const browser::Clip& clip, int page_number);
     /// The page call that collect_screen makes for `clip`, for a caller that makes it
     /// beside the screenshot; none when no rich content is collected.
@@ -92,13 +102,17 @@ class CaptureContent {
     void replay(const app::ContentJournal& journal);
     // Merges a screen as collected or as journalled: the one path for both.
     void merge_screen(RichContent screen, int page_number, bool kept_unblocked_text);
+    // Takes the screen's lists of frames it could not read or show whole; each new
+    // address is warned about once.
+    void note_frames(RichContent& screen);
 
     bool collect_rich_;
     CaptureDirection direction_ = CaptureDirection::Down;
     MergedRichContent rich_;
     Json image_sources_ = Json::array();
     Json unblocked_screens_ = Json::array();
-    std::size_t unread_screens_ = 0;  // saved screens the resume's journal did not hold
+    Json frame_lists_ = Json::object();  // by record key, the frame addresses listed so far
+    std::size_t unread_screens_ = 0;     // saved screens the resume's journal did not hold
     app::JournalScreen last_screen_;
     Log log_;
 };

@@ -78,6 +78,19 @@ void PageTest::capture_all(const browser::Page& page, MergedRichContent& merged,
     }
 }
 
+void PageTest::collect_every_screen(const browser::Page& page, CaptureContent& content,
+                                    CaptureDirection direction, long long step) {
+    content.start(direction);
+    const bool up = direction == CaptureDirection::Up;
+    long long position = scroll_to(page, up ? max_scroll(page) : 0);
+    for (int number = 1;; ++number) {
+        content.collect_screen(page, kWholeViewport, number);
+        const long long next = scroll_to(page, position + (up ? -step : step));
+        if (next == position) break;
+        position = next;
+    }
+}
+
 std::string collapsed(const std::string& text) {
     return tkv::text::collapse_spaces(text);
 }

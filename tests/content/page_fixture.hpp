@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/capture_content.hpp"
 #include "content/merged_rich_content.hpp"
 #include "content/rich_content_collect.hpp"
 #include "support/browser/browser_session.hpp"
@@ -42,6 +43,12 @@ class PageTest : public ::testing::Test {
     static void capture_all(const browser::Page& page, MergedRichContent& merged, long long from,
                             long long step, const std::string& direction,
                             const browser::Clip& clip = kWholeViewport);
+
+    /// Starts `content` in `direction` and collects every screen of the whole
+    /// viewport, from the top (down) or the end (up), in steps of `step` px, as a
+    /// scroll capture collects them.
+    static void collect_every_screen(const browser::Page& page, CaptureContent& content,
+                                     CaptureDirection direction, long long step);
 
     static std::unique_ptr<browser::BrowserSession> session_;
     static std::unique_ptr<tkv::testing::LoopbackServer> server_;

@@ -7,6 +7,7 @@
 #include "content/content_collect.hpp"
 #include "content/original_image_sources.hpp"
 #include "page_fixture.hpp"
+#include "support/fixtures/layout_pages.hpp"
 
 namespace tkv::content::testing {
 namespace {
@@ -53,6 +54,25 @@ TEST_F(PageRecords, ContentBlocksFindHeadingsArticlesAndMarkdownOfLongEnoughText
     EXPECT_TRUE(record.blocks[0].position.has_value());
     EXPECT_EQ(record.by_type, (NamedCounts{{"heading", 1}, {"article", 1}, {"markdown_block", 1}}));
     EXPECT_TRUE(record.by_role.empty());
+}
+
+// Headings inside a component are found, and an article holding components reads
+// their text where they stand.
+TEST_F(PageRecords, ContentBlocksReadWhatComponentsShow) {
+    auto page =
+        open("/component-blocks",
+             "<html><body><article><p>" + tkv::testing::numbered_passage(1) + "</p><x-part><p>" +
+                 tkv::testing::numbered_passage(3) + "</p></x-part><p>" + tkv::testing::numbered_passage(4) +
+                 "</p></article><script>document.querySelector('x-part').attachShadow({mode: "
+                 "'open'}).innerHTML = '<h2>Part heading</h2><p>' + 'Passage 2 holds the words of "
+                 "passage number 2.</p><slot></slot>';</script></body></html>");
+    const auto record = collect_content_blocks(page);
+    ASSERT_EQ(record.status, CollectionStatus::Ok);
+    ASSERT_EQ(record.blocks.size(), 2u);
+    EXPECT_EQ(record.blocks[0].block_type, "article");
+    EXPECT_EQ(tkv::testing::numbered_passages_in(record.blocks[0].full_text), tkv::testing::one_to(4));
+    EXPECT_EQ(record.blocks[1].block_type, "heading");
+    EXPECT_EQ(record.blocks[1].full_text, "Part heading");
 }
 
 TEST_F(PageRecords, ContentBlocksOfAChatTakeMessagesOnlyAndOneBlockPerId) {

@@ -18,6 +18,7 @@
 #include "content/scroll_calls.hpp"
 #include "page_fixture.hpp"
 #include "support/fixtures/layout_pages.hpp"
+#include "support/html/document.hpp"
 
 namespace tkv::content::testing {
 namespace {
@@ -61,6 +62,10 @@ std::vector<Layout> layouts() {
         {"comment_added", comment_added_page(60, kRowPx), 60, "document", 1, true,
          "A reader comments on the page."},
         {"next_article_appended", next_article_page(40, 60, kRowPx), 60, "document", 1, true},
+        {"component_article", component_article_page(kRowPx), 40, "document", 1},
+        {"shadow_app", shadow_app_page(80, kPaneRowPx), 80, "document", 1},
+        {"teaser_story", teaser_story_page(200, kRowPx), 200, "document", 1, false, kTeaserText},
+        {"folded_passages", folded_passages_page(kRowPx), 40, "document", 1, false, "Folded details"},
     };
 }
 
@@ -190,6 +195,44 @@ TEST_F(LayoutScreen, AScreenWhoseTextYieldsNoBlockIsWarnedAboutAndItsTextKept) {
     note_content_warnings(report, record);
     EXPECT_EQ(report.status, QualityStatus::Warning);
     ASSERT_EQ(report.warnings.size(), 1u);
+}
+
+// A collection of the whole page at once (a page shot as one screen) reads the
+// components as the screens do, in its HTML and in its text.
+TEST_F(LayoutScreen, AWholePageCollectionReadsTheComponentsInReadingOrder) {
+    auto page = open("/components-whole", tkv::testing::component_article_page(kRowPx));
+    const auto record = collect_rich_docx_content(page, std::nullopt, Log());
+    ASSERT_EQ(record.block_count(), 1u);
+    EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(40));
+    EXPECT_EQ(numbered_passages_in(html::Document::parse(record.blocks()[0].html()).root().text()),
+              one_to(40));
+}
+
+// A story in an article followed by an appendix outside it: the screens that
+// show only the appendix give the article no text. What they show joins the
+// document where it stands, every passage once and in order in one block,
+// whichever way the screens run; each such screen is still named.
+TEST_F(LayoutScreen, AScreenBesideTheDocumentJoinsItInPageOrder) {
+    std::string html =
+        std::string("<!doctype html><html><head><meta charset=\"utf-8\"><style>body{margin:0}") +
+        "p{height:59px;box-sizing:border-box;padding-top:20px;margin:0;font:15px/19px "
+        "sans-serif}</style></head><body><main><article>";
+    for (int i = 1; i <= 30; ++i) html += "<p>" + numbered_passage(i) + "</p>";
+    html += "</article></main><section>";
+    for (int i = 31; i <= 60; ++i) html += "<p>" + numbered_passage(i) + "</p>";
+    html += "</section></body></html>";
+    for (const auto direction : {CaptureDirection::Down, CaptureDirection::Up}) {
+        auto page = open("/beside-" + std::string(to_text(direction)), html);
+        std::vector<std::string> lines;
+        CaptureContent content(true, Json(), Json(), {}, Log::to_vector(lines));
+        collect_every_screen(page, content, direction, kViewportHeight - kOverlapPx);
+        const auto& record = content.rich_content();
+        ASSERT_EQ(record.block_count(), 1u) << to_text(direction);
+        EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(60)) << to_text(direction);
+        EXPECT_GE(record.value["screens_without_blocks"].size(), 2u);
+        EXPECT_EQ(occurrences(dump_json(Json(lines)), "it is kept where it stands in the page"),
+                  record.value["screens_without_blocks"].size());
+    }
 }
 
 }  // namespace

@@ -109,12 +109,16 @@ TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
     const auto live = open_url(site->url("/f/page.html"));
     EXPECT_EQ(live.evaluate(kFramedCodeRan), 2);  // the trap is live
     save_offline_html_content(live, archive_, std::nullopt, nullptr, std::nullopt, log());
+    // The frames, which the page could read, stand in the copy as their content, inert.
     const std::string copied = read_file(archive_ / "Archived_Content.html");
-    EXPECT_EQ(Regex("<iframe src=\"http[^\"]+/f/frame\\.html[^\"]*\" sandbox=\"\">").find_all(copied).size(),
-              2u)
-        << copied;
+    EXPECT_EQ(Regex("<iframe src=\"http").find_all(copied).size(), 0u) << copied;
     const std::string copy = url::file_uri(archive_ / "Archived_Content.html");
-    EXPECT_EQ(open_url(copy).evaluate(kFramedCodeRan), 0);  // the frames load, inert
+    const auto framed = open_url(copy);
+    EXPECT_EQ(framed.evaluate(kFramedCodeRan), 0);
+    EXPECT_EQ(
+        framed.evaluate("() => Array.from(document.querySelectorAll('div')).filter((place) => "
+                        "place.shadowRoot && place.shadowRoot.textContent.includes('Framed text')).length"),
+        2);
     live.navigate("about:blank", milliseconds(10000));
     site.reset();
     EXPECT_EQ(open_url(copy).evaluate(kFramedCodeRan), 0);

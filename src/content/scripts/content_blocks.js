@@ -88,9 +88,54 @@
     return parts.join(" > ");
   }
 
+  // The elements of the document and of every open shadow root in it, each root
+  // after the document or root that holds its host: the text of a component is
+  // the page's text.
+  const hosts = [];
+  function composedAll(selector) {
+    const found = [];
+    const scopes = [document];
+    hosts.length = 0;
+    for (let at = 0; at < scopes.length; at++) {
+      for (const element of scopes[at].querySelectorAll("*")) {
+        if (element.matches(selector)) found.push(element);
+        if (element.shadowRoot) {
+          hosts.push(element);
+          scopes.push(element.shadowRoot);
+        }
+      }
+    }
+    return found;
+  }
+  // An element's rendered text leaves out what the shadow roots in it show; where
+  // it holds a host, the text is read along the composed tree instead.
+  const MAX_DEPTH = 1000;
+  function composedText(element) {
+    if (!hosts.some((host) => element === host || element.contains(host))) return element.innerText || "";
+    const parts = [];
+    const visit = (node, depth) => {
+      if (node.nodeType === Node.TEXT_NODE) {
+        parts.push(node.data.replace(/\s+/g, " "));
+        return;
+      }
+      if (node.nodeType !== Node.ELEMENT_NODE || depth > MAX_DEPTH) return;
+      if (node.matches("script, style, noscript, template")) return;
+      const display = getComputedStyle(node).display;
+      if (display === "none") return;
+      const block = display !== "inline" && display !== "contents";
+      if (block) parts.push("\n");
+      let children = node.shadowRoot ? node.shadowRoot.childNodes : node.childNodes;
+      if (node.localName === "slot" && node.assignedNodes().length) children = node.assignedNodes();
+      for (const child of children) visit(child, depth + 1);
+      if (block) parts.push("\n");
+    };
+    visit(element, 0);
+    return parts.join("").replace(/ *\n[\s]*/g, "\n");
+  }
+
   const candidates = [];
   function offer(element, blockType, selector, role) {
-    const text = clean(element.innerText || "") || clean(element.textContent || "");
+    const text = clean(composedText(element)) || clean(element.textContent || "");
     if (text.length < MIN_TEXT_LENGTH) return;
     const rect = element.getBoundingClientRect();
     const chat = blockType === "chat_message";
@@ -131,7 +176,7 @@
       [".markdown, [class*='markdown'], [class*='MarkdownRoot']", "markdown_block"],
     ];
     for (const [selector, blockType] of groups) {
-      for (const element of document.querySelectorAll(selector)) offer(element, blockType, selector, "");
+      for (const element of composedAll(selector)) offer(element, blockType, selector, "");
     }
   }
 

@@ -7,8 +7,34 @@
   const doc = document.scrollingElement || document.documentElement || document.body;
   const vw = window.innerWidth || 1;
   const vh = window.innerHeight || 1;
+  // The body's elements and those of every open shadow root in it: an app may
+  // keep its whole scroll pane in a component. The rendered text of an element
+  // leaves out what its shadow roots show, which is added.
+  const elements = [];
+  const hosts = [];
+  if (document.body) {
+    const scopes = [document.body];
+    for (let at = 0; at < scopes.length; at++) {
+      for (const el of scopes[at].querySelectorAll('*')) {
+        elements.push(el);
+        if (el.shadowRoot) {
+          hosts.push(el);
+          scopes.push(el.shadowRoot);
+        }
+      }
+    }
+  }
+  const shownLength = (el) => {
+    let length = (el.innerText || '').length;
+    for (const host of hosts) {
+      if (host !== el && !el.contains(host)) continue;
+      for (const child of host.shadowRoot.children)
+        if (child.localName !== 'style' && child.localName !== 'script') length += shownLength(child);
+    }
+    return length;
+  };
   const bodyTextRaw = document.body ? document.body.innerText || '' : '';
-  const bodyText = bodyTextRaw.length;
+  const bodyText = document.body && hosts.length ? shownLength(document.body) : bodyTextRaw.length;
   // The length the record reports is in characters: a pair of surrogates is one.
   const bodyChars = bodyText - (bodyTextRaw.match(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g) || []).length;
   const isReversedStyle = (style) => style.flexDirection === 'column-reverse';
@@ -54,7 +80,7 @@
   } else {
     const docExtent = Math.max(0, doc.scrollHeight - vh);
     let bestScore = 0;
-    for (const el of document.querySelectorAll('body *')) {
+    for (const el of elements) {
       if (el.scrollHeight <= el.clientHeight + 20 || el.clientHeight < 120) continue;
       const style = getComputedStyle(el);
       if (!/(auto|scroll|overlay)/.test(style.overflowY)) continue;
@@ -69,7 +95,7 @@
       const area = (width * height) / (vw * vh);
       // A sidebar is narrow; the content pane is wide and tall.
       if (width < vw * 0.35 || height < vh * 0.4) continue;
-      const text = (el.innerText || '').length;
+      const text = hosts.length ? shownLength(el) : (el.innerText || '').length;
       const textShare = bodyText > 0 ? text / bodyText : 0;
       if (textShare < 0.3) continue;
       const extent = el.scrollHeight - el.clientHeight;
@@ -81,7 +107,8 @@
     }
     // An inner scroller wins over a document that scrolls further on its own only
     // when it holds most of the text.
-    if (best && docExtent > vh * 0.5 && (best.innerText || '').length < bodyText * 0.6) best = null;
+    if (best && docExtent > vh * 0.5 && (hosts.length ? shownLength(best) : (best.innerText || '').length) < bodyText * 0.6)
+      best = null;
   }
   window.__tkvScrollElement = best || doc;
   return measure(window.__tkvScrollElement);

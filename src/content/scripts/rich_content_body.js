@@ -126,12 +126,9 @@ function removeActiveContent(root) {
 }
 
 function fullCopy(node) {
-  // A deep copy whose images and code blocks remember the page element they came from.
-  const copy = node.cloneNode(true);
-  const pageElements = [node, ...node.querySelectorAll("img, pre")];
-  const copies = [copy, ...copy.querySelectorAll("img, pre")];
-  for (let i = 0; i < copies.length && i < pageElements.length; i++) originals.set(copies[i], pageElements[i]);
-  return copy;
+  // A deep copy of the composed tree whose images and code blocks remember the
+  // page element they came from.
+  return tkvComposedCopy(node);
 }
 
 function textFallbackOf(copy) {
@@ -246,7 +243,9 @@ function createBlock(node, role, blockType, metadataNode, outer) {
     });
   }
 
-  const textFallback = bounds ? textFallbackOf(copy) : nodeText(node);
+  // The page's rendered text leaves out shadow roots and frames: a copy that holds
+  // them gives the text itself.
+  const textFallback = bounds || tkvComposedBeyondLight ? textFallbackOf(copy) : nodeText(node);
 
   const meta = metadataNode || node;
   const unit = chatUnitNode(meta);
@@ -311,7 +310,7 @@ function findChatUnits() {
   });
 }
 
-function documentNode() {
+function markedDocumentNode() {
   // Several top-level articles are one document: take main, else the body.
   const topArticles = Array.from(document.querySelectorAll("article")).filter(
     (el) => !el.parentElement || !el.parentElement.closest("article")
@@ -323,6 +322,51 @@ function documentNode() {
     document.querySelector("main") ||
     document.body
   );
+}
+
+// A main or article element that holds less than this share of the page's text
+// is not the document (a "More on" box of teasers in a story of plain paragraphs);
+// the nearest element around it that holds at least the second share is.
+const DOCUMENT_NODE_MIN_SHARE = 0.25;
+const DOCUMENT_NODE_HOLDING_SHARE = 0.5;
+
+// The length of the text that `root` shows in the composed tree, without what
+// scripts, styles and templates hold.
+function composedTextLength(root) {
+  let length = 0;
+  const pending = [root];
+  while (pending.length) {
+    const scope = pending.pop();
+    const walker = document.createTreeWalker(scope, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
+      acceptNode: (node) =>
+        node.nodeType === Node.ELEMENT_NODE && node.matches("script, style, noscript, template")
+          ? NodeFilter.FILTER_REJECT
+          : NodeFilter.FILTER_ACCEPT,
+    });
+    for (let node = walker.currentNode; node; node = walker.nextNode()) {
+      if (node.nodeType === Node.TEXT_NODE) length += node.data.trim().length;
+      else if (node.shadowRoot) pending.push(node.shadowRoot);
+    }
+  }
+  return length;
+}
+
+function documentNode() {
+  const marked = markedDocumentNode();
+  const body = document.body;
+  if (!marked || !body || marked === body || !body.contains(marked)) return marked;
+  // The text is measured again only when the page has changed since.
+  const known = window.__tkvDocumentChoice;
+  if (tkvFlow && tkvFlow.quiet && known && known.epoch === tkvFlow.epoch && known.marked === marked) {
+    if (known.node instanceof Element && known.node.isConnected && known.node.contains(marked)) return known.node;
+  }
+  let chosen = body;
+  const total = composedTextLength(body);
+  if (!total || composedTextLength(marked) >= total * DOCUMENT_NODE_MIN_SHARE) chosen = marked;
+  for (let node = marked.parentElement; chosen === body && node && node !== body; node = node.parentElement)
+    if (composedTextLength(node) >= total * DOCUMENT_NODE_HOLDING_SHARE) chosen = node;
+  if (tkvFlow) window.__tkvDocumentChoice = { epoch: tkvFlow.epoch, marked: marked, node: chosen };
+  return chosen;
 }
 
 // The node that a capture collects the document under stays the one its first
@@ -396,10 +440,45 @@ function visibleTextWithoutBlock() {
   return lines.join("\n");
 }
 
-function withScreenText(record) {
+function showsContent(block) {
+  return !!block && (!!block.text_fallback || block.images.length > 0);
+}
+
+// The record with the addresses of the frames it could not read or show whole.
+function withScreenText(record, documentRoot) {
+  const finished = withTextBesideBlocks(record, documentRoot);
+  if (tkvUnreadFrames.length) finished.unread_frames = tkvUnreadFrames.slice();
+  if (tkvPartlyShownFrames.length) finished.partly_shown_frames = tkvPartlyShownFrames.slice();
+  return finished;
+}
+
+// A screen whose blocks show nothing may still show text: what lies around the
+// document's node, or outside every message of a chat. Its copy is taken as the
+// document's is, with paths from the same node, so that the screens join it as
+// they join any block (an overlap once, in page order) and one heading heads it.
+// The screen is still named (unblocked_text) for the warning; the program keeps
+// the text as plain lines only where no such copy could be made.
+function withTextBesideBlocks(record, documentRoot) {
   if (!bounds) return record;
-  const shown = record.blocks.some((block) => block.text_fallback || block.images.length);
-  if (shown) return record;
+  if (record.blocks.some(showsContent)) return record;
+  let block = null;
+  if (documentRoot) {
+    if (document.body && documentRoot !== document.body && document.body.contains(documentRoot))
+      block = createBlock(documentRoot, "", "document", null, document.body);
+  } else {
+    const scroller = window.__tkvScrollElement;
+    const within =
+      scroller && scroller.isConnected && scroller !== document.documentElement ? scroller : document.body;
+    if (within) block = createBlock(within, "", "document", null);
+    if (block) block.message_id = "screen-text";
+  }
+  if (showsContent(block)) {
+    record.blocks = record.blocks.filter((other) => other.message_id !== block.message_id);
+    record.blocks.push(block);
+    record.unblocked_text = block.text_fallback || "(pictures)";
+    record.unblocked_text_in_block = true;
+    return record;
+  }
   const text = visibleTextWithoutBlock();
   if (text) record.unblocked_text = text;
   return record;
@@ -437,10 +516,13 @@ if (units.length) {
     const block = createBlock(entry.content, entry.role, "chat_message", entry.unit);
     if (block) blocks.push(block);
   }
-  return withScreenText({ status: "ok", mode: "chat", capture_scope: scope, blocks: blocks });
+  return withScreenText({ status: "ok", mode: "chat", capture_scope: scope, blocks: blocks }, null);
 }
 const root = pinnedDocumentNode();
 if (!root.node) return { status: "warning", mode: "empty", blocks: [] };
 const block = createBlock(root.node, "", "document", null, root.outer);
-return withScreenText({ status: "ok", mode: "document", capture_scope: scope, blocks: block ? [block] : [] });
+return withScreenText(
+  { status: "ok", mode: "document", capture_scope: scope, blocks: block ? [block] : [] },
+  root.node
+);
 }

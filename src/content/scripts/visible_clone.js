@@ -30,6 +30,68 @@ const VISIBLE_CLONE_MAX_DEPTH = 1000;
 // stay apart, but on its own it does not make its parent visible.
 const collapsedWhitespace = new WeakSet();
 
+// The page's reading order is the composed tree's: an open shadow root's content
+// stands where its host stands, and a slot shows the light nodes assigned to it
+// (else its own fallback content). A closed root shows nothing that a script can read.
+function tkvIsShadowSlot(node) {
+  return node.localName === "slot" && node.getRootNode() instanceof ShadowRoot;
+}
+// Whether a copy has shown what the page's own rendered text leaves out: the
+// content of a shadow root or of a frame.
+let tkvComposedBeyondLight = false;
+function tkvComposedChildren(node) {
+  if (node.shadowRoot) {
+    tkvComposedBeyondLight = true;
+    tkvObserveShadowRoot(node.shadowRoot);
+    return node.shadowRoot.childNodes;
+  }
+  if (tkvIsShadowSlot(node)) {
+    const assigned = node.assignedNodes();
+    if (assigned.length) return assigned;
+  }
+  return node.childNodes;
+}
+// The element that the node shows inside: its slot, its parent, or its shadow root's host.
+function tkvComposedParent(node) {
+  if (node.assignedSlot) return node.assignedSlot;
+  if (node.parentElement) return node.parentElement;
+  const parent = node.parentNode;
+  return parent instanceof ShadowRoot ? parent.host : null;
+}
+// A deep copy along the composed tree, each copied element remembering the page
+// element it came from; a slot's copy is its content alone. With a `path`, every
+// element also carries its path and page node as the visible-area copy names
+// them, so that a copy taken whole on two screens joins as one.
+function tkvComposedCopy(node, path = null, depth = 0) {
+  if (depth > VISIBLE_CLONE_MAX_DEPTH) {
+    throw new Error("The page is nested more than " + VISIBLE_CLONE_MAX_DEPTH + " elements deep.");
+  }
+  if (node.nodeType !== Node.ELEMENT_NODE || node.localName === "template") return node.cloneNode(true);
+  if (node.localName === "iframe" || node.localName === "frame")
+    return tkvFrameCopy(node, path, depth) || document.createDocumentFragment();
+  const slot = tkvIsShadowSlot(node);
+  const copy = slot ? document.createDocumentFragment() : node.cloneNode(false);
+  const children = tkvComposedChildren(node);
+  for (let i = 0; i < children.length; i++)
+    copy.appendChild(tkvComposedCopy(children[i], path === null ? null : path + "." + i, depth + 1));
+  if (slot) return copy;
+  originals.set(copy, node);
+  if (path !== null) {
+    copy.removeAttribute("data-tkv-node-top"); // never the page's own
+    copy.setAttribute("data-tkv-node-key", path);
+    copy.setAttribute("data-tkv-node-id", visibleCloneNodeId(node));
+  }
+  return copy;
+}
+// Changes inside a shadow root reach no observer of the document: each root that
+// a copy walks is observed as well, so that what was decided about its lists is
+// forgotten when it changes.
+function tkvObserveShadowRoot(root) {
+  if (!tkvFlow || tkvFlow.observedRoots.has(root)) return;
+  tkvFlow.observedRoots.add(root);
+  tkvFlow.observer.observe(root, { subtree: true, childList: true, attributes: true, characterData: true });
+}
+
 // A list that shows only the rows near the view gives one path to different rows
 // on different screens, and one row different paths. Each copied node therefore
 // also names the page node it came from (a token of this page load and a number),
@@ -141,7 +203,7 @@ const tkvFlow = (() => {
   if (!state || !(state.lists instanceof WeakMap) || !(state.observer instanceof MutationObserver)) {
     // The observer's callback takes the records that a microtask delivers; those
     // still queued are taken below.
-    state = { lists: new WeakMap(), epoch: 0, changed: true, loaded: [] };
+    state = { lists: new WeakMap(), epoch: 0, changed: true, loaded: [], observedRoots: new WeakSet() };
     state.observer = new MutationObserver(() => (state.changed = true));
     state.observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
     document.addEventListener("load", (event) => state.loaded.push(event.target), true);
@@ -150,6 +212,7 @@ const tkvFlow = (() => {
       document.fonts.addEventListener("loadingdone", () => (state.changed = true));
     window.__tkvFlow = state;
   }
+  if (!(state.observedRoots instanceof WeakSet)) state.observedRoots = new WeakSet();
   const mutated = state.observer.takeRecords().length > 0;
   state.quiet = !mutated && !state.changed;
   if (!state.quiet) state.epoch += 1;
@@ -158,10 +221,10 @@ const tkvFlow = (() => {
   state.loaded = [];
   if (state.quiet) {
     for (const target of loaded) {
-      for (let node = target; node && node.parentElement; node = node.parentElement) {
-        const list = state.lists.get(node.parentElement);
+      for (let node = target; node && tkvComposedParent(node); node = tkvComposedParent(node)) {
+        const list = state.lists.get(tkvComposedParent(node));
         if (list && list.epoch === state.epoch && visibleCloneOverflows(node, true, false))
-          state.lists.delete(node.parentElement);
+          state.lists.delete(tkvComposedParent(node));
       }
     }
   }
@@ -240,7 +303,7 @@ function visibleCloneFlowSkips(children, elements) {
   if (first > 0 || last < elements.length - 1) {
     const position = new Map();
     for (const hit of shown) {
-      if (hit.parentNode !== parent) continue;
+      if (hit.parentNode !== parent && tkvComposedParent(hit) !== parent) continue;
       if (!position.size) elements.forEach((index, k) => position.set(children[index], k));
       const k = position.get(hit);
       if (k === undefined) continue;
@@ -285,7 +348,7 @@ function visibleCloneShown() {
   if (visibleCloneShownCache) return visibleCloneShownCache;
   const shown = new Set();
   const mark = (element) => {
-    for (let n = element; n && !shown.has(n); n = n.parentElement) shown.add(n);
+    for (let n = element; n && !shown.has(n); n = tkvComposedParent(n)) shown.add(n);
   };
   const scroller = window.__tkvScrollElement;
   if (scroller && scroller.isConnected && intersects(scroller.getBoundingClientRect())) mark(scroller);
@@ -295,11 +358,22 @@ function visibleCloneShown() {
   const bottom = Math.min(window.innerHeight, bounds.bottom);
   for (const fy of VISIBLE_CLONE_PROBES) {
     for (const fx of VISIBLE_CLONE_PROBES) {
-      for (const hit of document.elementsFromPoint(left + (right - left) * fx, top + (bottom - top) * fy)) mark(hit);
+      tkvElementsAt(document, left + (right - left) * fx, top + (bottom - top) * fy, mark);
     }
   }
   visibleCloneShownCache = shown;
   return shown;
+}
+// The elements under a point, also those inside the open shadow roots of the
+// hosts found there (the document names only the outermost host).
+function tkvElementsAt(scope, x, y, mark, visited = new Set([scope])) {
+  for (const hit of scope.elementsFromPoint(x, y)) {
+    mark(hit);
+    if (hit.shadowRoot && !visited.has(hit.shadowRoot)) {
+      visited.add(hit.shadowRoot);
+      tkvElementsAt(hit.shadowRoot, x, y, mark, visited);
+    }
+  }
 }
 // Where the clip is probed, as shares of its width and of its height.
 const VISIBLE_CLONE_PROBES = [1 / 6, 1 / 2, 5 / 6];
@@ -447,8 +521,9 @@ function visibleCloneOutside(element) {
   const above = rect.bottom <= bounds.top;
   const left = rect.right <= bounds.left;
   if (visibleCloneOverflows(element, above, left)) return false;
-  // Text alone cannot leave its element's box but by overflowing, which is measured above.
-  if (!element.firstElementChild) return true;
+  // Text alone cannot leave its element's box but by overflowing, which is measured
+  // above; what a shadow root shows can, as elements can.
+  if (!element.firstElementChild && !element.shadowRoot) return true;
   return !visibleCloneShown().has(element);
 }
 
@@ -494,6 +569,89 @@ function visibleCloneReadingOrder(kids) {
   return keyed.map((entry) => entry.kid);
 }
 
+// A frame's document is the page's content where the frame stands. One of this
+// origin is copied whole, as a block of its own content (the frame element itself
+// never reaches a block), on each screen that shows the frame, and the screens
+// join it as one. One that cannot be read is named, by its address.
+const VISIBLE_CLONE_FRAME_ADDRESS_MAX = 300;
+const VISIBLE_CLONE_FRAME_MIN_PX = 20;
+const tkvUnreadFrames = [];
+// Frames that scroll by themselves: their text is copied whole, the screenshots
+// show what their boxes show.
+const tkvPartlyShownFrames = [];
+function tkvFrameAddress(node) {
+  return String(node.src || node.getAttribute("src") || "").slice(0, VISIBLE_CLONE_FRAME_ADDRESS_MAX);
+}
+function visibleCloneFrame(node, path) {
+  return tkvFrameCopy(node, path, 0);
+}
+function tkvFrameCopy(node, path, depth) {
+  let frameDocument = null;
+  try {
+    frameDocument = node.contentDocument;
+  } catch (error) {
+    frameDocument = null;
+  }
+  if (!frameDocument) {
+    // A frame too small to show text (a tracking pixel) loses nothing.
+    const box = node.getBoundingClientRect();
+    const address = tkvFrameAddress(node);
+    const shows = box.width >= VISIBLE_CLONE_FRAME_MIN_PX && box.height >= VISIBLE_CLONE_FRAME_MIN_PX;
+    if (shows && address && !tkvUnreadFrames.includes(address)) tkvUnreadFrames.push(address);
+    return null;
+  }
+  if (!frameDocument.body) return null;
+  tkvComposedBeyondLight = true;
+  const frameScroller = frameDocument.scrollingElement;
+  if (frameScroller && frameScroller.scrollHeight > frameScroller.clientHeight + 1) {
+    const address = tkvFrameAddress(node);
+    if (address && !tkvPartlyShownFrames.includes(address)) tkvPartlyShownFrames.push(address);
+  }
+  const copy = document.createElement("div");
+  const children = frameDocument.body.childNodes;
+  for (let i = 0; i < children.length; i++)
+    copy.appendChild(tkvComposedCopy(children[i], path === null ? null : path + "." + i, depth + 1));
+  if (!/\S/.test(copy.textContent)) return null;
+  if (path !== null) {
+    copy.setAttribute("data-tkv-node-key", path);
+    copy.setAttribute("data-tkv-node-id", visibleCloneNodeId(node));
+    if (bounds) visibleCloneMarkTop(copy, node.getBoundingClientRect());
+  }
+  originals.set(copy, node);
+  return copy;
+}
+
+// Text that the page folds away has no layout box: the content of a closed
+// details element or of a hidden="until-found" section, and a hidden tab panel.
+// No clip edge can cut it, so it is taken whole, on each screen that shows the
+// element around it, and the screens join it as one.
+function visibleCloneFolded(node, style) {
+  if (style.display === "none") return node.getAttribute("role") === "tabpanel";
+  if (style.visibility === "hidden") return false;
+  if (style.contentVisibility === "hidden" || (node.localName === "details" && !node.open)) return true;
+  // An element of no box of its own (display: contents) is not folded for that.
+  return style.display !== "contents" && typeof node.checkVisibility === "function" && !node.checkVisibility();
+}
+// An element folded to no height (or without a box) shows on the screen that
+// shows its place, the bottom of the sibling before it when it has no box.
+function visibleCloneFoldedCopy(node, path) {
+  const rect = node.getBoundingClientRect();
+  let at = rect.height > 0 || rect.width > 0 ? rect.top : null;
+  for (let before = node.previousElementSibling; at === null && before; before = before.previousElementSibling) {
+    const box = before.getBoundingClientRect();
+    if (box.width > 0 || box.height > 0) at = box.bottom;
+  }
+  if (at === null) {
+    const parent = tkvComposedParent(node);
+    if (parent) at = parent.getBoundingClientRect().top;
+  }
+  if (bounds && rect.height <= 0 && at !== null && (at < bounds.top || at >= bounds.bottom)) return null;
+  const copy = tkvComposedCopy(node, path);
+  copy.removeAttribute("hidden");
+  if (at !== null) copy.setAttribute("data-tkv-node-top", String(Math.round(at + tkvScrollOffsetY)));
+  return copy;
+}
+
 function visibleClone(node, path = "0", depth = 0) {
   if (depth > VISIBLE_CLONE_MAX_DEPTH) {
     throw new Error("The page is nested more than " + VISIBLE_CLONE_MAX_DEPTH + " elements deep.");
@@ -509,7 +667,9 @@ function visibleCloneElement(node, path, depth) {
   // A form keeps its text: some sites wrap the whole page in one.
   if (node.matches("script, style, noscript, button, textarea, input, select")) return null;
   const style = getComputedStyle(node);
+  if (visibleCloneFolded(node, style)) return visibleCloneFoldedCopy(node, path);
   if (style.display === "none" || style.visibility === "hidden") return null;
+  if (node.localName === "iframe" || node.localName === "frame") return visibleCloneFrame(node, path);
   let copy;
   if (
     node.matches(
@@ -527,7 +687,7 @@ function visibleCloneElement(node, path, depth) {
     const collapsing = style.whiteSpaceCollapse
       ? style.whiteSpaceCollapse === "collapse"
       : style.whiteSpace === "normal" || style.whiteSpace === "nowrap";
-    const children = node.childNodes;
+    const children = tkvComposedChildren(node);
     const outside = new Array(children.length);
     const outsideAt = (i) => {
       if (i < 0 || i >= children.length || children[i].nodeType !== Node.ELEMENT_NODE) return false;
@@ -572,9 +732,13 @@ function visibleCloneElement(node, path, depth) {
           childCopy = visibleClone(child, childPath, depth + 1);
         }
         if (!showsNothing(i)) before = i;
+        // A slot stands for what it shows: its copies take its place.
+        const copies = childCopy && tkvIsShadowSlot(child) ? Array.from(childCopy.childNodes) : [childCopy];
         if (childCopy) {
-          kids.push(childCopy);
-          if (!collapsedWhitespace.has(childCopy)) kept++;
+          for (const piece of copies) {
+            kids.push(piece);
+            if (!collapsedWhitespace.has(piece)) kept++;
+          }
         } else if (row && visibleCloneIsCell(child) && getComputedStyle(child).display !== "none") {
           // An empty cell of a kept row keeps the later values in their columns.
           const cell = child.cloneNode(false);

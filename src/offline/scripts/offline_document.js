@@ -7,9 +7,9 @@
   const has = (map, key) => key !== '' && Object.prototype.hasOwnProperty.call(map, key) && typeof map[key] === 'string';
   const lookup = (map, first, second) => (has(map, first) ? map[first] : has(map, second) ? map[second] : '');
   const baseUrl = document.baseURI;
-  const resolve = (raw) => {
+  const resolve = (raw, base = baseUrl) => {
     try {
-      return new URL(raw, baseUrl).href;
+      return new URL(raw, base).href;
     } catch (error) {
       return raw;
     }
@@ -17,11 +17,60 @@
 
   const live = document.documentElement;
   const clone = live.cloneNode(true);
-  // Live and clone elements pair by position in the lists a selector gives;
-  // the clone's list must include the clone root as the document's does.
-  const liveAll = (selector) => Array.from(document.querySelectorAll(selector));
+  // A component's content is kept as declarative shadow markup in its host: the
+  // copy shows it where the page did, styled by the component's own style sheets,
+  // which stay scoped to it, and nothing runs to build it. Each open shadow root
+  // is a scope of its own, copied into a template that joins its host's copy
+  // last, so that the lists below pair as they would without it.
+  const liveScopes = [document];
+  const cloneScopes = [clone];
+  const templates = [];
+  // A frame of a page on the web cannot load in the copy: one whose document the
+  // page can read gives its place a box of the frame's size that holds the
+  // frame's content the same way, its own style elements with it. A saved page's
+  // frames load from the stored files instead.
+  const frames = [];
+  const readableFrame = (element) => {
+    if (location.protocol === 'file:' || (element.localName !== 'iframe' && element.localName !== 'frame')) return null;
+    try {
+      const framed = element.contentDocument;
+      return framed && framed.body ? framed : null;
+    } catch (error) {
+      return null;
+    }
+  };
+  for (let at = 0; at < liveScopes.length; at += 1) {
+    const liveList = Array.from(liveScopes[at].querySelectorAll('*'));
+    const cloneList = Array.from(cloneScopes[at].querySelectorAll('*'));
+    if (at === 0) cloneList.unshift(clone);
+    for (let i = 0; i < liveList.length && i < cloneList.length; i += 1) {
+      const framed = readableFrame(liveList[i]);
+      if (framed) {
+        const template = document.createElement('template');
+        template.setAttribute('shadowrootmode', 'open');
+        for (const child of framed.body.childNodes) template.content.appendChild(child.cloneNode(true));
+        frames.push([liveList[i], cloneList[i], template, framed]);
+        liveScopes.push(framed.body);
+        cloneScopes.push(template.content);
+        continue;
+      }
+      const root = liveList[i].shadowRoot;
+      if (!root) continue;
+      const template = document.createElement('template');
+      template.setAttribute('shadowrootmode', 'open');
+      for (const child of root.childNodes) template.content.appendChild(child.cloneNode(true));
+      templates.push([cloneList[i], template]);
+      liveScopes.push(root);
+      cloneScopes.push(template.content);
+    }
+  }
+  // Live and clone elements pair by position in the lists a selector gives,
+  // the document's first (so that the numbers of its style texts hold), then
+  // each shadow root's; the clone's list must include the clone root as the
+  // document's does.
+  const liveAll = (selector) => liveScopes.flatMap((scope) => Array.from(scope.querySelectorAll(selector)));
   const cloneAll = (selector) => {
-    const list = Array.from(clone.querySelectorAll(selector));
+    const list = cloneScopes.flatMap((scope) => Array.from(scope.querySelectorAll(selector)));
     if (clone.matches(selector)) list.unshift(clone);
     return list;
   };
@@ -37,10 +86,10 @@
   // the archive folder: make them absolute first; stored ones are set below.
   const urlAttributes = ['href', 'src', 'poster', 'data', 'action', 'formaction', 'cite', 'background', 'xlink:href'];
   const hasScheme = (value) => /^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(value);
-  const absolute = (value) => {
+  const absolute = (value, base = baseUrl) => {
     const trimmed = value.trim();
     if (trimmed === '' || trimmed.startsWith('#') || hasScheme(trimmed)) return value;
-    return resolve(trimmed);
+    return resolve(trimmed, base);
   };
   const absoluteSrcset = (value) => {
     const out = [];
@@ -68,7 +117,7 @@
   for (const [liveElement, copy] of pairs('*')) {
     for (const name of urlAttributes) {
       const value = liveElement.getAttribute(name);
-      if (value !== null) copy.setAttribute(name, absolute(value));
+      if (value !== null) copy.setAttribute(name, absolute(value, liveElement.baseURI));
     }
     for (const name of ['srcset', 'data-srcset']) {
       const value = liveElement.getAttribute(name);
@@ -130,6 +179,20 @@
     if (has(styleAttributeMap, String(index))) copy.setAttribute('style', styleAttributeMap[String(index)]);
   }
 
+  for (const [host, template] of templates) host.insertBefore(template, host.firstChild);
+  for (const [liveFrame, frameCopy, template, framed] of frames) {
+    const box = liveFrame.getBoundingClientRect();
+    const place = document.createElement('div');
+    place.setAttribute(
+      'style',
+      'display:block;overflow:auto;width:' + Math.round(box.width) + 'px;height:' + Math.round(box.height) + 'px'
+    );
+    const styles = framed.head ? Array.from(framed.head.querySelectorAll('style')) : [];
+    for (const style of styles.reverse())
+      template.content.insertBefore(style.cloneNode(true), template.content.firstChild);
+    place.appendChild(template);
+    frameCopy.replaceWith(place);
+  }
   tkvPreserveMath(clone);
 
   // The program reads this text with its own parser and makes it inert there:

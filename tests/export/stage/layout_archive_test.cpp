@@ -91,6 +91,10 @@ std::vector<LayoutRun> layout_runs() {
     }
     runs.push_back({"comment_added", comment_added_page(60, kRowPx), 60, "down"});
     runs.push_back({"next_article_appended", next_article_page(40, 60, kRowPx), 60, "down"});
+    runs.push_back({"component_article", component_article_page(kRowPx), 40, "down"});
+    runs.push_back({"shadow_app", shadow_app_page(80, kPaneRowPx), 80, "down"});
+    runs.push_back({"teaser_story", teaser_story_page(200, kRowPx), 200, "down"});
+    runs.push_back({"folded_passages", folded_passages_page(kRowPx), 40, "up"});
     return runs;
 }
 
