@@ -154,6 +154,7 @@ void ImageOCRWindow::restore_parent_close() {
 }
 
 void ImageOCRWindow::configure_styles() {
+    tk::bind_return_to_buttons(app_);
     const std::string body = tk::named_font(app_, "TkvOcrBody", "Segoe UI", 9);
     const std::string title = tk::named_font(app_, "TkvOcrTitle", "Segoe UI Semibold", 17);
     const std::string section = tk::named_font(app_, "TkvOcrSection", "Segoe UI Semibold", 10);
@@ -168,6 +169,10 @@ void ImageOCRWindow::configure_styles() {
     style({"configure", "OCR.Page.TFrame", "-background", UI_BG});
     style({"configure", "OCR.Card.TFrame", "-background", UI_SURFACE, "-borderwidth", 1, "-relief", "solid",
            "-bordercolor", UI_BORDER, "-lightcolor", UI_BORDER, "-darkcolor", UI_BORDER});
+    // Frames that only arrange controls inside a card draw no border of their own:
+    // with one they showed as empty boxes beside the controls.
+    style({"configure", "OCR.CardBody.TFrame", "-background", UI_SURFACE, "-borderwidth", 0, "-relief",
+           "flat"});
     style({"configure", "OCR.Card.TLabel", "-background", UI_SURFACE, "-foreground", UI_TEXT});
     style({"configure", "OCR.Title.TLabel", "-background", UI_BG, "-foreground", UI_TEXT, "-font", title});
     style({"configure", "OCR.Subtitle.TLabel", "-background", UI_BG, "-foreground", UI_MUTED, "-font", body});
@@ -179,8 +184,12 @@ void ImageOCRWindow::configure_styles() {
     style({"configure", "OCR.InfoTitle.TLabel", "-background", UI_INFO_BG, "-foreground", UI_ACCENT, "-font",
            info_title});
     style({"configure", "OCR.Info.TLabel", "-background", UI_INFO_BG, "-foreground", UI_TEXT, "-font", body});
-    style({"configure", "OCR.TButton", "-background", UI_SURFACE, "-foreground", UI_TEXT, "-borderwidth", 1,
-           "-relief", "flat", "-padding", pad(10, 6), "-font", body});
+    // A button on a white card needs an edge and a face of its own to read as a button.
+    style({"configure",   "OCR.TButton", "-background",  UI_BG,
+           "-foreground", UI_TEXT,       "-borderwidth", 1,
+           "-relief",     "raised",      "-bordercolor", UI_BORDER,
+           "-lightcolor", UI_SURFACE,    "-darkcolor",   UI_BORDER,
+           "-padding",    pad(10, 6),    "-font",        body});
     style({"map", "OCR.TButton", "-background",
            state_map(
                {{"disabled", UI_DISABLED_BG}, {"pressed", UI_CONTROL_HOVER}, {"active", UI_CONTROL_HOVER}}),
@@ -261,7 +270,7 @@ void ImageOCRWindow::build_commands(const Widget& outer) {
     make_widget(app_, "ttk::label", commands,
                 {"-text", "Source and recognition", "-style", "OCR.Section.TLabel"})
         .pack({"-anchor", "w", "-pady", pad(0, 7)});
-    const Widget row = make_widget(app_, "ttk::frame", commands, {"-style", "OCR.Card.TFrame"});
+    const Widget row = make_widget(app_, "ttk::frame", commands, {"-style", "OCR.CardBody.TFrame"});
     row.pack({"-fill", "x"});
     const auto button = [&](const Widget& parent, const char* text, std::function<void()> action,
                             const char* style = "OCR.TButton") {
@@ -275,7 +284,7 @@ void ImageOCRWindow::build_commands(const Widget& outer) {
     button(row, "Run OCR", [this] { ocr(false); }).pack({"-side", "left", "-padx", 3});
     button(row, "Load review...", [this] { load_review(); }).pack({"-side", "left", "-padx", pad(12, 3)});
     button(row, "Save review...", [this] { save_review(); }).pack({"-side", "left", "-padx", 3});
-    const Widget lang = make_widget(app_, "ttk::frame", row, {"-style", "OCR.Card.TFrame"});
+    const Widget lang = make_widget(app_, "ttk::frame", row, {"-style", "OCR.CardBody.TFrame"});
     lang.pack({"-side", "right"});
     make_widget(app_, "ttk::label", lang, {"-text", "Languages", "-style", "OCR.Card.TLabel"})
         .pack({"-side", "left", "-padx", pad(0, 5)});
@@ -293,7 +302,7 @@ void ImageOCRWindow::build_tools(const Widget& outer) {
     card.pack({"-fill", "x", "-pady", pad(0, 10)});
     make_widget(app_, "ttk::label", card, {"-text", "Review tools", "-style", "OCR.Section.TLabel"})
         .pack({"-anchor", "w", "-pady", pad(0, 6)});
-    const Widget tools = make_widget(app_, "ttk::frame", card, {"-style", "OCR.Card.TFrame"});
+    const Widget tools = make_widget(app_, "ttk::frame", card, {"-style", "OCR.CardBody.TFrame"});
     tools.pack({"-fill", "x"});
     for (const char* tool : {"Select", "Preserve image", "Add text", "Split text"})
         make_widget(
@@ -339,7 +348,7 @@ void ImageOCRWindow::build_view(const Widget& split) {
     split.call({"add", card.path(), "-weight", 4});
     make_widget(app_, "ttk::label", card, {"-text", "Document preview", "-style", "OCR.Section.TLabel"})
         .pack({"-anchor", "w", "-pady", pad(0, 6)});
-    const Widget view = make_widget(app_, "ttk::frame", card, {"-style", "OCR.Card.TFrame"});
+    const Widget view = make_widget(app_, "ttk::frame", card, {"-style", "OCR.CardBody.TFrame"});
     view.pack({"-fill", "both", "-expand", 1});
     app_.call({"grid", "rowconfigure", view.path(), 0, "-weight", 1});
     app_.call({"grid", "columnconfigure", view.path(), 0, "-weight", 1});
@@ -419,7 +428,7 @@ void ImageOCRWindow::build_text_field(const Widget& right) {
 }
 
 void ImageOCRWindow::build_format_fields(const Widget& right) {
-    const Widget controls = make_widget(app_, "ttk::frame", right, {"-style", "OCR.Card.TFrame"});
+    const Widget controls = make_widget(app_, "ttk::frame", right, {"-style", "OCR.CardBody.TFrame"});
     controls.grid({"-row", 5, "-column", 0, "-sticky", "ew", "-pady", pad(7, 4)});
     std::vector<tk::Obj> fonts;
     for (const char* family : {"Arial", "Times New Roman", "Calibri", "Cambria", "Courier New"})
@@ -434,7 +443,7 @@ void ImageOCRWindow::build_format_fields(const Widget& right) {
         .pack({"-side", "left", "-padx", 5});
     make_widget(app_, "ttk::label", controls, {"-text", "px", "-style", "OCR.Card.TLabel"})
         .pack({"-side", "left"});
-    const Widget style_row = make_widget(app_, "ttk::frame", right, {"-style", "OCR.Card.TFrame"});
+    const Widget style_row = make_widget(app_, "ttk::frame", right, {"-style", "OCR.CardBody.TFrame"});
     style_row.grid({"-row", 6, "-column", 0, "-sticky", "ew", "-pady", pad(0, 3)});
     make_widget(app_, "ttk::checkbutton", style_row,
                 {"-text", "Bold", "-variable", vars_->bold.name(), "-style", "OCR.TCheckbutton"})
@@ -442,7 +451,7 @@ void ImageOCRWindow::build_format_fields(const Widget& right) {
     make_widget(app_, "ttk::checkbutton", style_row,
                 {"-text", "Italic", "-variable", vars_->italic.name(), "-style", "OCR.TCheckbutton"})
         .pack({"-side", "left", "-padx", pad(8, 0)});
-    const Widget coords = make_widget(app_, "ttk::frame", right, {"-style", "OCR.Card.TFrame"});
+    const Widget coords = make_widget(app_, "ttk::frame", right, {"-style", "OCR.CardBody.TFrame"});
     coords.grid({"-row", 7, "-column", 0, "-sticky", "ew", "-pady", 5});
     const std::pair<const char*, const tk::StringVar*> entries[] = {
         {"X", &vars_->x}, {"Y", &vars_->y}, {"W", &vars_->w}, {"H", &vars_->h}};

@@ -44,7 +44,7 @@ class ReviewWindow : public ::testing::Test {
     void SetUp() override {
         fs::create_directories(folder_ / "out");
         services_.settings_path = folder_ / "settings" / "tkv_settings.json";
-        services_.open_path = [](const fs::path&) {};
+        services_.open_path = [](const fs::path&, const platform::OpenFailed&) {};
         services_.save_file = [this](const tk::SaveFileRequest& request, const tk::Widget&) {
             dialogs_.save_requests.push_back(request);
             return ScriptedDialogs::next(dialogs_.save_paths);
@@ -331,11 +331,16 @@ TEST_F(ReviewWindow, OpensEmptyOverTheMainWindowAndOnlyOnce) {
             << text;
     }
     // An untouched window closes through its close button without a question; the
-    // main window then opens a new one.
+    // main window then opens a new one. The pointer has left the button that opened
+    // it, which is no longer drawn as under the pointer.
+    run({"xdotool", "mousemove", "1", "1"});
+    pump(100ms);
     app_->call({"uplevel", "#0", app_->call_text({"wm", "protocol", top, "WM_DELETE_WINDOW"})});
+    pump(100ms);
     EXPECT_FALSE(w.exists());
     EXPECT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(app_->call_text({"grab", "current"}), "");
+    EXPECT_EQ(main_->widgets().image_button.call_text({"instate", "active"}), "0");
 }
 
 // Every widget below `top`, depth first.
@@ -439,6 +444,8 @@ TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
     click("Undo");
     EXPECT_EQ(regions_to_json(w.review().regions()), before_preserve);
     EXPECT_FALSE(w.review().selected());
+    EXPECT_EQ(w.editor().text, "");  // nothing selected: the editor shows no region's text
+    EXPECT_EQ(w.editor().x, "");
 
     // Save the review, change it, load it back.
     const fs::path review_path = folder_ / "page.tkv-ocr.json";
@@ -456,6 +463,8 @@ TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
     click("Load review...");
     EXPECT_EQ(regions_to_json(w.review().regions()), before_preserve);
     EXPECT_TRUE(w.review().dirty());
+    EXPECT_EQ(w.status(), "Review loaded: " + std::to_string(w.review().regions().size()) +
+                              " regions from page.tkv-ocr.json.");
 
     // Export with the text file; the result lands in the main window.
     click("Also save recognized text (.txt)");
