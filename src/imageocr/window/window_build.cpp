@@ -1,4 +1,5 @@
 // The review window's construction: window manager settings, styles and the widget tree.
+#include <algorithm>
 #include <exception>
 
 #include "imageocr/window/image_ocr_window.hpp"
@@ -30,6 +31,10 @@ constexpr auto kGrabRetry = std::chrono::milliseconds(20);
 // The right pane's inner padding, and the help text's margin inside it.
 constexpr int kRightPadding = 10;
 constexpr int kHelpMargin = 2;
+constexpr int kMinWidth = 960, kMinHeight = 650;
+// The guide's wrap width before the window has a width of its own.
+constexpr int kGuideWrap = 900;
+constexpr int kGuidePadding = 11;
 
 tk::Obj state_map(std::initializer_list<std::pair<const char*, std::string_view>> pairs) {
     std::vector<tk::Obj> items;
@@ -60,7 +65,6 @@ ImageOCRWindow::ImageOCRWindow(tk::App& app, const tk::Widget& parent, tk::Dialo
     top_ = make_widget(app_, "toplevel", parent_);
     app_.call({"wm", "title", top_.path(), kTitle});
     app_.call({"wm", "geometry", top_.path(), "1220x850"});
-    app_.call({"wm", "minsize", top_.path(), 960, 650});
     app_.call({"wm", "transient", top_.path(), parent_.path()});
     take_grab();
     options_.output_dir = expand_user(options_.output_dir);
@@ -74,11 +78,21 @@ ImageOCRWindow::ImageOCRWindow(tk::App& app, const tk::Widget& parent, tk::Dialo
     top_.configure({"-background", UI_BG});
     configure_styles();
     build();
+    keep_controls_whole();
     route_parent_close();
     std::weak_ptr<int> alive = alive_;
     app_.after(kPollInterval, [this, alive] {
         if (alive.lock()) poll();
     });
+}
+
+// The smallest window in which every control is whole: what the widgets ask for
+// (the region list at its four lines, the guide wrapped), never less than the
+// design's minimum.
+void ImageOCRWindow::keep_controls_whole() {
+    app_.update_idletasks();
+    app_.call({"wm", "minsize", top_.path(), std::max(kMinWidth, top_.winfo_int("reqwidth")),
+               std::max(kMinHeight, top_.winfo_int("reqheight"))});
 }
 
 ImageOCRWindow::~ImageOCRWindow() {
@@ -249,18 +263,22 @@ void ImageOCRWindow::build_heading(const Widget& outer) {
                 {"-text", "Local OCR review · editable text · preserved equations and visual regions",
                  "-style", "OCR.Subtitle.TLabel"})
         .pack({"-anchor", "w", "-pady", pad(2, 0)});
-    const Widget info =
-        make_widget(app_, "ttk::frame", outer, {"-style", "OCR.Info.TFrame", "-padding", pad(11, 8)});
+    const Widget info = make_widget(app_, "ttk::frame", outer,
+                                    {"-style", "OCR.Info.TFrame", "-padding", pad(kGuidePadding, 8)});
     info.pack({"-fill", "x", "-pady", pad(0, 10)});
     make_widget(app_, "ttk::label", info, {"-text", "QUICK GUIDE", "-style", "OCR.InfoTitle.TLabel"})
         .pack({"-anchor", "w"});
-    make_widget(
+    const Widget guide = make_widget(
         app_, "ttk::label", info,
         {"-text",
          "Open an image → Auto creates editable text and preserves visual regions → review uncertain OCR → "
          "Save DOCX. Run OCR keeps manual selection available.",
-         "-style", "OCR.Info.TLabel", "-wraplength", 1140, "-justify", "left"})
-        .pack({"-anchor", "w", "-pady", pad(3, 0)});
+         "-style", "OCR.Info.TLabel", "-wraplength", kGuideWrap, "-justify", "left"});
+    guide.pack({"-anchor", "w", "-pady", pad(3, 0)});
+    // The guide wraps at the window's width, so a narrow window does not cut it off.
+    bind(info, "<Configure>", [guide](const tk::Event& event) {
+        guide.configure({"-wraplength", std::max(1, event.width - 2 * kGuidePadding)});
+    });
 }
 
 void ImageOCRWindow::build_commands(const Widget& outer) {
@@ -435,7 +453,7 @@ void ImageOCRWindow::build_format_fields(const Widget& right) {
         fonts.push_back(string_obj(family));
     // Editable: a family name typed by the user is taken as it is.
     make_widget(app_, "ttk::combobox", controls,
-                {"-textvariable", vars_->font.name(), "-values", tk::list_obj(fonts), "-width", 17, "-style",
+                {"-textvariable", vars_->font.name(), "-values", tk::list_obj(fonts), "-width", 14, "-style",
                  "OCR.TCombobox"})
         .pack({"-side", "left"});
     make_widget(app_, "ttk::entry", controls,
@@ -443,14 +461,14 @@ void ImageOCRWindow::build_format_fields(const Widget& right) {
         .pack({"-side", "left", "-padx", 5});
     make_widget(app_, "ttk::label", controls, {"-text", "px", "-style", "OCR.Card.TLabel"})
         .pack({"-side", "left"});
-    const Widget style_row = make_widget(app_, "ttk::frame", right, {"-style", "OCR.CardBody.TFrame"});
-    style_row.grid({"-row", 6, "-column", 0, "-sticky", "ew", "-pady", pad(0, 3)});
-    make_widget(app_, "ttk::checkbutton", style_row,
+    // Bold and Italic share the font's row: a row of their own left the region list
+    // only a few lines in a window of the usual height.
+    make_widget(app_, "ttk::checkbutton", controls,
                 {"-text", "Bold", "-variable", vars_->bold.name(), "-style", "OCR.TCheckbutton"})
-        .pack({"-side", "left"});
-    make_widget(app_, "ttk::checkbutton", style_row,
+        .pack({"-side", "left", "-padx", pad(10, 0)});
+    make_widget(app_, "ttk::checkbutton", controls,
                 {"-text", "Italic", "-variable", vars_->italic.name(), "-style", "OCR.TCheckbutton"})
-        .pack({"-side", "left", "-padx", pad(8, 0)});
+        .pack({"-side", "left", "-padx", pad(6, 0)});
     const Widget coords = make_widget(app_, "ttk::frame", right, {"-style", "OCR.CardBody.TFrame"});
     coords.grid({"-row", 7, "-column", 0, "-sticky", "ew", "-pady", 5});
     const std::pair<const char*, const tk::StringVar*> entries[] = {
