@@ -709,6 +709,16 @@ TEST_F(WindowTest, AnOpenerThatFailsLaterShowsTheButtonsBoxAndALogLine) {
     }
 }
 
+// Every control of a kind below `top`, in Tk's order.
+std::vector<tk::Widget> widgets_of_class(const tk::Widget& top, const std::string& widget_class) {
+    std::vector<tk::Widget> found;
+    for (const auto& child : top.children()) {
+        if (child.widget_class() == widget_class) found.push_back(child);
+        for (auto& inner : widgets_of_class(child, widget_class)) found.push_back(inner);
+    }
+    return found;
+}
+
 // Saves a picture of the main window when TKV_WINDOW_SCREENSHOTS names a folder,
 // for a person to look at.
 void screenshot_if_asked(tk::App& app, const std::string& name) {
@@ -738,16 +748,10 @@ TEST_F(WindowTest, ReturnRunsTheFocusedButtonButNotADisabledOne) {
     w.widgets().form_canvas.call({"yview", "moveto", 1.0});
     app_->call({"focus", "-force", w.widgets().start_button.path()});
     screenshot_if_asked(*app_, "main-focus-start.png");
-}
-
-// Every control of a kind below `top`, in Tk's order.
-std::vector<tk::Widget> widgets_of_class(const tk::Widget& top, const std::string& widget_class) {
-    std::vector<tk::Widget> found;
-    for (const auto& child : top.children()) {
-        if (child.widget_class() == widget_class) found.push_back(child);
-        for (auto& inner : widgets_of_class(child, widget_class)) found.push_back(inner);
+    for (const char* kind : {"TCheckbutton", "TCombobox"}) {
+        app_->call({"focus", "-force", widgets_of_class(w.widgets().form_frame, kind).back().path()});
+        screenshot_if_asked(*app_, std::string("main-focus-") + kind + ".png");
     }
-    return found;
 }
 
 TEST_F(WindowTest, ADropDownThatClosesLeavesTheFormWhereItWas) {
