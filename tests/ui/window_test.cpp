@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -377,6 +378,37 @@ TEST_F(WindowTest, CancelledRunOffersTheFolderAndPromisesResumeOnlyWhenItCan) {
     ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
     EXPECT_EQ(w.status(), "Archive cancelled by user. Recoverable progress was kept for Resume.");
     EXPECT_NE(w.log_text().find("Recoverable folder: " + path_to_utf8(session)), std::string::npos);
+}
+
+TEST_F(WindowTest, TheStatusSaysWhatTheRunWaitsForAndAWarnedArchiveEndsWithAWarningBox) {
+    std::atomic<bool> go{false};
+    const std::string warning = "The page had not finished loading when the capture began.";
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks& hooks) {
+        hooks.status("Waiting for the page to load (at most 60 s)...");
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        LastRun run;
+        run.output_folder = path_to_utf8(folder_.path());
+        run.scroll_strategy_used = "normal_webpage";
+        run.stop_reason = "end_of_content";
+        run.pages = 3;
+        run.warnings = {warning};
+        return run;
+    };
+    auto& w = open();
+    w.vars().manual_start.set(false);
+    w.start_archive();
+    EXPECT_TRUE(pump_until([&] { return w.status() == "Waiting for the page to load (at most 60 s)..."; }))
+        << w.status();
+    go = true;
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    const Box& box = dialogs_.boxes.back();
+    EXPECT_EQ(box.kind, tk::BoxKind::warning);
+    EXPECT_EQ(box.title, "Archive finished");
+    EXPECT_EQ(box.text.rfind("Archive created, but it may be incomplete.\n", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("Warning: " + warning), std::string::npos);
+    EXPECT_NE(w.log_text().find("WARNING: " + warning), std::string::npos);
+    EXPECT_EQ(w.status(),
+              "Archive finished. Screen captures: 3 · Strategy: normal_webpage · May be incomplete");
 }
 
 TEST_F(WindowTest, FailedRunShowsTheErrorAndMissingResultsSaySo) {
