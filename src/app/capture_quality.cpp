@@ -108,6 +108,8 @@ QualityReport evaluate_capture_quality(const fs::path& visual_pdf_path,
         checks["coverage_gaps"] = to_json(coverage.gaps);
     }
     for (const CoverageGap& gap : coverage.gaps) report.warnings.push_back(describe(gap));
+    checks["page_load_finished"] = coverage.page_loaded;
+    if (!coverage.page_loaded) report.warnings.push_back(describe_unfinished_load());
 
     const long long not_loaded = std::max(0LL, final_info.imageCount - final_info.loadedImageCount);
     checks["image_count"] = final_info.imageCount;

@@ -20,7 +20,8 @@ inline constexpr long long kBoundaryTolerancePx = 2;
 /// (max_pages 0, not full_document) ended at the edge its direction goes to (the end,
 /// or the start for an upward capture) and the content did not grow after the capture
 /// ended; no rows are known to be in no screenshot (`coverage.gaps`, one sentence
-/// each, saying where); every image of the page had loaded. `checks` holds the
+/// each, saying where); the page had finished loading when the capture began;
+/// every image of the page had loaded. `checks` holds the
 /// measured values. Never throws for missing files.
 QualityReport evaluate_capture_quality(const std::filesystem::path& visual_pdf_path,
                                        const std::vector<std::filesystem::path>& image_paths,

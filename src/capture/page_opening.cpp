@@ -7,9 +7,11 @@
 namespace tkv::capture {
 namespace {
 using std::chrono::milliseconds;
-constexpr milliseconds kNavigationLimit{60000};
 constexpr milliseconds kNetworkIdleLimit{10000};
 constexpr milliseconds kFontsLimit{5000};
+// How long the judgement at the start of the capture waits for a load that the
+// bounded waits before it did not see end.
+constexpr milliseconds kLoadedCheck{1000};
 
 // "page.goto: net::ERR_CONNECTION_REFUSED at http://..." gives "net::ERR_CONNECTION_REFUSED".
 std::string network_reason(const std::string& message) {
@@ -21,19 +23,21 @@ std::string network_reason(const std::string& message) {
 }  // namespace
 
 browser::Page open_start_page(const browser::BrowserSession& session, const std::string& url,
-                              const CancelCheck& cancel, const Log& log) {
+                              milliseconds limit, const CancelCheck& cancel, const Log& log,
+                              const StatusLine& status) {
+    const std::string seconds = std::to_string((limit.count() + 999) / 1000) + " s";
     browser::Page page = session.last_page();
     log.info("Opening " + url);
+    if (status) status("Waiting for the page to load (at most " + seconds + ")...");
     try {
-        const browser::Navigation navigation = page.navigate(url, kNavigationLimit);
+        const browser::Navigation navigation = page.navigate(url, limit);
         if (navigation.status >= 400) {
             log.warn("The page answered with HTTP " + std::to_string(navigation.status) +
                      (navigation.status_text.empty() ? "" : " " + navigation.status_text) +
                      "; it is captured as shown.");
         }
     } catch (const browser::BrowserTimeout&) {
-        log.warn("The page did not finish loading within " + std::to_string(kNavigationLimit.count() / 1000) +
-                 " s; capturing what has loaded.");
+        log.warn("The page did not finish loading within " + seconds + "; capturing what has loaded.");
     } catch (const EngineError& error) {
         throw UserError("The address " + url + " could not be opened (" + network_reason(error.what()) +
                         ").");
@@ -52,6 +56,10 @@ browser::Page run_manual_start(const browser::BrowserSession& session, const std
     page.bring_to_front();
     log.info("Manual start confirmed; capturing " + page.info().url);
     return page;
+}
+
+bool page_has_loaded(const browser::Page& page) {
+    return page.wait_for_load_state(browser::LoadState::load, kLoadedCheck);
 }
 
 void wait_for_network_settle(const browser::Page& page, const CancelCheck& cancel, const Log& log) {

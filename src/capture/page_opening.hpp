@@ -1,6 +1,7 @@
 #pragma once
 // Opening the start page: navigation, the manual-start handshake, and the bounded
 // waits for a quiet network and for web fonts.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -10,11 +11,20 @@
 
 namespace tkv::capture {
 
-/// Opens `url` in the session's last tab and waits for its load event (bounded: a
-/// page that never finishes loading is still captured). An HTTP error page is kept
-/// with a warning. Throws UserError when the address cannot be reached.
+/// Told what the run does now, as one short line for a status display.
+using StatusLine = std::function<void(const std::string& line)>;
+
+/// Opens `url` in the session's last tab and waits up to `limit` for its load event
+/// (a page that never finishes loading is still captured); `status` (when set)
+/// hears what is waited for. An HTTP error page is kept with a warning. Throws
+/// UserError when the address cannot be reached.
 browser::Page open_start_page(const browser::BrowserSession& session, const std::string& url,
-                              const CancelCheck& cancel, const Log& log);
+                              std::chrono::milliseconds limit, const CancelCheck& cancel, const Log& log,
+                              const StatusLine& status = {});
+
+/// True when the page's load event has come; waits a moment for it, no longer.
+/// False means what was still loading may be missing from the capture.
+bool page_has_loaded(const browser::Page& page);
 
 /// Tests the cancel, calls `callback` (which may throw), tests again, and returns
 /// the last open tab, the one the user left in front.

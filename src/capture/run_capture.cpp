@@ -133,10 +133,18 @@ class ArchiveRun {
         session.set_interrupt([this] { cancel_.raise_if_cancelled(); });
         session_ = &session;
         stage_ = RunStage::Opening;
-        browser::Page page = open_start_page(session, plan_.open_url, cancel_, log_);
-        if (plan_.manual_start)
+        browser::Page page = open_start_page(session, plan_.open_url, options_.load_limit, cancel_, log_,
+                                             options_.status_callback);
+        if (plan_.manual_start) {
             page = run_manual_start(session, options_.manual_start_callback, cancel_, log_);
+        } else if (options_.status_callback) {
+            options_.status_callback("Capturing archive...");
+        }
         wait_for_network_settle(page, cancel_, log_);
+        // Judged on the page that is captured: with a manual start the user may have
+        // loaded another one, or let the first one finish.
+        page_loaded_ = page_has_loaded(page);
+        if (!page_loaded_) log_.warn(describe_unfinished_load());
         stage_ = RunStage::Capturing;
         CaptureResult result = with_page(page);
         session.close();
@@ -361,6 +369,7 @@ class ArchiveRun {
         call.rich_docx_content = content_->rich_content();
         call.original_image_sources = content_->original_image_sources();
         call.coverage.gaps = outcome_.gaps;
+        call.coverage.page_loaded = page_loaded_;
         if (progress_.last_scroll_info)
             call.coverage.captured_height = progress_.last_scroll_info->scrollHeight;
         return call;
@@ -408,6 +417,7 @@ class ArchiveRun {
         r.capture_limit = options_.max_pages;
         r.resume_mode = plan_.resume.has_value();
         r.coverage_gaps = outcome_.gaps;
+        r.quality_warnings = stage_outcome_.quality_warnings;
         if (!stage_outcome_.offline_html_content_path.empty())
             r.offline_html_content_path = fs::absolute(stage_outcome_.offline_html_content_path);
         r.original_images_saved = stage_outcome_.original_images_saved;
@@ -464,6 +474,7 @@ class ArchiveRun {
     RunPlan plan_;
     std::string stamp_, started_at_, final_url_, title_;
     int viewport_width_ = kViewportWidth, viewport_height_ = kViewportHeight;
+    bool page_loaded_ = true;  // the page's load had ended when the capture began
     app::ArchiveNames names_;
     app::RunState state_;
     fs::path release_notes_path_;

@@ -1,5 +1,6 @@
 #pragma once
 // One web-capture archive from opening the browser to the finished archive folder.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -41,10 +42,16 @@ struct CaptureOptions {
     /// It returns when the user confirmed; it may throw (app::ArchiveCancelled among them),
     /// which leaves run_capture.
     std::function<void()> manual_start_callback;
+    /// Told, on the calling thread, what the run does now (what it waits for), as one
+    /// short line for a status display.
+    std::function<void(const std::string& line)> status_callback;
     std::optional<std::filesystem::path> resume_session_dir;  // the interrupted archive to continue
     /// Tested, never set or cleared; seen within 100 ms in the engine's own waits.
     const CancelEvent* cancel_event = nullptr;
     std::filesystem::path chromium_path;  // empty: Chromium from PATH
+    /// How long the start page's load is waited for; a page that takes longer is
+    /// captured as far as it loaded, with a quality warning.
+    std::chrono::milliseconds load_limit{60000};
 };
 
 /// Which root outputs a run created: selected and present.
@@ -72,6 +79,9 @@ struct CaptureResult {
     /// Rows that may be in no screenshot, and where; empty when every row was shot.
     /// The quality report, the summary and the log say the same.
     std::vector<CoverageGap> coverage_gaps;
+    /// Every warning of the archive's quality report: what may be missing and why.
+    /// Empty when every check passed.
+    std::vector<std::string> quality_warnings;
     int original_images_saved = 0;
     bool resume_mode = false;
     /// How the OCR text export ended: a file can be present (Created) and still hold

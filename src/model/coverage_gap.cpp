@@ -38,6 +38,11 @@ std::string describe(const CoverageGap& gap) {
            where + " may be missing: " + std::string(reason(gap.cause)) + ".";
 }
 
+std::string describe_unfinished_load() {
+    return "The page had not finished loading when the capture began; what was still loading may be missing, "
+           "so the archive may be incomplete.";
+}
+
 Json to_json(const std::vector<CoverageGap>& gaps) {
     Json out = Json::array();
     for (const auto& g : gaps)

@@ -35,7 +35,13 @@ struct CoverageGap {
 struct CaptureCoverage {
     std::vector<CoverageGap> gaps;
     long long captured_height = -1;  // the content's height when the capture ended; -1 unknown
+    /// False when the page's load had not ended when the capture began: what was
+    /// still loading may be in no screenshot and no file.
+    bool page_loaded = true;
 };
+
+/// The sentence for a page whose load had not ended when the capture began.
+std::string describe_unfinished_load();
 
 /// One English sentence that says which rows may be missing and why.
 std::string describe(const CoverageGap& gap);

@@ -8,8 +8,8 @@
 
 namespace tkv::ui {
 namespace {
-// Sentences about rows that may be missing that the finished summary shows in full.
-constexpr std::size_t kMissingRowsShown = 3;
+// Quality warnings that the finished summary shows in full.
+constexpr std::size_t kWarningsShown = 3;
 
 bool flag(const OutputOptions& options, const std::string& key) {
     if (key == "pdf") return options.pdf;
@@ -36,6 +36,11 @@ std::string pdf_size_text(const LastRun& run) {
     return buffer;
 }
 
+// A ZIP run counts the messages it exported, a web run its screenshots.
+std::string count_line(const LastRun& run) {
+    return (run.is_zip_run() ? "Messages: " : "Screen captures: ") + std::to_string(run.pages);
+}
+
 }  // namespace
 
 void reset_for_start(LastRun& run) {
@@ -58,6 +63,8 @@ std::string output_status(const LastRun& run, const std::string& key) {
     if (key == "ocr" && flag(run.selected, key) &&
         (run.ocr_status == "engine_missing" || run.ocr_status == "error"))
         return "Failed";
+    // The file is there, but holds no recognised text: say so.
+    if (created && key == "ocr" && run.ocr_status == "no_images") return "Created (no images to read)";
     if (created) return "Created";
     return flag(run.selected, key) ? "Failed" : "Skipped";
 }
@@ -87,7 +94,7 @@ std::string finished_status(const LastRun& run) {
         return status;
     }
     return "Archive finished. Screen captures: " + std::to_string(run.pages) +
-           " · Strategy: " + run.scroll_strategy_used;
+           " · Strategy: " + run.scroll_strategy_used + (run.warnings.empty() ? "" : " · May be incomplete");
 }
 
 std::vector<std::string> finished_log_lines(const LastRun& run) {
@@ -95,16 +102,17 @@ std::vector<std::string> finished_log_lines(const LastRun& run) {
     if (!run.is_zip_run() && !run.stop_reason.empty()) {
         lines.push_back("Capture direction: " + run.capture_direction);
         lines.push_back(stop_reason_log_text(run.stop_reason));
-        for (const auto& sentence : run.missing_rows) lines.push_back("WARNING: " + sentence);
+        for (const auto& sentence : run.warnings) lines.push_back("WARNING: " + sentence);
     }
-    lines.emplace_back("Archive finished successfully.");
+    lines.emplace_back(run.warnings.empty() ? "Archive finished successfully."
+                                            : "Archive finished; it may be incomplete (see the warnings).");
     lines.emplace_back("Created outputs:");
     lines.push_back("  PDF: " + output_status(run, "pdf"));
     lines.push_back("  DOCX: " + output_status(run, "docx"));
     lines.push_back("  HTML: " + output_status(run, "html"));
     lines.push_back("  Markdown: " + output_status(run, "markdown"));
     lines.push_back("  OCR text: " + output_status(run, "ocr"));
-    lines.push_back("Screen captures: " + std::to_string(run.pages));
+    lines.push_back(count_line(run));
     lines.push_back("Scroll strategy used: " + run.scroll_strategy_used);
     lines.push_back("Output mode: " + run.output_mode);
     lines.push_back("Output folder: " + run.output_folder);
@@ -112,28 +120,29 @@ std::vector<std::string> finished_log_lines(const LastRun& run) {
 }
 
 std::string format_finished_summary(const LastRun& run) {
-    std::vector<std::string> lines{"Archive created successfully.",
-                                   "",
-                                   "Created outputs:",
-                                   "PDF: " + output_status(run, "pdf"),
-                                   "DOCX: " + output_status(run, "docx"),
-                                   "HTML: " + output_status(run, "html"),
-                                   "Markdown: " + output_status(run, "markdown"),
-                                   "OCR text: " + output_status(run, "ocr"),
-                                   "",
-                                   "Capture:",
-                                   "Screen captures: " + std::to_string(run.pages)};
+    std::vector<std::string> lines{
+        run.warnings.empty() ? "Archive created successfully." : "Archive created, but it may be incomplete.",
+        "",
+        "Created outputs:",
+        "PDF: " + output_status(run, "pdf"),
+        "DOCX: " + output_status(run, "docx"),
+        "HTML: " + output_status(run, "html"),
+        "Markdown: " + output_status(run, "markdown"),
+        "OCR text: " + output_status(run, "ocr"),
+        "",
+        "Capture:",
+        count_line(run)};
     if (!run.is_zip_run()) {
         if (run.capture_limit != 0)
             lines.push_back("Requested maximum: " + std::to_string(run.capture_limit) + " screens");
         lines.push_back("Direction: " + run.capture_direction);
         lines.push_back("Stopped: " + stop_reason_summary_text(run.stop_reason));
         // The message box does not scroll: a few sentences, and the count of the rest.
-        for (std::size_t i = 0; i < run.missing_rows.size() && i < kMissingRowsShown; ++i)
-            lines.push_back("Warning: " + run.missing_rows[i]);
-        if (run.missing_rows.size() > kMissingRowsShown)
-            lines.push_back("Warning: " + std::to_string(run.missing_rows.size() - kMissingRowsShown) +
-                            " more places where rows may be missing are listed in the quality report.");
+        for (std::size_t i = 0; i < run.warnings.size() && i < kWarningsShown; ++i)
+            lines.push_back("Warning: " + run.warnings[i]);
+        if (run.warnings.size() > kWarningsShown)
+            lines.push_back("Warning: " + std::to_string(run.warnings.size() - kWarningsShown) +
+                            " more warnings are listed in the quality report.");
     }
     lines.push_back("Scroll strategy used: " + or_not_available(run.scroll_strategy_used));
     lines.push_back("Output mode: " + or_not_available(run.output_mode));

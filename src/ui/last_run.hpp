@@ -23,8 +23,9 @@ struct LastRun {
     std::string capture_direction = "down";
     std::string stop_reason;
     long long capture_limit = 0;
-    // One sentence for each stretch of rows the capture knows to be in no screenshot.
-    std::vector<std::string> missing_rows;
+    // One sentence for each warning of the archive's quality report (rows in no
+    // screenshot, a page that had not finished loading...): what may be missing.
+    std::vector<std::string> warnings;
     // What the run was asked for, and how OCR ended, so that a selected output
     // that was not produced reads "Failed".
     OutputOptions selected{false, false, false, false, false};

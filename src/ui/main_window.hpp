@@ -88,7 +88,8 @@ class TKVGuiApp {
         tk::Widget start_button, cancel_button, ready_button, save_button, image_button;
         tk::Widget open_folder_button, open_pdf_button, open_archive_index_button, open_docx_button,
             open_markdown_button, open_ocr_button;
-        tk::Widget log_text, form_canvas, form_frame;
+        tk::Widget log_text, form_canvas, form_frame, form_xbar;
+        tk::Widget header;
     };
     const Widgets& widgets() const { return w_; }
     struct Vars {
@@ -115,7 +116,11 @@ class TKVGuiApp {
     void build_run_section(const tk::Widget& body);
     void build_log(const tk::Widget& parent);
     void bind_scrolling();
+    /// Scrolls the form just enough that `target`, a control inside it, is in view.
+    void scroll_into_view(const tk::Widget& target);
     void place_window();
+    /// Raises the window's minimum width to what the header needs.
+    void keep_header_whole();
     tk::Widget row_entry(const tk::Widget& parent, const std::string& label, const tk::StringVar& variable,
                          int row);
 
@@ -129,6 +134,9 @@ class TKVGuiApp {
     std::optional<long long> selected_conversation_index();
     void open_result(const std::string& path, const char* empty_title, const char* empty_text,
                      const char* missing_title, const char* missing_text, bool report_failure);
+    /// What an opener's later failure does: a log line and the button's error box,
+    /// posted to the Tk thread (dropped when the window is gone).
+    platform::OpenFailed open_failure_report(const std::string& title, const std::string& lead);
     bool message(tk::BoxKind kind, const std::string& title, const std::string& text);
     void set_status(const std::string& text) { status_var_.set(text); }
     /// Takes a finished image export as the last result (Tk thread).

@@ -20,6 +20,7 @@ using tk::make_widget;
 using tk::Widget;
 
 constexpr int kWheelUnits = 3;
+constexpr int kOuterPadX = 14;  // the window's margin left and right
 
 tk::Obj map_list(std::initializer_list<std::pair<const char*, std::string_view>> pairs) {
     std::vector<tk::Obj> items;
@@ -85,6 +86,17 @@ TKVGuiApp::TKVGuiApp(tk::App& app, tk::Dialogs& dialogs, Services services)
     build_ui();
     update_input_source_controls();
     update_resume_controls();
+    keep_header_whole();
+}
+
+void TKVGuiApp::keep_header_whole() {
+    // The header does not scroll: the window never gets narrower than its title and
+    // buttons, whatever the screen (the form below scrolls sideways instead).
+    app_.update_idletasks();
+    const auto min = tk::list_items(app_.call({"wm", "minsize", "."}));
+    const int header = w_.header.winfo_int("reqwidth") + 2 * kOuterPadX;
+    if (min.size() == 2 && std::stoi(min[0].text()) < header)
+        app_.call({"wm", "minsize", ".", header, std::stoi(min[1].text())});
 }
 
 void TKVGuiApp::place_window() {
@@ -136,8 +148,9 @@ void TKVGuiApp::configure_styles() {
            map_list(
                {{"disabled", UI_DISABLED_BG}, {"pressed", UI_CONTROL_HOVER}, {"active", UI_CONTROL_HOVER}}),
            "-foreground", map_list({{"disabled", UI_DISABLED_TEXT}})});
+    // The focus ring is drawn in the focus colour: the accent one would vanish on the accent face.
     style({"configure", "Accent.TButton", "-background", UI_ACCENT, "-foreground", UI_SURFACE, "-font",
-           fonts_prefix_ + "Bold", "-bordercolor", UI_ACCENT_HOVER});
+           fonts_prefix_ + "Bold", "-bordercolor", UI_ACCENT_HOVER, "-focuscolor", UI_SURFACE});
     style({"map", "Accent.TButton", "-background",
            map_list(
                {{"disabled", UI_DISABLED_BG}, {"pressed", UI_ACCENT_PRESSED}, {"active", UI_ACCENT_HOVER}}),
@@ -164,12 +177,15 @@ void TKVGuiApp::configure_styles() {
                map_list({{"active", UI_SURFACE}}), "-indicatorbackground",
                map_list({{"disabled", UI_DISABLED_BG}, {"pressed", UI_CONTROL_HOVER}})});
     }
+    tk::bind_return_to_buttons(app_);
     style({"configure", "Vertical.TScrollbar", "-background", UI_SURFACE, "-arrowcolor", UI_MUTED,
            "-troughcolor", UI_BG});
 }
 
 void TKVGuiApp::build_ui() {
-    const Widget outer = make_widget(app_, "ttk::frame", root_, {"-padding", tk::string_obj("14 12 14 10")});
+    const Widget outer = make_widget(app_, "ttk::frame", root_,
+                                     {"-padding", tk::list_obj({tk::int_obj(kOuterPadX), tk::int_obj(12),
+                                                                tk::int_obj(kOuterPadX), tk::int_obj(10)})});
     outer.pack({"-fill", "both", "-expand", 1});
     build_header(outer);
     build_log(outer);
@@ -183,8 +199,9 @@ void TKVGuiApp::build_header(const Widget& parent) {
     const Widget card = make_widget(app_, "ttk::frame", parent,
                                     {"-style", "Card.TFrame", "-padding", tk::string_obj("18 12")});
     card.pack({"-side", "top", "-fill", "x"});
+    w_.header = card;
     const Widget titles = make_widget(app_, "ttk::frame", card, {"-style", "CardBody.TFrame"});
-    titles.pack({"-side", "left", "-fill", "x", "-expand", 1});
+    titles.pack({"-side", "left", "-fill", "x", "-expand", 1, "-padx", tk::string_obj("0 16")});
     make_widget(app_, "ttk::label", titles, {"-text", "Kestrune Web Archive", "-style", "Title.TLabel"})
         .pack({"-anchor", "w"});
     make_widget(app_, "ttk::label", titles, {"-text", version_line(), "-style", "Version.TLabel"})
@@ -194,7 +211,11 @@ void TKVGuiApp::build_header(const Widget& parent) {
     const Widget notes = make_widget(
         app_, "ttk::button", buttons,
         {"-text", "Release Notes", "-command", app_.make_command([this](const auto&) {
-             open_release_notes(dialogs_, root_, services_.release_notes_folder, services_.open_path);
+             open_release_notes(dialogs_, root_, services_.release_notes_folder, [this](const auto& path) {
+                 if (!services_.open_path) throw std::runtime_error("No desktop opener is available.");
+                 services_.open_path(
+                     path, open_failure_report("Release Notes Error", "Could not open release notes:\n"));
+             });
          })});
     notes.pack({"-side", "right", "-padx", tk::string_obj("6 0")});
     const Widget about = make_widget(
@@ -258,18 +279,36 @@ void TKVGuiApp::build_form(const Widget& parent) {
         w_.form_canvas.call(full);
     });
     scrollbar_->widget().pack({"-side", "right", "-fill", "y"});
+    // A window narrower than the form scrolls it sideways instead of cutting it off.
+    w_.form_xbar = make_widget(app_, "ttk::scrollbar", body,
+                               {"-orient", "horizontal", "-command", w_.form_canvas.path() + " xview"});
     w_.form_canvas.pack({"-side", "left", "-fill", "both", "-expand", 1, "-padx", tk::string_obj("0 8")});
     w_.form_canvas.configure({"-yscrollcommand", app_.make_command([this](const tk::CommandArgs& args) {
                                   if (args.size() >= 2) scrollbar_->set(args[0], args[1]);
-                              })});
+                              }),
+                              "-xscrollcommand", w_.form_xbar.path() + " set"});
     w_.form_frame = make_widget(app_, "ttk::frame", w_.form_canvas);
     const std::string item = w_.form_canvas.call_text(
         {"create", "window", 0, 0, "-anchor", "nw", "-window", w_.form_frame.path()});
-    w_.form_frame.bind("<Configure>", [this](const tk::Event&) {
+    // The form takes the canvas's width, but never less than it needs; the sideways
+    // bar shows only while it is needed.
+    const auto fit_width = [this, item](int width) {
+        const int needed = w_.form_frame.winfo_int("reqwidth");
+        w_.form_canvas.call({"itemconfigure", item, "-width", std::max(width, needed)});
+        const bool narrow = width < needed;
+        const bool shown = w_.form_xbar.winfo("manager") == "pack";
+        if (narrow && !shown) {
+            w_.form_xbar.pack({"-side", "bottom", "-fill", "x", "-before", w_.form_canvas.path()});
+        } else if (!narrow && shown) {
+            w_.form_canvas.call({"xview", "moveto", 0});
+            app_.call({"pack", "forget", w_.form_xbar.path()});
+        }
+    };
+    w_.form_canvas.bind("<Configure>", [fit_width](const tk::Event& e) { fit_width(e.width); });
+    // Rows shown or hidden change what the form needs.
+    w_.form_frame.bind("<Configure>", [this, fit_width](const tk::Event&) {
+        fit_width(w_.form_canvas.winfo_int("width"));
         w_.form_canvas.configure({"-scrollregion", w_.form_canvas.call({"bbox", "all"})});
-    });
-    w_.form_canvas.bind("<Configure>", [this, item](const tk::Event& e) {
-        w_.form_canvas.call({"itemconfigure", item, "-width", e.width});
     });
     build_source_section(w_.form_frame);
     build_capture_section(w_.form_frame);
@@ -529,6 +568,22 @@ void TKVGuiApp::build_run_section(const Widget& parent) {
     w_.image_button.pack({"-side", "right"});
 }
 
+void TKVGuiApp::scroll_into_view(const Widget& target) {
+    const int top = target.winfo_int("rooty") - w_.form_frame.winfo_int("rooty");
+    const int bottom = top + target.winfo_int("height");
+    const int total = std::max(w_.form_frame.winfo_int("height"), 1);
+    const int view = w_.form_canvas.winfo_int("height");
+    const auto yview = tk::list_items(w_.form_canvas.call({"yview"}));
+    if (yview.size() != 2) return;
+    const double first = std::stod(yview[0].text());
+    const int shown_top = static_cast<int>(first * total);
+    if (top < shown_top) {
+        w_.form_canvas.call({"yview", "moveto", static_cast<double>(std::max(top - 12, 0)) / total});
+    } else if (bottom > shown_top + view) {
+        w_.form_canvas.call({"yview", "moveto", static_cast<double>(bottom + 12 - view) / total});
+    }
+}
+
 void TKVGuiApp::bind_scrolling() {
     const std::string canvas = w_.form_canvas.path();
     const auto inside_form = [canvas](const std::string& widget) {
@@ -552,23 +607,22 @@ void TKVGuiApp::bind_scrolling() {
     tk::bind_tag(app_, "all", "<MouseWheel>", [=](const tk::Event& e) {
         if (inside_form(e.widget) && e.delta != 0) scroll(e.delta > 0 ? -kWheelUnits : kWheelUnits);
     });
-    // Tabbing to a field that is out of view brings it into view.
-    tk::bind_tag(app_, "all", "<FocusIn>", [this, inside_form](const tk::Event& e) {
-        if (!inside_form(e.widget) || e.widget == w_.form_canvas.path()) return;
+    // Tabbing to a field that is out of view brings it into view. Only a move of the
+    // focus to another control of the form counts: a drop-down's list is a window of
+    // its own (its place on the screen is not a place in the form), and the focus
+    // coming back to the control it already had, from that list or from another
+    // window, must leave the form where the user put it (it moved the form by the
+    // height of the section around the control).
+    const std::string toplevel = root_.path();
+    auto last_focus = std::make_shared<std::string>();
+    tk::bind_tag(app_, "all", "<FocusIn>", [this, inside_form, toplevel, last_focus](const tk::Event& e) {
+        // The frames around the control hear of the move too (X tells each ancestor);
+        // only the control that holds the focus now counts.
+        if (app_.call_text({"focus"}) != e.widget) return;
         const tk::Widget target(app_, e.widget);
-        const int top = target.winfo_int("rooty") - w_.form_frame.winfo_int("rooty");
-        const int bottom = top + target.winfo_int("height");
-        const int total = std::max(w_.form_frame.winfo_int("height"), 1);
-        const int view = w_.form_canvas.winfo_int("height");
-        const auto yview = tk::list_items(w_.form_canvas.call({"yview"}));
-        if (yview.size() != 2) return;
-        const double first = std::stod(yview[0].text());
-        const int shown_top = static_cast<int>(first * total);
-        if (top < shown_top) {
-            w_.form_canvas.call({"yview", "moveto", static_cast<double>(std::max(top - 12, 0)) / total});
-        } else if (bottom > shown_top + view) {
-            w_.form_canvas.call({"yview", "moveto", static_cast<double>(bottom + 12 - view) / total});
-        }
+        if (!target.exists() || target.winfo("toplevel") != toplevel || *last_focus == e.widget) return;
+        *last_focus = e.widget;
+        if (inside_form(e.widget) && e.widget != w_.form_canvas.path()) scroll_into_view(target);
     });
 }
 

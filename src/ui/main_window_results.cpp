@@ -48,17 +48,29 @@ void TKVGuiApp::open_result(const std::string& path, const char* empty_title, co
         message(tk::BoxKind::error, missing_title, std::string(missing_text) + "\n" + path);
         return;
     }
+    // Every button says so when the desktop cannot open the file, not only Open HTML,
+    // and also when the opener started and failed afterwards.
+    const std::string title = is_index ? "Open Archive Index Error" : "Open Error";
+    const std::string lead = is_index ? "Could not open archive index:\n" : "Could not open:\n";
     try {
         if (!services_.open_path) throw std::runtime_error("No desktop opener is available.");
-        services_.open_path(path_from_utf8(path));
+        services_.open_path(path_from_utf8(path), open_failure_report(title, lead + path + "\n"));
     } catch (const std::exception& failure) {
-        // Every button says so when the desktop cannot open the file, not only Open HTML.
-        if (is_index)
-            message(tk::BoxKind::error, "Open Archive Index Error",
-                    std::string("Could not open archive index:\n") + failure.what());
-        else
-            message(tk::BoxKind::error, "Open Error", std::string("Could not open:\n") + failure.what());
+        message(tk::BoxKind::error, title, lead + failure.what());
     }
+}
+
+platform::OpenFailed TKVGuiApp::open_failure_report(const std::string& title, const std::string& lead) {
+    // Made here on the Tk thread: the opener's watcher calls it from its own.
+    const tk::Poster poster = app_.poster();
+    const std::weak_ptr<int> alive = alive_;
+    return [this, poster, alive, title, lead](const std::string& sentence) {
+        poster.post([this, alive, title, lead, sentence] {
+            if (!alive.lock()) return;
+            log(title + ": " + sentence);
+            message(tk::BoxKind::error, title, lead + sentence);
+        });
+    };
 }
 
 void TKVGuiApp::open_output_folder() {
@@ -103,6 +115,16 @@ void TKVGuiApp::open_image_ocr() {
     options.on_exported = [this](const imageocr::ImageDocxResult& result) { image_ocr_exported(result); };
     options.save_file = services_.save_file;
     image_ocr_window_ = std::make_shared<imageocr::ImageOCRWindow>(app_, root_, dialogs_, std::move(options));
+    // The modal window takes the pointer's leaving of the button that opened it, so
+    // the button would stay drawn as under the pointer after the window closed.
+    const std::string top = image_ocr_window_->toplevel().path();
+    const std::weak_ptr<int> alive = alive_;
+    image_ocr_window_->toplevel().bind("<Destroy>", [this, top, alive](const tk::Event& e) {
+        if (!alive.lock() || e.widget != top || !w_.image_button.exists()) return;
+        const std::string under =
+            app_.call_text({"winfo", "containing", root_.winfo_int("pointerx"), root_.winfo_int("pointery")});
+        if (under != w_.image_button.path()) w_.image_button.call({"state", "!active"});
+    });
 }
 
 bool TKVGuiApp::image_job_running() const {

@@ -163,6 +163,11 @@ void TKVGuiApp::start_worker(CaptureSettingsSnapshot snapshot) {
     RunHooks hooks;
     hooks.cancel = &shared->cancel_event;
     hooks.log = [this, post_here](const std::string& line) { post_here([this, line] { log(line); }); };
+    hooks.status = [this, post_here](const std::string& line) {
+        post_here([this, line] {
+            if (is_running_ && !shared_->cancel_event.is_set()) set_status(line);
+        });
+    };
     // Runs on the worker: it touches the window only through guarded posts.
     hooks.wait_for_manual_start = [this, shared, post_here] {
         post_here([this] { set_status("Waiting for target page confirmation..."); });
@@ -263,7 +268,8 @@ void TKVGuiApp::archive_finished_ok(LastRun run) {
     // The direction and stop lines were logged above, before the buttons changed.
     const std::size_t skip = (!last_run_.is_zip_run() && !last_run_.stop_reason.empty()) ? 2 : 0;
     for (std::size_t i = skip; i < lines.size(); ++i) log(lines[i]);
-    message(tk::BoxKind::info, "Archive finished", summary);
+    message(last_run_.warnings.empty() ? tk::BoxKind::info : tk::BoxKind::warning, "Archive finished",
+            summary);
 }
 
 void TKVGuiApp::archive_finished_cancelled(const std::string& session_dir) {

@@ -106,7 +106,12 @@ void TKVGuiApp::update_resume_controls() {
         return;
     }
     update_input_source_controls();
-    if (enabled) set_status("Resume mode enabled. Select the interrupted archive output folder.");
+    const std::string resume_status = "Resume mode enabled. Select the interrupted archive output folder.";
+    // The hint goes with the mode: left after unticking it, it would tell of a mode that is off.
+    if (enabled)
+        set_status(resume_status);
+    else if (status() == resume_status)
+        set_status("Ready.");
 }
 
 void TKVGuiApp::update_capture_scope_controls() {

@@ -10,7 +10,7 @@ namespace tkv::ui {
 Services default_services() {
     Services services;
     services.settings_path = settings_path();
-    services.open_path = [](const std::filesystem::path& path) { platform::open_path(path); };
+    services.open_path = platform::open_path;
     services.release_notes_folder = services.settings_path.parent_path();
     services.run_web_archive = [path = services.settings_path](const CaptureSettingsSnapshot& snapshot,
                                                                const RunHooks& hooks) {

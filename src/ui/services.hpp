@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/base/cancel.hpp"
+#include "support/platform/open.hpp"
 #include "support/tk/save_dialog.hpp"
 #include "support/tk/widget.hpp"
 #include "ui/conversation_line.hpp"
@@ -15,10 +16,12 @@
 
 namespace tkv::ui {
 
-/// Handed to a worker: a thread-safe log line writer, the manual-start wait
-/// (throws app::ArchiveCancelled when cancelled) and the cancel event.
+/// Handed to a worker: a thread-safe log line writer, a thread-safe status line
+/// writer (what the run waits for), the manual-start wait (throws
+/// app::ArchiveCancelled when cancelled) and the cancel event.
 struct RunHooks {
     std::function<void(const std::string& line)> log;
+    std::function<void(const std::string& line)> status;
     std::function<void()> wait_for_manual_start;
     const CancelEvent* cancel = nullptr;
 };
@@ -36,8 +39,10 @@ struct Services {
     std::function<LastRun(const CaptureSettingsSnapshot&, const std::vector<ConversationSummary>& rows,
                           const RunHooks&)>
         run_zip_archive;
-    /// Hands a file or folder to the desktop; throws with a sentence on failure.
-    std::function<void(const std::filesystem::path&)> open_path;
+    /// Hands a file or folder to the desktop; throws with a sentence when it cannot
+    /// start the opener. An opener that fails later says so through `on_failure`,
+    /// from another thread.
+    std::function<void(const std::filesystem::path&, platform::OpenFailed on_failure)> open_path;
     /// The image window's save chooser; empty means Tk's own. Tests hand in a scripted one.
     std::function<std::string(const tk::SaveFileRequest&, const tk::Widget& parent)> save_file;
     /// Where "Release Notes" writes its file: beside the settings, because an

@@ -29,6 +29,7 @@ LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem:
     o.output_options = s.output_options();
     o.output_mode = s.output_mode;
     o.manual_start_callback = hooks.wait_for_manual_start;
+    o.status_callback = hooks.status;
     if (s.resume_enabled && !s.resume_folder.empty()) o.resume_session_dir = path_from_utf8(s.resume_folder);
     o.cancel_event = hooks.cancel;
     // Every line the engine prints reaches the window's log whole and in order.
@@ -54,7 +55,7 @@ LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem:
     run.stop_reason = std::string(to_text(r.stop_reason));
     run.capture_limit = r.capture_limit;
     run.ocr_status = std::string(ocr::to_text(r.ocr_status));
-    for (const CoverageGap& gap : r.coverage_gaps) run.missing_rows.push_back(describe(gap));
+    run.warnings = r.quality_warnings;
     return run;
 }
 

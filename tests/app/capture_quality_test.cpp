@@ -41,19 +41,30 @@ TEST_F(QualityFixture, ACompleteCaptureIsOkAndRecordsWhatWasMeasured) {
     const QualityReport report = evaluate_capture_quality(pdf, images, at_end, settings);
     EXPECT_EQ(report.status, QualityStatus::Ok);
     EXPECT_TRUE(report.warnings.empty());
-    EXPECT_EQ(
-        dump_json(report.checks, -1),
-        R"({"pdf_expected":true,"pdf_exists":true,"pdf_size_bytes":8,"screenshot_count":3,)"
-        R"("missing_screenshot_count":0,"entire_content":true,"scroll_top":9000,"max_scroll_top":9000,)"
-        R"("distance_to_end_px":0,"end_of_content_reached":true,"image_count":5,"loaded_image_count":5,)"
-        R"("images_not_loaded":0,"body_text_length":4000})");
+    EXPECT_EQ(dump_json(report.checks, -1),
+              R"({"pdf_expected":true,"pdf_exists":true,"pdf_size_bytes":8,"screenshot_count":3,)"
+              R"("missing_screenshot_count":0,"entire_content":true,"scroll_top":9000,"max_scroll_top":9000,)"
+              R"("distance_to_end_px":0,"end_of_content_reached":true,"page_load_finished":true,)"
+              R"("image_count":5,"loaded_image_count":5,)"
+              R"("images_not_loaded":0,"body_text_length":4000})");
     EXPECT_EQ(
         format_quality_report_text(report),
         "Quality report:\nStatus: ok\nWarnings:\n- OK: No quality warnings detected.\nChecks:\n"
         "- pdf_expected: True\n- pdf_exists: True\n- pdf_size_bytes: 8\n- screenshot_count: 3\n"
         "- missing_screenshot_count: 0\n- entire_content: True\n- scroll_top: 9000\n- max_scroll_top: 9000\n"
-        "- distance_to_end_px: 0\n- end_of_content_reached: True\n- image_count: 5\n"
+        "- distance_to_end_px: 0\n- end_of_content_reached: True\n- page_load_finished: True\n"
+        "- image_count: 5\n"
         "- loaded_image_count: 5\n- images_not_loaded: 0\n- body_text_length: 4000");
+}
+
+TEST_F(QualityFixture, APageThatHadNotFinishedLoadingIsAWarning) {
+    CaptureCoverage unfinished;
+    unfinished.page_loaded = false;
+    const QualityReport report =
+        evaluate_capture_quality(pdf, images, at_end, settings, CaptureDirection::Down, unfinished);
+    EXPECT_EQ(report.status, QualityStatus::Warning);
+    EXPECT_EQ(report.warnings, std::vector<std::string>{describe_unfinished_load()});
+    EXPECT_EQ(report.checks["page_load_finished"], false);
 }
 
 TEST_F(QualityFixture, RowsKnownMissingAndLateGrowthAreWarningsThatSayWhere) {

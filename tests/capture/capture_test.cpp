@@ -30,6 +30,43 @@ namespace {
 namespace fs = std::filesystem;
 using capture::run_capture;
 
+TEST(Capture, APageThatNeverFinishesLoadingIsArchivedAsMaybeIncomplete) {
+    LoopbackServer server;
+    // A picture that never arrives holds the page's load event back for good.
+    server.page("/slow",
+                "<!doctype html><title>Slow</title><body><p>Passage 1</p><img src=\"/never.png\" "
+                "width=\"40\" height=\"40\"><p>Passage 2</p></body>");
+    server.route("/never.png", [](const HttpRequest&) {
+        HttpResponse response;
+        response.content_type = "image/png";
+        response.delay = std::chrono::minutes(10);
+        return response;
+    });
+    CaptureFolder temp;
+    auto options = pdf_only_options(server.url("/slow"), temp.path());
+    options.output_options.markdown = true;
+    options.load_limit = std::chrono::seconds(2);
+    std::vector<std::string> statuses;
+    options.status_callback = [&](const std::string& line) { statuses.push_back(line); };
+    std::vector<std::string> lines;
+    const auto result = run_capture(options, Log::to_vector(lines));
+
+    EXPECT_TRUE(has_line(lines, "The page did not finish loading within 2 s"));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front(), "Waiting for the page to load (at most 2 s)...");
+    const std::string warning = describe_unfinished_load();
+    EXPECT_NE(std::find(result.quality_warnings.begin(), result.quality_warnings.end(), warning),
+              result.quality_warnings.end());
+    const Json analysis = read_json_file(result.session_dir / "Archive_Analysis.json");
+    const Json& listed = analysis.at("capture").at("quality_warnings");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), Json(warning)), listed.end()) << listed.dump();
+    EXPECT_EQ(analysis.at("capture").at("quality_status"), "warning");
+    EXPECT_NE(read_file(technical_file(result.session_dir, "_archive_summary.txt")).find(warning),
+              std::string::npos);
+    // What had loaded is archived all the same.
+    EXPECT_NE(read_file(result.markdown_archive_path).find("Passage 2"), std::string::npos);
+}
+
 TEST(Capture, ArticleWithStickyHeaderAndLazyImagesKeepsEveryRowAndHidesTheHeader) {
     LoopbackServer server;
     add_article_page(server, 300);
@@ -47,6 +84,10 @@ TEST(Capture, ArticleWithStickyHeaderAndLazyImagesKeepsEveryRowAndHidesTheHeader
     EXPECT_EQ(missing_rows(rows_in_screenshots(shots), 300), std::vector<int>{});
     for (const auto& shot : shots) EXPECT_EQ(count_colour(shot, 8, 255, 0, 0), 0) << shot;  // the red header
     EXPECT_TRUE(has_line(lines, "[CAPTURE] page=1 "));
+    // A page that loaded is not said to be incomplete.
+    EXPECT_EQ(std::count(result.quality_warnings.begin(), result.quality_warnings.end(),
+                         describe_unfinished_load()),
+              0);
 
     const Json snapshot = technical_record(result.session_dir, "_capture_snapshot.json");
     EXPECT_EQ(json_string(snapshot, "status"), "capture_finished");

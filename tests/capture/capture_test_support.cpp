@@ -56,14 +56,18 @@ std::vector<fs::path> screenshots_of(const fs::path& session_dir) {
     return files;
 }
 
-Json technical_record(const fs::path& session_dir, const std::string& suffix) {
+fs::path technical_file(const fs::path& session_dir, const std::string& suffix) {
     for (const auto& entry : fs::directory_iterator(session_dir / "_technical")) {
         const std::string name = entry.path().filename().string();
         if (name.size() >= suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return read_json_file(entry.path());
+            return entry.path();
     }
     throw std::runtime_error("no record ending " + suffix);
+}
+
+Json technical_record(const fs::path& session_dir, const std::string& suffix) {
+    return read_json_file(technical_file(session_dir, suffix));
 }
 
 int count_colour(const fs::path& png, int x, int r, int g, int b) {

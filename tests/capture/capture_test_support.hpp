@@ -38,6 +38,8 @@ capture::CaptureOptions pdf_only_options(const std::string& url, const std::file
 
 /// The screenshots of an archive's visual_pages folder, sorted by name.
 std::vector<std::filesystem::path> screenshots_of(const std::filesystem::path& session_dir);
+/// The one file in `_technical` whose name ends with `suffix`.
+std::filesystem::path technical_file(const std::filesystem::path& session_dir, const std::string& suffix);
 /// The one file in `_technical` whose name ends with `suffix`, read as JSON.
 Json technical_record(const std::filesystem::path& session_dir, const std::string& suffix);
 /// Pixels of column `x` in a PNG that have exactly this colour (within 2).

@@ -1,6 +1,8 @@
 // The window's logic without a display: checks, snapshot, names, summary, log lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "support/base/errors.hpp"
@@ -358,22 +360,42 @@ TEST(FinishedText, ZipRunHasNoCaptureLinesAndSelectedButMissingFails) {
     EXPECT_EQ(finished_log_lines(run)[10], "Scroll strategy used: ");
 }
 
-TEST(FinishedText, RowsThatMayBeMissingAreSaidInTheSummaryAndTheLog) {
+TEST(FinishedText, QualityWarningsSayTheArchiveMayBeIncomplete) {
     LastRun run;
     run.stop_reason = "end_of_content";
     run.pages = 9;
-    for (int i = 1; i <= 4; ++i) run.missing_rows.push_back("Gap " + std::to_string(i) + " may be missing.");
+    run.scroll_strategy_used = "normal_webpage";
+    for (int i = 1; i <= 4; ++i) run.warnings.push_back("Gap " + std::to_string(i) + " may be missing.");
     const std::string summary = format_finished_summary(run);
+    EXPECT_EQ(summary.rfind("Archive created, but it may be incomplete.\n", 0), 0u) << summary;
     for (int i = 1; i <= 3; ++i)
         EXPECT_NE(summary.find("Warning: Gap " + std::to_string(i) + " may be missing."), std::string::npos);
     EXPECT_EQ(summary.find("Gap 4"), std::string::npos);  // the message box stays short
-    EXPECT_NE(
-        summary.find("Warning: 1 more places where rows may be missing are listed in the quality report."),
-        std::string::npos)
+    EXPECT_NE(summary.find("Warning: 1 more warnings are listed in the quality report."), std::string::npos)
         << summary;
     const auto lines = finished_log_lines(run);
     EXPECT_EQ(lines[2], "WARNING: Gap 1 may be missing.");
     EXPECT_EQ(lines[5], "WARNING: Gap 4 may be missing.");
+    EXPECT_EQ(lines[6], "Archive finished; it may be incomplete (see the warnings).");
+    EXPECT_EQ(finished_status(run),
+              "Archive finished. Screen captures: 9 · Strategy: normal_webpage · May be incomplete");
+}
+
+TEST(FinishedText, ZipCountsMessagesAndAnOcrFileWithoutImagesSaysSo) {
+    LastRun run;
+    run.scroll_strategy_used = kZipStrategy;
+    run.pages = 6;
+    run.created = {false, false, false, false, true};
+    run.selected = run.created;
+    run.ocr_status = "no_images";
+    const std::string summary = format_finished_summary(run);
+    EXPECT_NE(summary.find("\nMessages: 6\n"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Screen captures"), std::string::npos);
+    EXPECT_NE(summary.find("OCR text: Created (no images to read)"), std::string::npos);
+    const auto lines = finished_log_lines(run);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Messages: 6"), lines.end());
+    run.ocr_status = "ok";
+    EXPECT_NE(format_finished_summary(run).find("OCR text: Created\n"), std::string::npos);
 }
 
 TEST(LogWriter, PassesWholeLinesOnly) {

@@ -45,7 +45,7 @@ class WholeRunTest : public ::testing::Test {
         server_.page("/article", article(120));
         Services services = default_services();
         services.settings_path = folder_.path() / "settings" / "tkv_settings.json";
-        services.open_path = [this](const fs::path& p) { opened_.push_back(p); };
+        services.open_path = [this](const fs::path& p, const platform::OpenFailed&) { opened_.push_back(p); };
         app_ = std::make_unique<tk::App>();
         window_ = std::make_unique<TKVGuiApp>(*app_, dialogs_, services);
         const auto& v = window_->vars();

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/executable.hpp"
 #include "support/platform/open.hpp"
+#include "support/platform/process.hpp"
 #include "ui/about.hpp"
 #include "ui/main_window.hpp"
 
@@ -57,7 +59,9 @@ class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         services_.settings_path = folder_.path() / "Kestrune" / "TKV" / "tkv_settings.json";
-        services_.open_path = [this](const fs::path& p) { opened_.push_back(p); };
+        services_.open_path = [this](const fs::path& p, const platform::OpenFailed&) {
+            opened_.push_back(p);
+        };
     }
     void TearDown() override {
         window_.reset();
@@ -128,6 +132,7 @@ TEST_F(WindowTest, SourceResumeAndScopeSwitchesShowTheRightRows) {
     v.resume_enabled.set(false);
     v.input_source.set("local_html");
     w.update_resume_controls();
+    EXPECT_EQ(w.status(), "Ready.");  // the hint goes with the mode
     EXPECT_EQ(v.html_file.get(), "/kept/page.html");
     EXPECT_TRUE(w.widgets().html_file_entry.is_gridded());
     EXPECT_FALSE(w.widgets().resume_folder_entry.is_gridded());
@@ -375,6 +380,37 @@ TEST_F(WindowTest, CancelledRunOffersTheFolderAndPromisesResumeOnlyWhenItCan) {
     EXPECT_NE(w.log_text().find("Recoverable folder: " + path_to_utf8(session)), std::string::npos);
 }
 
+TEST_F(WindowTest, TheStatusSaysWhatTheRunWaitsForAndAWarnedArchiveEndsWithAWarningBox) {
+    std::atomic<bool> go{false};
+    const std::string warning = "The page had not finished loading when the capture began.";
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks& hooks) {
+        hooks.status("Waiting for the page to load (at most 60 s)...");
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        LastRun run;
+        run.output_folder = path_to_utf8(folder_.path());
+        run.scroll_strategy_used = "normal_webpage";
+        run.stop_reason = "end_of_content";
+        run.pages = 3;
+        run.warnings = {warning};
+        return run;
+    };
+    auto& w = open();
+    w.vars().manual_start.set(false);
+    w.start_archive();
+    EXPECT_TRUE(pump_until([&] { return w.status() == "Waiting for the page to load (at most 60 s)..."; }))
+        << w.status();
+    go = true;
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    const Box& box = dialogs_.boxes.back();
+    EXPECT_EQ(box.kind, tk::BoxKind::warning);
+    EXPECT_EQ(box.title, "Archive finished");
+    EXPECT_EQ(box.text.rfind("Archive created, but it may be incomplete.\n", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("Warning: " + warning), std::string::npos);
+    EXPECT_NE(w.log_text().find("WARNING: " + warning), std::string::npos);
+    EXPECT_EQ(w.status(),
+              "Archive finished. Screen captures: 3 · Strategy: normal_webpage · May be incomplete");
+}
+
 TEST_F(WindowTest, FailedRunShowsTheErrorAndMissingResultsSaySo) {
     services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) -> LastRun {
         throw std::runtime_error("The page could not be opened: {quoted} [x]");
@@ -460,13 +496,14 @@ TEST_F(WindowTest, AboutAndReleaseNotes) {
     EXPECT_EQ(shown.rfind("Kestrune Web Archive\n", 0), 0u);
     EXPECT_TRUE(ok_visible);
     EXPECT_LE(bottom, screen);
-    open_release_notes(dialogs_, tk::root_widget(*app_), folder_.path(), services_.open_path);
+    const auto record = [this](const fs::path& p) { opened_.push_back(p); };
+    open_release_notes(dialogs_, tk::root_widget(*app_), folder_.path(), record);
     const fs::path notes = folder_.path() / "TKV_RELEASE_NOTES_2.1_.txt";
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0], notes);
     EXPECT_EQ(read_file(notes), shown + "\n");
     const fs::path not_a_folder = folder_.file("not-a-folder", "x");
-    open_release_notes(dialogs_, tk::root_widget(*app_), not_a_folder / "notes", services_.open_path);
+    open_release_notes(dialogs_, tk::root_widget(*app_), not_a_folder / "notes", record);
     EXPECT_EQ(dialogs_.boxes.back().title, "Release Notes Error");
     EXPECT_EQ(dialogs_.boxes.back().text.rfind("Could not open release notes:\n", 0), 0u);
 }
@@ -488,26 +525,27 @@ TEST_F(WindowTest, EveryRunButtonShowsWhole) {
     }
 }
 
-// A desktop opener (the xdg-open on PATH) that stays open as a viewer does: it
-// notes its id and the path it was given, then waits.
-class StayingOpener {
+// A desktop opener (the xdg-open on PATH): it notes its id and the path it was
+// given, then by default stays open as a viewer does, or ends as `end` says.
+class DesktopOpener {
   public:
-    explicit StayingOpener(const fs::path& folder) : folder_(folder / "opener-bin") {
+    explicit DesktopOpener(const fs::path& folder, const std::string& end = "exec sleep 300")
+        : folder_(folder / "opener-bin") {
         fs::create_directories(folder_);
         const fs::path script = folder_ / "xdg-open";
         write_file_atomic(script,
-                          "#!/bin/sh\necho \"$1\" > \"$0.opened\"\necho $$ > \"$0.pid\"\nexec sleep 300\n");
+                          "#!/bin/sh\necho \"$1\" > \"$0.opened\"\necho $$ > \"$0.pid\"\n" + end + "\n");
         fs::permissions(script, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
                                     fs::perms::group_read | fs::perms::others_read);
         old_path_ = std::getenv("PATH");
         ::setenv("PATH", (folder_.string() + ":" + old_path_).c_str(), 1);
     }
-    ~StayingOpener() {
+    ~DesktopOpener() {
         ::setenv("PATH", old_path_.c_str(), 1);
         if (const int id = pid(); id > 0) ::kill(id, SIGKILL);
     }
-    StayingOpener(const StayingOpener&) = delete;
-    StayingOpener& operator=(const StayingOpener&) = delete;
+    DesktopOpener(const DesktopOpener&) = delete;
+    DesktopOpener& operator=(const DesktopOpener&) = delete;
     // Waits (a little) for the opener to have started; 0 when it did not.
     int pid() const {
         const fs::path file = folder_ / "xdg-open.pid";
@@ -529,8 +567,8 @@ bool alive(int pid) {
 }
 
 TEST_F(WindowTest, OpenHandsTheFileToAViewerThatOutlivesTheWindow) {
-    const StayingOpener opener(folder_.path());
-    services_.open_path = [](const fs::path& p) { platform::open_path(p); };
+    const DesktopOpener opener(folder_.path());
+    services_.open_path = platform::open_path;
     const fs::path docx = folder_.file("Archive.docx", "document");
     services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) {
         LastRun run;
@@ -586,7 +624,7 @@ TEST_F(WindowTest, OpenHandsTheFileToAViewerThatOutlivesTheWindow) {
     if (::access(program_folder.c_str(), W_OK) == 0) fail("the program's folder is writable for this user");
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("LOCALAPPDATA", (home / "local").c_str(), 1);
-    const StayingOpener opener(home);
+    const DesktopOpener opener(home);
     tk::App app;
     ScriptedDialogs dialogs;
     const Services services = default_services();
@@ -662,6 +700,186 @@ TEST_F(WindowTest, FormScrollsWithTheWheelTheKeyboardAndTheDraggedThumb) {
     EXPECT_NEAR(bar.thumb().y0, before.y0 + 60, 1.0);
     EXPECT_GT(view_top(canvas), 0.0);
     bar.on_release();
+}
+
+TEST_F(WindowTest, AnOpenerThatFailsLaterShowsTheButtonsBoxAndALogLine) {
+    // As xdg-open ends when no application takes the file: after it was started.
+    const DesktopOpener opener(folder_.path(), "exit 4");
+    services_.open_path = platform::open_path;
+    const fs::path docx = folder_.file("Archive.docx", "document");
+    const fs::path index = folder_.file("Archive.html", "<p>index</p>");
+    services_.run_web_archive = [&](const CaptureSettingsSnapshot&, const RunHooks&) {
+        LastRun run;
+        run.output_folder = path_to_utf8(folder_.path());
+        run.docx_path = path_to_utf8(docx);
+        run.archive_index_path = path_to_utf8(index);
+        run.created.docx = run.created.html = true;
+        return run;
+    };
+    auto& w = open();
+    w.vars().manual_start.set(false);
+    w.start_archive();
+    ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
+    struct Case {
+        const tk::Widget* button;
+        std::string title, lead;
+        fs::path file;
+    };
+    for (const Case& c : {Case{&w.widgets().open_docx_button, "Open Error", "Could not open:\n", docx},
+                          Case{&w.widgets().open_archive_index_button, "Open Archive Index Error",
+                               "Could not open archive index:\n", index}}) {
+        const std::size_t boxes = dialogs_.boxes.size();
+        c.button->invoke();
+        ASSERT_TRUE(pump_until([&] { return dialogs_.boxes.size() > boxes; })) << c.title;
+        const Box& box = dialogs_.boxes.back();
+        EXPECT_EQ(box.kind, tk::BoxKind::error);
+        EXPECT_EQ(box.title, c.title);
+        const std::string sentence =
+            "The desktop opener xdg-open failed with exit status 4 (no application opened the file).";
+        EXPECT_EQ(box.text, c.lead + path_to_utf8(c.file) + "\n" + sentence);
+        EXPECT_NE(w.log_text().find(c.title + ": " + sentence), std::string::npos);
+    }
+}
+
+// Every control of a kind below `top`, in Tk's order.
+std::vector<tk::Widget> widgets_of_class(const tk::Widget& top, const std::string& widget_class) {
+    std::vector<tk::Widget> found;
+    for (const auto& child : top.children()) {
+        if (child.widget_class() == widget_class) found.push_back(child);
+        for (auto& inner : widgets_of_class(child, widget_class)) found.push_back(inner);
+    }
+    return found;
+}
+
+// Saves a picture of the main window when TKV_WINDOW_SCREENSHOTS names a folder,
+// for a person to look at.
+void screenshot_if_asked(tk::App& app, const std::string& name) {
+    const char* folder = std::getenv("TKV_WINDOW_SCREENSHOTS");
+    if (!folder) return;
+    app.update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    app.update();
+    platform::run_process(
+        {"import", "-window", tk::root_widget(app).winfo("id"), (fs::path(folder) / name).string()});
+}
+
+TEST_F(WindowTest, ReturnRunsTheFocusedButtonButNotADisabledOne) {
+    auto& w = open();
+    const auto press_return = [&](const tk::Widget& button) {
+        app_->call({"focus", "-force", button.path()});
+        app_->update();
+        app_->call({"event", "generate", button.path(), "<KeyPress-Return>"});
+        app_->update();
+    };
+    press_return(w.widgets().save_button);
+    ASSERT_FALSE(dialogs_.boxes.empty());
+    EXPECT_EQ(dialogs_.boxes.back().title, "Settings saved");
+    const std::size_t boxes = dialogs_.boxes.size();
+    press_return(w.widgets().open_pdf_button);  // disabled before a run
+    EXPECT_EQ(dialogs_.boxes.size(), boxes);
+    w.widgets().form_canvas.call({"yview", "moveto", 1.0});
+    app_->call({"focus", "-force", w.widgets().start_button.path()});
+    screenshot_if_asked(*app_, "main-focus-start.png");
+    for (const char* kind : {"TCheckbutton", "TCombobox"}) {
+        app_->call({"focus", "-force", widgets_of_class(w.widgets().form_frame, kind).back().path()});
+        screenshot_if_asked(*app_, std::string("main-focus-") + kind + ".png");
+    }
+}
+
+TEST_F(WindowTest, ADropDownThatClosesLeavesTheFormWhereItWas) {
+    auto& w = open();
+    app_->call({"wm", "geometry", ".", "1100x600"});
+    w.vars().archive_entire_content.set(false);  // shows the capture direction drop-down too
+    w.update_capture_scope_controls();
+    app_->update();
+    const auto& canvas = w.widgets().form_canvas;
+    const auto& form = w.widgets().form_frame;
+    int tried = 0;
+    for (const tk::Widget& combo : widgets_of_class(form, "TCombobox")) {
+        const auto values = tk::list_items(combo.call({"cget", "-values"}));
+        if (combo.winfo_int("ismapped") != 1 || values.size() < 2) continue;
+        for (const bool pick : {true, false}) {
+            // The drop-down near the bottom of the view, where its list hangs below the view.
+            const int top = combo.winfo_int("rooty") - form.winfo_int("rooty");
+            const double total = form.winfo_int("height");
+            canvas.call({"yview", "moveto",
+                         (top + combo.winfo_int("height") + 20 - canvas.winfo_int("height")) / total});
+            app_->update();
+            // A click on it gives it the focus first.
+            app_->call({"event", "generate", combo.path(), "<FocusIn>"});
+            app_->update();
+            const double before = view_top(canvas);
+            const bool last_shown = values.back().text() == combo.call_text({"get"});
+            const int chosen_index = last_shown ? 0 : static_cast<int>(values.size()) - 1;
+            const std::string chosen = values[static_cast<std::size_t>(chosen_index)].text();
+            app_->call({"ttk::combobox::Post", combo.path()});
+            const std::string list = combo.path() + ".popdown.f.l";
+            app_->call({"event", "generate", list, "<FocusIn>"});
+            app_->update();
+            if (pick) {
+                app_->call({list, "selection", "clear", 0, "end"});
+                app_->call({list, "selection", "set", chosen_index});
+                app_->call({"ttk::combobox::LBSelected", list});
+            } else {
+                app_->call({"ttk::combobox::LBCancel", list});
+            }
+            app_->call({"event", "generate", combo.path(), "<FocusIn>"});
+            app_->update();
+            EXPECT_EQ(view_top(canvas), before) << combo.path() << (pick ? " picked" : " dismissed");
+            if (pick) {
+                EXPECT_EQ(combo.call_text({"get"}), chosen) << combo.path();
+            }
+            ++tried;
+        }
+    }
+    EXPECT_GE(tried, 10);  // scroll strategy, crop, image format, direction, output mode
+}
+
+TEST_F(WindowTest, AtItsSmallestTheHeaderIsWholeAndTheFormScrollsSideways) {
+    auto& w = open();
+    screenshot_if_asked(*app_, "main-default.png");
+    const tk::Widget root = tk::root_widget(*app_);
+    // However small the screen (which sets the rest of the minimum), the window keeps
+    // the header's width; here it is given just that, as on a screen narrower than it.
+    const int header_width = w.widgets().header.winfo_int("reqwidth") + 28;
+    const auto min = tk::list_items(app_->call({"wm", "minsize", "."}));
+    ASSERT_EQ(min.size(), 2u);
+    EXPECT_GE(std::stoi(min[0].text()), header_width);
+    app_->call({"wm", "minsize", ".", header_width, 420});
+    app_->call({"wm", "geometry", ".", "600x400"});
+    app_->update();
+    EXPECT_EQ(root.winfo_int("width"), header_width);
+    EXPECT_EQ(root.winfo_int("height"), 420);
+    screenshot_if_asked(*app_, "main-smallest.png");
+    // Nothing in the header is squeezed: title, version line and both buttons are whole.
+    std::vector<tk::Widget> header;
+    for (const char* kind : {"TLabel", "TButton"})
+        for (const auto& part : widgets_of_class(w.widgets().header, kind)) header.push_back(part);
+    ASSERT_EQ(header.size(), 4u);
+    for (const auto& part : header) {
+        EXPECT_GE(part.winfo_int("width"), part.winfo_int("reqwidth")) << part.cget("-text");
+        EXPECT_LE(part.winfo_int("rootx") + part.winfo_int("width"),
+                  root.winfo_int("rootx") + root.winfo_int("width"))
+            << part.cget("-text");
+    }
+    // The form keeps the width it needs and the sideways bar reaches its right edge.
+    const auto& canvas = w.widgets().form_canvas;
+    const auto& form = w.widgets().form_frame;
+    ASSERT_LT(canvas.winfo_int("width"), form.winfo_int("reqwidth")) << "the form should not fit";
+    EXPECT_EQ(w.widgets().form_xbar.winfo("ismapped"), "1");
+    EXPECT_GE(form.winfo_int("width"), form.winfo_int("reqwidth"));
+    canvas.call({"xview", "moveto", 1.0});
+    app_->update();
+    screenshot_if_asked(*app_, "main-smallest-right.png");
+    const auto& save = w.widgets().save_button;  // at the form's right edge
+    EXPECT_LE(save.winfo_int("rootx") + save.winfo_int("width"),
+              canvas.winfo_int("rootx") + canvas.winfo_int("width"));
+    EXPECT_GE(save.winfo_int("rootx"), canvas.winfo_int("rootx"));
+    // Wide again, the bar goes away and the form fills the width.
+    app_->call({"wm", "geometry", ".", "1180x860"});
+    app_->update();
+    EXPECT_EQ(w.widgets().form_xbar.winfo("ismapped"), "0");
+    EXPECT_EQ(form.winfo_int("width"), canvas.winfo_int("width"));
 }
 
 }  // namespace

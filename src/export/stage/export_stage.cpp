@@ -97,6 +97,7 @@ class ExportStage {
             outcome.offline_html_content_path = *produced_.offline_html_content;
         outcome.original_images_saved = static_cast<int>(json_int(offline_info_, "saved_original_images"));
         outcome.ocr_status = ocr_status_;
+        outcome.quality_warnings = quality.warnings;
         return outcome;
     }
 

@@ -45,6 +45,7 @@ struct ExportStageOutcome {
     std::filesystem::path offline_html_content_path;      // empty when no offline copy was written
     int original_images_saved = 0;                        // images stored under assets/images
     ocr::OcrStatus ocr_status = ocr::OcrStatus::skipped;  // how the OCR text ended
+    std::vector<std::string> quality_warnings;            // the quality report's, in its order
 };
 
 /// Writes the archive settings, the raw page, the images and offline copy, the OCR

@@ -109,6 +109,8 @@ class ImageOCRWindow {
     // Construction: the styles, then the widget tree from top to bottom.
     void configure_styles();
     void build();
+    /// Sets the window's minimum size to what its controls need.
+    void keep_controls_whole();
     /// The title, subtitle and quick guide above the cards.
     void build_heading(const tk::Widget& outer);
     void build_commands(const tk::Widget& outer);

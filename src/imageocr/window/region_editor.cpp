@@ -37,7 +37,8 @@ EditorFields fields_of(const OCRRegion& region) {
     fields.text = region.text();
     fields.font = region.font();
     const Json size = size_value(region);
-    fields.size = size.is_string() ? size.get<std::string>() : shown_number(size);
+    // The entry is a few characters wide: a measured size shows to one decimal.
+    fields.size = size.is_string() ? size.get<std::string>() : shown_number(round_one_decimal(size));
     fields.bold = region.bold();
     fields.italic = region.italic();
     fields.x = shown_number(round_one_decimal(box_value(region, 0)));
@@ -78,7 +79,8 @@ OCRRegion applied_region(const OCRRegion& stored, const EditorFields& fields, in
         candidate.set_text(fields.text);
         const std::string font = text::trim(fields.font);
         candidate.set("font", font.empty() ? std::string("Arial") : font);
-        candidate.set("size", parse_entry(fields.size));
+        // A size shown rounded and left as it was keeps its measured value.
+        if (fields.size != shown.size) candidate.set("size", parse_entry(fields.size));
         candidate.set("bold", fields.bold);
         candidate.set("italic", fields.italic);
         candidate.set("confidence", 100);

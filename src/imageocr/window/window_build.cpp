@@ -1,4 +1,5 @@
 // The review window's construction: window manager settings, styles and the widget tree.
+#include <algorithm>
 #include <exception>
 
 #include "imageocr/window/image_ocr_window.hpp"
@@ -30,6 +31,10 @@ constexpr auto kGrabRetry = std::chrono::milliseconds(20);
 // The right pane's inner padding, and the help text's margin inside it.
 constexpr int kRightPadding = 10;
 constexpr int kHelpMargin = 2;
+constexpr int kMinWidth = 960, kMinHeight = 650;
+// The guide's wrap width before the window has a width of its own.
+constexpr int kGuideWrap = 900;
+constexpr int kGuidePadding = 11;
 
 tk::Obj state_map(std::initializer_list<std::pair<const char*, std::string_view>> pairs) {
     std::vector<tk::Obj> items;
@@ -60,7 +65,6 @@ ImageOCRWindow::ImageOCRWindow(tk::App& app, const tk::Widget& parent, tk::Dialo
     top_ = make_widget(app_, "toplevel", parent_);
     app_.call({"wm", "title", top_.path(), kTitle});
     app_.call({"wm", "geometry", top_.path(), "1220x850"});
-    app_.call({"wm", "minsize", top_.path(), 960, 650});
     app_.call({"wm", "transient", top_.path(), parent_.path()});
     take_grab();
     options_.output_dir = expand_user(options_.output_dir);
@@ -74,11 +78,21 @@ ImageOCRWindow::ImageOCRWindow(tk::App& app, const tk::Widget& parent, tk::Dialo
     top_.configure({"-background", UI_BG});
     configure_styles();
     build();
+    keep_controls_whole();
     route_parent_close();
     std::weak_ptr<int> alive = alive_;
     app_.after(kPollInterval, [this, alive] {
         if (alive.lock()) poll();
     });
+}
+
+// The smallest window in which every control is whole: what the widgets ask for
+// (the region list at its four lines, the guide wrapped), never less than the
+// design's minimum.
+void ImageOCRWindow::keep_controls_whole() {
+    app_.update_idletasks();
+    app_.call({"wm", "minsize", top_.path(), std::max(kMinWidth, top_.winfo_int("reqwidth")),
+               std::max(kMinHeight, top_.winfo_int("reqheight"))});
 }
 
 ImageOCRWindow::~ImageOCRWindow() {
@@ -154,6 +168,7 @@ void ImageOCRWindow::restore_parent_close() {
 }
 
 void ImageOCRWindow::configure_styles() {
+    tk::bind_return_to_buttons(app_);
     const std::string body = tk::named_font(app_, "TkvOcrBody", "Segoe UI", 9);
     const std::string title = tk::named_font(app_, "TkvOcrTitle", "Segoe UI Semibold", 17);
     const std::string section = tk::named_font(app_, "TkvOcrSection", "Segoe UI Semibold", 10);
@@ -168,6 +183,10 @@ void ImageOCRWindow::configure_styles() {
     style({"configure", "OCR.Page.TFrame", "-background", UI_BG});
     style({"configure", "OCR.Card.TFrame", "-background", UI_SURFACE, "-borderwidth", 1, "-relief", "solid",
            "-bordercolor", UI_BORDER, "-lightcolor", UI_BORDER, "-darkcolor", UI_BORDER});
+    // Frames that only arrange controls inside a card draw no border of their own:
+    // with one they showed as empty boxes beside the controls.
+    style({"configure", "OCR.CardBody.TFrame", "-background", UI_SURFACE, "-borderwidth", 0, "-relief",
+           "flat"});
     style({"configure", "OCR.Card.TLabel", "-background", UI_SURFACE, "-foreground", UI_TEXT});
     style({"configure", "OCR.Title.TLabel", "-background", UI_BG, "-foreground", UI_TEXT, "-font", title});
     style({"configure", "OCR.Subtitle.TLabel", "-background", UI_BG, "-foreground", UI_MUTED, "-font", body});
@@ -179,8 +198,12 @@ void ImageOCRWindow::configure_styles() {
     style({"configure", "OCR.InfoTitle.TLabel", "-background", UI_INFO_BG, "-foreground", UI_ACCENT, "-font",
            info_title});
     style({"configure", "OCR.Info.TLabel", "-background", UI_INFO_BG, "-foreground", UI_TEXT, "-font", body});
-    style({"configure", "OCR.TButton", "-background", UI_SURFACE, "-foreground", UI_TEXT, "-borderwidth", 1,
-           "-relief", "flat", "-padding", pad(10, 6), "-font", body});
+    // A button on a white card needs an edge and a face of its own to read as a button.
+    style({"configure",   "OCR.TButton", "-background",  UI_BG,
+           "-foreground", UI_TEXT,       "-borderwidth", 1,
+           "-relief",     "raised",      "-bordercolor", UI_BORDER,
+           "-lightcolor", UI_SURFACE,    "-darkcolor",   UI_BORDER,
+           "-padding",    pad(10, 6),    "-font",        body});
     style({"map", "OCR.TButton", "-background",
            state_map(
                {{"disabled", UI_DISABLED_BG}, {"pressed", UI_CONTROL_HOVER}, {"active", UI_CONTROL_HOVER}}),
@@ -240,18 +263,22 @@ void ImageOCRWindow::build_heading(const Widget& outer) {
                 {"-text", "Local OCR review · editable text · preserved equations and visual regions",
                  "-style", "OCR.Subtitle.TLabel"})
         .pack({"-anchor", "w", "-pady", pad(2, 0)});
-    const Widget info =
-        make_widget(app_, "ttk::frame", outer, {"-style", "OCR.Info.TFrame", "-padding", pad(11, 8)});
+    const Widget info = make_widget(app_, "ttk::frame", outer,
+                                    {"-style", "OCR.Info.TFrame", "-padding", pad(kGuidePadding, 8)});
     info.pack({"-fill", "x", "-pady", pad(0, 10)});
     make_widget(app_, "ttk::label", info, {"-text", "QUICK GUIDE", "-style", "OCR.InfoTitle.TLabel"})
         .pack({"-anchor", "w"});
-    make_widget(
+    const Widget guide = make_widget(
         app_, "ttk::label", info,
         {"-text",
          "Open an image → Auto creates editable text and preserves visual regions → review uncertain OCR → "
          "Save DOCX. Run OCR keeps manual selection available.",
-         "-style", "OCR.Info.TLabel", "-wraplength", 1140, "-justify", "left"})
-        .pack({"-anchor", "w", "-pady", pad(3, 0)});
+         "-style", "OCR.Info.TLabel", "-wraplength", kGuideWrap, "-justify", "left"});
+    guide.pack({"-anchor", "w", "-pady", pad(3, 0)});
+    // The guide wraps at the window's width, so a narrow window does not cut it off.
+    bind(info, "<Configure>", [guide](const tk::Event& event) {
+        guide.configure({"-wraplength", std::max(1, event.width - 2 * kGuidePadding)});
+    });
 }
 
 void ImageOCRWindow::build_commands(const Widget& outer) {
@@ -261,7 +288,7 @@ void ImageOCRWindow::build_commands(const Widget& outer) {
     make_widget(app_, "ttk::label", commands,
                 {"-text", "Source and recognition", "-style", "OCR.Section.TLabel"})
         .pack({"-anchor", "w", "-pady", pad(0, 7)});
-    const Widget row = make_widget(app_, "ttk::frame", commands, {"-style", "OCR.Card.TFrame"});
+    const Widget row = make_widget(app_, "ttk::frame", commands, {"-style", "OCR.CardBody.TFrame"});
     row.pack({"-fill", "x"});
     const auto button = [&](const Widget& parent, const char* text, std::function<void()> action,
                             const char* style = "OCR.TButton") {
@@ -275,7 +302,7 @@ void ImageOCRWindow::build_commands(const Widget& outer) {
     button(row, "Run OCR", [this] { ocr(false); }).pack({"-side", "left", "-padx", 3});
     button(row, "Load review...", [this] { load_review(); }).pack({"-side", "left", "-padx", pad(12, 3)});
     button(row, "Save review...", [this] { save_review(); }).pack({"-side", "left", "-padx", 3});
-    const Widget lang = make_widget(app_, "ttk::frame", row, {"-style", "OCR.Card.TFrame"});
+    const Widget lang = make_widget(app_, "ttk::frame", row, {"-style", "OCR.CardBody.TFrame"});
     lang.pack({"-side", "right"});
     make_widget(app_, "ttk::label", lang, {"-text", "Languages", "-style", "OCR.Card.TLabel"})
         .pack({"-side", "left", "-padx", pad(0, 5)});
@@ -293,7 +320,7 @@ void ImageOCRWindow::build_tools(const Widget& outer) {
     card.pack({"-fill", "x", "-pady", pad(0, 10)});
     make_widget(app_, "ttk::label", card, {"-text", "Review tools", "-style", "OCR.Section.TLabel"})
         .pack({"-anchor", "w", "-pady", pad(0, 6)});
-    const Widget tools = make_widget(app_, "ttk::frame", card, {"-style", "OCR.Card.TFrame"});
+    const Widget tools = make_widget(app_, "ttk::frame", card, {"-style", "OCR.CardBody.TFrame"});
     tools.pack({"-fill", "x"});
     for (const char* tool : {"Select", "Preserve image", "Add text", "Split text"})
         make_widget(
@@ -339,7 +366,7 @@ void ImageOCRWindow::build_view(const Widget& split) {
     split.call({"add", card.path(), "-weight", 4});
     make_widget(app_, "ttk::label", card, {"-text", "Document preview", "-style", "OCR.Section.TLabel"})
         .pack({"-anchor", "w", "-pady", pad(0, 6)});
-    const Widget view = make_widget(app_, "ttk::frame", card, {"-style", "OCR.Card.TFrame"});
+    const Widget view = make_widget(app_, "ttk::frame", card, {"-style", "OCR.CardBody.TFrame"});
     view.pack({"-fill", "both", "-expand", 1});
     app_.call({"grid", "rowconfigure", view.path(), 0, "-weight", 1});
     app_.call({"grid", "columnconfigure", view.path(), 0, "-weight", 1});
@@ -419,14 +446,14 @@ void ImageOCRWindow::build_text_field(const Widget& right) {
 }
 
 void ImageOCRWindow::build_format_fields(const Widget& right) {
-    const Widget controls = make_widget(app_, "ttk::frame", right, {"-style", "OCR.Card.TFrame"});
+    const Widget controls = make_widget(app_, "ttk::frame", right, {"-style", "OCR.CardBody.TFrame"});
     controls.grid({"-row", 5, "-column", 0, "-sticky", "ew", "-pady", pad(7, 4)});
     std::vector<tk::Obj> fonts;
     for (const char* family : {"Arial", "Times New Roman", "Calibri", "Cambria", "Courier New"})
         fonts.push_back(string_obj(family));
     // Editable: a family name typed by the user is taken as it is.
     make_widget(app_, "ttk::combobox", controls,
-                {"-textvariable", vars_->font.name(), "-values", tk::list_obj(fonts), "-width", 17, "-style",
+                {"-textvariable", vars_->font.name(), "-values", tk::list_obj(fonts), "-width", 14, "-style",
                  "OCR.TCombobox"})
         .pack({"-side", "left"});
     make_widget(app_, "ttk::entry", controls,
@@ -434,15 +461,15 @@ void ImageOCRWindow::build_format_fields(const Widget& right) {
         .pack({"-side", "left", "-padx", 5});
     make_widget(app_, "ttk::label", controls, {"-text", "px", "-style", "OCR.Card.TLabel"})
         .pack({"-side", "left"});
-    const Widget style_row = make_widget(app_, "ttk::frame", right, {"-style", "OCR.Card.TFrame"});
-    style_row.grid({"-row", 6, "-column", 0, "-sticky", "ew", "-pady", pad(0, 3)});
-    make_widget(app_, "ttk::checkbutton", style_row,
+    // Bold and Italic share the font's row: a row of their own left the region list
+    // only a few lines in a window of the usual height.
+    make_widget(app_, "ttk::checkbutton", controls,
                 {"-text", "Bold", "-variable", vars_->bold.name(), "-style", "OCR.TCheckbutton"})
-        .pack({"-side", "left"});
-    make_widget(app_, "ttk::checkbutton", style_row,
+        .pack({"-side", "left", "-padx", pad(10, 0)});
+    make_widget(app_, "ttk::checkbutton", controls,
                 {"-text", "Italic", "-variable", vars_->italic.name(), "-style", "OCR.TCheckbutton"})
-        .pack({"-side", "left", "-padx", pad(8, 0)});
-    const Widget coords = make_widget(app_, "ttk::frame", right, {"-style", "OCR.Card.TFrame"});
+        .pack({"-side", "left", "-padx", pad(6, 0)});
+    const Widget coords = make_widget(app_, "ttk::frame", right, {"-style", "OCR.CardBody.TFrame"});
     coords.grid({"-row", 7, "-column", 0, "-sticky", "ew", "-pady", 5});
     const std::pair<const char*, const tk::StringVar*> entries[] = {
         {"X", &vars_->x}, {"Y", &vars_->y}, {"W", &vars_->w}, {"H", &vars_->h}};

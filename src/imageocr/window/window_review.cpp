@@ -34,10 +34,16 @@ void ImageOCRWindow::refresh() {
         if (row_is_uncertain(regions[i]))
             listbox_.call({"itemconfigure", static_cast<long long>(i), "-foreground", kUncertainRowColour});
     }
-    if (review_.selected() && *review_.selected() < regions.size())
+    if (review_.selected() && *review_.selected() < regions.size()) {
         select(*review_.selected());
-    else
+    } else {
+        // With nothing selected the editor shows nothing: text left in it would be
+        // that of a region undone or deleted.
+        text_.call({"delete", "1.0", "end"});
+        text_.call({"edit", "reset"});
+        for (const auto* field : {&vars_->x, &vars_->y, &vars_->w, &vars_->h}) field->set("");
         redraw();
+    }
 }
 
 void ImageOCRWindow::show_list_selection() {
@@ -146,9 +152,13 @@ void ImageOCRWindow::load_review() {
         message(tk::BoxKind::error, "Load review", failure.what());
         return;
     }
+    const std::size_t count = loaded.regions.size();
     review_.replace_regions(std::move(loaded.regions));
     vars_->languages.set(loaded.languages);
     refresh();
+    // The status line would otherwise still tell of the review that was replaced.
+    set_status("Review loaded: " + std::to_string(count) + (count == 1 ? " region" : " regions") + " from " +
+               path_to_utf8(path_from_utf8(chosen).filename()) + ".");
 }
 
 }  // namespace tkv::imageocr

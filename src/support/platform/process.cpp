@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include "support/base/errors.hpp"
 #include "support/platform/child_cancel.hpp"
@@ -261,9 +263,46 @@ namespace {
     ::_exit(127);
 }
 
+// The watcher's side of start_detached, in the middle process's session: it keeps
+// only `ended` of our descriptors (the report pipe's end goes, so the starter's read
+// of it ends as soon as the program runs), waits for the program and writes how it
+// ended. Only async-signal-safe calls.
+[[noreturn]] void watch_detached(pid_t started, int report, int ended) {
+    ::close(report);
+    for (int fd = 0; fd < ended; ++fd) ::close(fd);
+    if (::close_range(static_cast<unsigned>(ended) + 1, ~0U, 0) != 0)
+        for (int fd = ended + 1; fd < 4096; ++fd) ::close(fd);
+    int status = 0;
+    while (::waitpid(started, &status, 0) < 0 && errno == EINTR) {
+    }
+    ProgramEnd end;
+    if (WIFEXITED(status)) end.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+    [[maybe_unused]] const auto written = ::write(ended, &end, sizeof end);
+    ::_exit(0);
+}
+
+// Reads the watcher's record on a thread of its own: the program may run for as
+// long as the user keeps it open, and nobody waits for that.
+void hand_back_end(int ended, ProgramEnded on_end) {
+    std::thread([ended, on_end = std::move(on_end)] {
+        ProgramEnd end;
+        ssize_t got = 0;
+        while ((got = ::read(ended, &end, sizeof end)) < 0 && errno == EINTR) {
+        }
+        ::close(ended);
+        if (got != static_cast<ssize_t>(sizeof end)) return;
+        try {
+            on_end(end);
+        } catch (...) {
+            // The receiver's failure has nowhere to go from this thread.
+        }
+    }).detach();
+}
+
 }  // namespace
 
-void start_detached(const std::vector<std::string>& argv) {
+void start_detached(const std::vector<std::string>& argv, ProgramEnded on_end) {
     if (argv.empty()) throw EngineError("No program was given to run.");
     const std::string program = resolved_program(argv[0]);
     std::vector<std::string> args = argv;
@@ -271,21 +310,31 @@ void start_detached(const std::vector<std::string>& argv) {
     auto c_args = c_strings(args);
     auto c_env = c_strings(env);
     Pipe report;
+    std::optional<Pipe> ended;
+    if (on_end) ended.emplace();
+    const int ended_fd = ended ? ended->fd[1] : -1;
     const pid_t middle = ::fork();
     if (middle < 0) throw EngineError("Could not start " + program + " (" + std::strerror(errno) + ").");
     if (middle == 0) {
         // The middle process leads a new session and leaves at once, so the program
-        // is adopted by the system and belongs to no process group of ours.
+        // (and its watcher) are adopted by the system and belong to no process group
+        // of ours.
         ::setsid();
-        const pid_t started = ::fork();
-        if (started == 0) exec_detached(program, c_args.data(), c_env.data(), report.fd[1]);
-        if (started < 0) {
-            const int error = errno;
-            [[maybe_unused]] const auto written = ::write(report.fd[1], &error, sizeof error);
+        const pid_t watcher = ended_fd >= 0 ? ::fork() : 0;
+        if (watcher == 0) {
+            const pid_t started = ::fork();
+            if (started == 0) exec_detached(program, c_args.data(), c_env.data(), report.fd[1]);
+            if (started < 0) {
+                const int error = errno;
+                [[maybe_unused]] const auto written = ::write(report.fd[1], &error, sizeof error);
+                ::_exit(0);
+            }
+            if (ended_fd >= 0) watch_detached(started, report.fd[1], ended_fd);
         }
         ::_exit(0);
     }
     ::close(report.take(1));
+    if (ended) ::close(ended->take(1));
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
@@ -295,6 +344,7 @@ void start_detached(const std::vector<std::string>& argv) {
     }
     if (got == static_cast<ssize_t>(sizeof error))
         throw EngineError("Could not start " + program + " (" + std::strerror(error) + ").");
+    if (ended) hand_back_end(ended->take(0), std::move(on_end));
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,

@@ -2,6 +2,7 @@
 // Child processes: an argument vector and a time limit, never a shell.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,13 +29,24 @@ struct ProcessResult {
 /// when the program cannot be started.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+/// How a program started by start_detached ended.
+struct ProgramEnd {
+    int exit_code = -1;  // -1 when a signal ended it
+    int signal = 0;      // the signal, when one ended it
+};
+/// Told how a detached program ended, on a thread of its own (not the caller's).
+using ProgramEnded = std::function<void(const ProgramEnd& end)>;
+
 /// Starts a program that lives on without us, as a desktop application must: in a
 /// session of its own (outside our process group, so nothing we kill reaches it),
 /// without a parent-death signal, its standard streams on the null device. It is
 /// started through a short-lived middle process, so it is never our child and
 /// never left a zombie, and the call does not wait for it. Throws EngineError when
-/// the program is not found or cannot be executed; how it ends is not reported.
-void start_detached(const std::vector<std::string>& argv);
+/// the program is not found or cannot be executed. When `on_end` is given, a
+/// watcher in the program's session (not our child either, and holding nothing of
+/// ours) waits for the program and hands its end back; `on_end` then runs on a
+/// thread of its own, once, if the watcher could report at all.
+void start_detached(const std::vector<std::string>& argv, ProgramEnded on_end = {});
 
 /// The full path of a program on PATH, or nullopt.
 std::optional<std::filesystem::path> find_program(const std::string& name);

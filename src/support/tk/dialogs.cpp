@@ -1,7 +1,33 @@
 #include "support/tk/dialogs.hpp"
 
+#include "support/base/text.hpp"
+
 namespace tkv::tk {
 namespace {
+
+// Characters of the message box's body font that fit on one line of the width
+// the box is given below (a wide character counts as one: a guess, not a measure).
+constexpr std::size_t kMessageLineChars = 64;
+
+// A word of `text` broken after slashes into lines of at most `width` characters.
+std::string broken_word(const std::string& word, std::size_t width) {
+    std::vector<std::string> parts;  // each ends in "/" but the last
+    for (std::size_t start = 0; start < word.size();) {
+        const auto slash = word.find('/', start);
+        const auto end = slash == std::string::npos ? word.size() : slash + 1;
+        parts.push_back(word.substr(start, end - start));
+        start = end;
+    }
+    std::string out, line;
+    for (const auto& part : parts) {
+        if (!line.empty() && text::length(line) + text::length(part) > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += part;
+    }
+    return out + line;
+}
 
 // `pattern` with its ASCII letters in upper case ("*.png" gives "*.PNG"). A
 // pattern with brackets or escapes of its own is left as written.
@@ -14,6 +40,22 @@ std::string upper_case(const std::string& pattern) {
 }
 
 }  // namespace
+
+std::string break_long_paths(const std::string& text, std::size_t width) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = text.find_first_of(" \n", start);
+        const std::string word =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        out += text::length(word) > width && word.find('/') != std::string::npos ? broken_word(word, width)
+                                                                                 : word;
+        if (end == std::string::npos) break;
+        out += text[end];
+        start = end + 1;
+    }
+    return out;
+}
 
 Obj file_types_option(const std::vector<FileType>& types) {
     std::vector<Obj> filters;
@@ -47,9 +89,11 @@ bool TkDialogs::message(BoxKind kind, const std::string& title, const std::strin
                        : kind == BoxKind::error   ? "error"
                                                   : "question";
     const char* type = kind == BoxKind::question ? "yesno" : "ok";
+    // The box's own width (3 inches) broke ordinary paths; this one still fits small screens.
+    app_.call({"option", "add", "*Dialog.msg.wrapLength", "5i", "userDefault"});
     const std::string answer =
         app_.call_text({"tk_messageBox", "-parent", dialog_parent_path(parent), "-icon", icon, "-type", type,
-                        "-title", title, "-message", text});
+                        "-title", title, "-message", break_long_paths(text, kMessageLineChars)});
     return answer == "ok" || answer == "yes";
 }
 

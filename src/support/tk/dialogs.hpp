@@ -22,6 +22,12 @@ using FileType = std::pair<std::string, std::string>;
 /// extension as the default one.
 Obj file_types_option(const std::vector<FileType>& types);
 
+/// `text` with each word longer than `width` characters that holds a slash broken
+/// into lines after slashes, each as long as fits: the box breaks a word too long
+/// for a line anywhere, which cut a path in the middle of a name. A part between
+/// two slashes that is itself too long stays whole.
+std::string break_long_paths(const std::string& text, std::size_t width);
+
 /// The Tk path a box or chooser is shown over: `parent`'s, or the root's when it is invalid.
 std::string dialog_parent_path(const Widget& parent);
 

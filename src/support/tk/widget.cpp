@@ -135,6 +135,15 @@ void bind_tag(App& app, std::string_view tag, std::string_view sequence, EventHa
     app.call({"bind", tag, sequence, binding_script(command)});
 }
 
+void bind_return_to_buttons(App& app) {
+    for (const char* key : {"<Return>", "<KP_Enter>"}) {
+        bind_tag(app, "TButton", key, [&app](const Event& e) {
+            const Widget button(app, e.widget);
+            if (button.exists() && button.call_text({"instate", "!disabled"}) == "1") button.invoke();
+        });
+    }
+}
+
 void clear_tag_binding(App& app, std::string_view tag, std::string_view sequence) {
     app.call({"bind", tag, sequence, ""});
 }

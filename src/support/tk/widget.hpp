@@ -79,6 +79,9 @@ Widget root_widget(App& app);
 void bind_tag(App& app, std::string_view tag, std::string_view sequence, EventHandler handler);
 /// Deletes a tag's binding (for example a class's wheel binding).
 void clear_tag_binding(App& app, std::string_view tag, std::string_view sequence);
+/// Return (and the keypad's Enter) on a focused themed button runs it, as Space
+/// does; a disabled one stays still. For every themed button of the application.
+void bind_return_to_buttons(App& app);
 /// Binds a script that Tk runs for `sequence`; the script is built from our
 /// command name only, with Tk's % fields after it.
 std::string binding_script(const std::string& command);

@@ -60,6 +60,16 @@ TEST(RegionEditor, ShowsTheBoxRoundedAndKeepsWordsForAnUntouchedApply) {
     EXPECT_EQ(review.undo_depth(), 2u);
 }
 
+TEST(RegionEditor, AMeasuredSizeShowsToOneDecimalAndKeepsItsValueUntilEdited) {
+    OCRRegion stored = region_of(kRecognised);
+    stored.set("size", 17.273239544735163);
+    EditorFields fields = fields_of(stored);
+    EXPECT_EQ(fields.size, "17.3");  // what the narrow entry can show
+    EXPECT_EQ(applied_region(stored, fields, 1000, 800).fields["size"], 17.273239544735163);
+    fields.size = "18";
+    EXPECT_EQ(applied_region(stored, fields, 1000, 800).fields["size"], 18.0);
+}
+
 TEST(RegionEditor, DropsWordsOnlyWhenTextOrBoxReallyChanged) {
     struct Case {
         std::string w, text;

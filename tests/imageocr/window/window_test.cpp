@@ -44,7 +44,7 @@ class ReviewWindow : public ::testing::Test {
     void SetUp() override {
         fs::create_directories(folder_ / "out");
         services_.settings_path = folder_ / "settings" / "tkv_settings.json";
-        services_.open_path = [](const fs::path&) {};
+        services_.open_path = [](const fs::path&, const platform::OpenFailed&) {};
         services_.save_file = [this](const tk::SaveFileRequest& request, const tk::Widget&) {
             dialogs_.save_requests.push_back(request);
             return ScriptedDialogs::next(dialogs_.save_paths);
@@ -296,6 +296,14 @@ TEST_F(ReviewWindow, TheRealOpenChooserListsPicturesInAnyLetterCaseAndOffersAllF
               (std::vector<std::string>{"PHOTO.JPG", "SHOT.PNG", "notes.txt", "scan.tiff", "shot.png"}));
 }
 
+// Every widget below `top`, depth first.
+void descendants(const tk::Widget& top, std::vector<tk::Widget>& out) {
+    for (const auto& child : top.children()) {
+        out.push_back(child);
+        descendants(child, out);
+    }
+}
+
 TEST_F(ReviewWindow, OpensEmptyOverTheMainWindowAndOnlyOnce) {
     ImageOCRWindow& w = open_window();
     const std::string top = w.toplevel().path();
@@ -316,34 +324,43 @@ TEST_F(ReviewWindow, OpensEmptyOverTheMainWindowAndOnlyOnce) {
     ASSERT_NE(last_box("Load review"), nullptr);
     EXPECT_EQ(last_box("Load review")->text, "Open the original image first, then load its review file.");
     EXPECT_EQ(dialogs_.boxes.size(), 1u);
-    // At its smallest the window keeps the bottom bar whole; the panes give way.
+    // At its smallest every control is whole and inside the window.
     app_->call({"wm", "geometry", top, "700x400"});
     pump(300ms);
-    EXPECT_EQ(w.toplevel().winfo_int("width"), 960);
-    EXPECT_EQ(w.toplevel().winfo_int("height"), 650);
+    const auto min = tk::list_items(app_->call({"wm", "minsize", top}));
+    ASSERT_EQ(min.size(), 2u);
+    EXPECT_EQ(w.toplevel().winfo_int("width"), std::stoi(min[0].text()));
+    EXPECT_EQ(w.toplevel().winfo_int("height"), std::stoi(min[1].text()));
+    EXPECT_GE(w.toplevel().winfo_int("width"), 960);
+    EXPECT_GE(w.toplevel().winfo_int("height"), 650);
     screenshot_if_asked("smallest.png");
-    for (const char* text : {"Save DOCX...", "Also save recognized text (.txt)"}) {
-        const tk::Widget widget = control(w.toplevel(), text);
-        ASSERT_TRUE(widget.valid()) << text;
-        EXPECT_EQ(widget.winfo("ismapped"), "1") << text;
-        EXPECT_LE(widget.winfo_int("rooty") + widget.winfo_int("height"),
-                  w.toplevel().winfo_int("rooty") + 650)
-            << text;
+    std::vector<tk::Widget> parts;
+    descendants(w.toplevel(), parts);
+    const int right = w.toplevel().winfo_int("rootx") + w.toplevel().winfo_int("width");
+    const int bottom = w.toplevel().winfo_int("rooty") + w.toplevel().winfo_int("height");
+    for (const auto& part : parts) {
+        const std::string type = part.widget_class();
+        if (type != "TButton" && type != "TCheckbutton" && type != "TRadiobutton" && type != "TEntry" &&
+            type != "TCombobox" && type != "TLabel")
+            continue;
+        const std::string name = type + " " + part.path();
+        EXPECT_EQ(part.winfo("ismapped"), "1") << name;
+        EXPECT_GE(part.winfo_int("width"), part.winfo_int("reqwidth")) << name;
+        EXPECT_GE(part.winfo_int("height"), part.winfo_int("reqheight")) << name;
+        EXPECT_LE(part.winfo_int("rootx") + part.winfo_int("width"), right) << name;
+        EXPECT_LE(part.winfo_int("rooty") + part.winfo_int("height"), bottom) << name;
     }
     // An untouched window closes through its close button without a question; the
-    // main window then opens a new one.
+    // main window then opens a new one. The pointer has left the button that opened
+    // it, which is no longer drawn as under the pointer.
+    run({"xdotool", "mousemove", "1", "1"});
+    pump(100ms);
     app_->call({"uplevel", "#0", app_->call_text({"wm", "protocol", top, "WM_DELETE_WINDOW"})});
+    pump(100ms);
     EXPECT_FALSE(w.exists());
     EXPECT_EQ(dialogs_.boxes.size(), 1u);
     EXPECT_EQ(app_->call_text({"grab", "current"}), "");
-}
-
-// Every widget below `top`, depth first.
-void descendants(const tk::Widget& top, std::vector<tk::Widget>& out) {
-    for (const auto& child : top.children()) {
-        out.push_back(child);
-        descendants(child, out);
-    }
+    EXPECT_EQ(main_->widgets().image_button.call_text({"instate", "active"}), "0");
 }
 
 TEST_F(ReviewWindow, AtItsDefaultSizeTheRightPaneShowsEveryPartWhole) {
@@ -439,6 +456,8 @@ TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
     click("Undo");
     EXPECT_EQ(regions_to_json(w.review().regions()), before_preserve);
     EXPECT_FALSE(w.review().selected());
+    EXPECT_EQ(w.editor().text, "");  // nothing selected: the editor shows no region's text
+    EXPECT_EQ(w.editor().x, "");
 
     // Save the review, change it, load it back.
     const fs::path review_path = folder_ / "page.tkv-ocr.json";
@@ -456,6 +475,8 @@ TEST_F(ReviewWindow, OpenAutoEditSplitPreserveUndoSaveReloadAndExport) {
     click("Load review...");
     EXPECT_EQ(regions_to_json(w.review().regions()), before_preserve);
     EXPECT_TRUE(w.review().dirty());
+    EXPECT_EQ(w.status(), "Review loaded: " + std::to_string(w.review().regions().size()) +
+                              " regions from page.tkv-ocr.json.");
 
     // Export with the text file; the result lands in the main window.
     click("Also save recognized text (.txt)");

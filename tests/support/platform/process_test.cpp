@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -148,6 +150,29 @@ TEST(StartDetached, LeavesNoChildOfOursAndSaysWhenItCannotStart) {
     } catch (const EngineError& error) {
         EXPECT_NE(std::string(error.what()).find("Could not start"), std::string::npos) << error.what();
     }
+}
+
+TEST(StartDetached, HandsBackHowTheProgramEndedWithoutAChildOfOurs) {
+    struct Case {
+        const char* script;
+        int exit_code, signal;
+    };
+    for (const Case& c : {Case{"exit 0", 0, 0}, Case{"exit 4", 4, 0}, Case{"kill -9 $$", -1, SIGKILL}}) {
+        auto ended = std::make_shared<std::promise<ProgramEnd>>();
+        auto told = ended->get_future();
+        const auto start = std::chrono::steady_clock::now();
+        start_detached({"/bin/sh", "-c", c.script},
+                       [ended](const ProgramEnd& end) { ended->set_value(end); });
+        // The call returns without waiting for the program.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        ASSERT_EQ(told.wait_for(std::chrono::seconds(20)), std::future_status::ready) << c.script;
+        const ProgramEnd end = told.get();
+        EXPECT_EQ(end.exit_code, c.exit_code) << c.script;
+        EXPECT_EQ(end.signal, c.signal) << c.script;
+    }
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);  // neither the program nor its watcher is ours
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(Folders, LocalAppDataFollowsTheVariableElseXdg) {

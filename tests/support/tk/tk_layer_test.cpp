@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/tk/app.hpp"
+#include "support/tk/dialogs.hpp"
 #include "support/tk/fonts.hpp"
 #include "support/tk/variable.hpp"
 #include "support/tk/widget.hpp"
@@ -18,6 +19,19 @@ const std::vector<std::string> kAwkwardTexts = {
     "[exec rm -rf /tmp/x]", "$env(HOME) ${x}",   "{unbalanced",
     "back\\slash \\n",      "\"quoted\" ; next", "emoji 😀 and 👩‍💻 done",
     "Plán cesty · ž",       "tab\there",         "two\nlines"};
+
+TEST(TkLayer, MessageTextBreaksLongPathsOnlyAfterSlashes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Saved to /short/path.docx.", "Saved to /short/path.docx."},
+        {"Could not open:\n/home/user/archives/2026/Archive.docx",
+         "Could not open:\n/home/user/archives/\n2026/Archive.docx"},
+        // A name longer than a line stays whole; so does a long word without a slash.
+        {"/a/averyveryverylongfilename.txt", "/a/\naveryveryverylongfilename.txt"},
+        {"unbrokenwordthatislongerthanaline", "unbrokenwordthatislongerthanaline"},
+        {"Plán/Čeština/😀😀😀😀/soubor.txt x", "Plán/Čeština/😀😀😀😀/\nsoubor.txt x"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(break_long_paths(in, 20), out) << in;
+}
 
 TEST(TkLayer, AwkwardTextPassesThroughVariablesEntriesAndText) {
     App app;
