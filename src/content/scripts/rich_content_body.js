@@ -128,10 +128,49 @@ function removeActiveContent(root) {
 function fullCopy(node) {
   // A deep copy whose images and code blocks remember the page element they came from.
   const copy = node.cloneNode(true);
-  const pageElements = [node, ...node.querySelectorAll("img, pre")];
-  const copies = [copy, ...copy.querySelectorAll("img, pre")];
+  const pageElements = [node, ...node.querySelectorAll("img, pre, mjx-container")];
+  const copies = [copy, ...copy.querySelectorAll("img, pre, mjx-container")];
   for (let i = 0; i < copies.length && i < pageElements.length; i++) originals.set(copies[i], pageElements[i]);
+  // MathML that the page's style sheet hides is marked, so the math capture can
+  // tell it from MathML the page shows (a detached copy has no styles).
+  const pageMath = node.querySelectorAll("math");
+  const copyMath = copy.querySelectorAll("math");
+  for (let i = 0; i < pageMath.length && i < copyMath.length; i++) {
+    for (let el = pageMath[i], c = copyMath[i]; el && c && el !== node; el = el.parentElement, c = c.parentElement) {
+      if (getComputedStyle(el).display === "none") {
+        c.setAttribute("data-tkv-math-hidden", "1");
+        break;
+      }
+    }
+  }
   return copy;
+}
+
+// MathJax 3 keeps the TeX of the formulas it typeset in its own record of the
+// page, not in their rendering. Read once a collection; the page's code may
+// have made it anything, so only TeX strings are taken, and a bounded number.
+const MATHJAX_RECORD_LIMIT = 100000;
+let mathJaxTexByContainer = null;
+function mathJaxTex(candidate) {
+  const page = originals.get(candidate);
+  if (!page) return "";
+  if (mathJaxTexByContainer === null) {
+    mathJaxTexByContainer = new Map();
+    try {
+      const record = window.MathJax && MathJax.startup && MathJax.startup.document && MathJax.startup.document.math;
+      let read = 0;
+      for (const item of record || []) {
+        if (++read > MATHJAX_RECORD_LIMIT) break;
+        const tex = item && item.inputJax && item.inputJax.name === "TeX" ? item.math : null;
+        if (typeof tex === "string" && item.typesetRoot instanceof Element) {
+          mathJaxTexByContainer.set(item.typesetRoot, tex);
+        }
+      }
+    } catch (error) {
+      // A record that cannot be read leaves those formulas without TeX.
+    }
+  }
+  return mathJaxTexByContainer.get(page) || "";
 }
 
 function textFallbackOf(copy) {
@@ -170,7 +209,7 @@ function createBlock(node, role, blockType, metadataNode, outer) {
   checkNestingDepth(outer || node);
   const copy = bounds ? (outer ? visibleCloneAround(node, outer) : visibleClone(node)) : fullCopy(node);
   if (!copy) return null;
-  tkvPreserveMath(copy);
+  tkvPreserveMath(copy, mathJaxTex);
   // Controls go, also inside a form, which keeps its text: some sites wrap the
   // whole page in one.
   const controls = "script, style, noscript, button, textarea, input, select, datalist, svg, canvas";
@@ -187,12 +226,13 @@ function createBlock(node, role, blockType, metadataNode, outer) {
 
   const images = [];
   const keysBySource = new Map();
-  function registerImage(image, placement = "inline") {
+  function registerImage(image, placement = "inline", formula = false) {
     // The clip first: the whole message container is searched on every screen.
     // An inline image was kept by the visible-area copy, which knows the boxes
     // that scroll sideways.
     if (bounds && placement !== "inline" && !intersects(image.getBoundingClientRect())) return "";
-    if (!isMeaningfulContentImage(image)) return "";
+    // A formula's picture is content however small it is.
+    if (!formula && !isMeaningfulContentImage(image)) return "";
     const record = imageSource(image);
     const source = record.resolved_src || record.src;
     if (!source) return "";
@@ -215,7 +255,7 @@ function createBlock(node, role, blockType, metadataNode, outer) {
   for (const image of inlineImages) {
     const pageImage = originals.get(image);
     if (!pageImage) continue;
-    const key = registerImage(pageImage, "inline");
+    const key = registerImage(pageImage, "inline", !!image.closest("[data-tkv-math-rendering='picture']"));
     if (!key) {
       image.remove();
       continue;
