@@ -36,6 +36,8 @@ const Formula kInline[] = {
 // A numbered equation and an aligned pair.
 const char* kDisplay[] = {"E=mc^2 \\tag{1.1}", "\\begin{aligned}a&=b+c\\\\d&=e\\end{aligned}"};
 
+const char* const kUnread = "\\notamacro{q}";
+
 enum class PageKind { katex, mathjax, encyclopedia, alt_text };
 
 std::string js_string(const std::string& text) {
@@ -71,6 +73,11 @@ std::string formula_page(PageKind kind) {
             script +=
                 "encyclopedia(" + js_string(tex) + ", document.getElementById('f" + n + "'), " + n + ");\n";
         }
+    }
+    if (kind == PageKind::alt_text) {
+        // TeX that KaTeX cannot read: the page's picture stays, with the TeX as its alt text.
+        body += "<p>Unread: <img src=\"/pictures/f1.svg\" class=\"tex\" alt=\"" + std::string(kUnread) +
+                "\" width=\"40\" height=\"14\"> end.</p>";
     }
     if (kind == PageKind::katex || kind == PageKind::mathjax) {
         for (std::size_t i = 0; i < std::size(kDisplay); ++i) {
@@ -166,7 +173,7 @@ struct PageCase {
 
 class ArchiveFormulas : public ::testing::TestWithParam<PageCase> {};
 
-TEST_P(ArchiveFormulas, EveryFormulaIsNativeOnceAndDelimitedInTheMarkdown) {
+TEST_P(ArchiveFormulas, EachFormulaIsFoundOnceNativeWhereItConvertsAndDelimitedInMarkdown) {
     const PageKind kind = GetParam().kind;
     testing::LoopbackServer server;
     server.folder("/katex/", fs::path(TKV_SOURCE_DIR) / "node_modules" / "katex" / "dist");
@@ -197,13 +204,24 @@ TEST_P(ArchiveFormulas, EveryFormulaIsNativeOnceAndDelimitedInTheMarkdown) {
             << n << ":\n"
             << md;
     }
-    // No page picture of an inline formula is placed a second time.
-    EXPECT_EQ(occurrences(document, "<w:drawing>"), kind == PageKind::katex ? std::size(kDisplay) : 0u);
+    if (kind == PageKind::alt_text) {
+        const std::string unread = paragraph_with(document, "Unread:");
+        EXPECT_EQ(occurrences(unread, "<w:drawing>"), 1u) << unread;
+        EXPECT_NE(unread.find("descr=\"" + std::string(kUnread) + "\""), std::string::npos) << unread;
+        EXPECT_NE(md.find("Unread: $" + std::string(kUnread) + "$ end."), std::string::npos) << md;
+    }
+    // No page picture is placed a second time.
+    const std::size_t pictures = kind == PageKind::katex      ? std::size(kDisplay)
+                                 : kind == PageKind::alt_text ? 1u
+                                                              : 0u;
+    EXPECT_EQ(occurrences(document, "<w:drawing>"), pictures);
     EXPECT_NE(md.find("Prices: \\$5 and \\$6 stay text."), std::string::npos) << md;
 
     // A math-aware reader finds the same formulas, each once, and no other.
     const std::string html = text::replace_all(pandoc_html(md), "\n", " ");
-    EXPECT_EQ(occurrences(html, "<span class=\"math inline\">"), std::size(kInline)) << html;
+    EXPECT_EQ(occurrences(html, "<span class=\"math inline\">"),
+              std::size(kInline) + (kind == PageKind::alt_text))
+        << html;
     for (const Formula& formula : kInline) {
         EXPECT_EQ(occurrences(html, "\\(" + text::html_escape(formula.tex, false) + "\\)"), 1u)
             << formula.tex;
