@@ -251,7 +251,7 @@ TEST(ArchiveRunChat, MessagesBecomeLinkedSections) {
 }
 
 // Typeset formulas need the capture's browser for their Word pictures: the stage
-// hands it on, so the rich document is written, and Archive.md keeps the TeX.
+// hands it on, so the rich document is written, and Archive.md keeps the TeX between its delimiters.
 TEST(ArchiveRunMath, TypesetFormulasReachWordAndMarkdown) {
     testing::LoopbackServer server;
     server.folder("/katex/", fs::path(TKV_SOURCE_DIR) / "node_modules" / "katex" / "dist");
@@ -268,8 +268,8 @@ katex.render("\\sum_{i=1}^{n} i", document.getElementById("b"), {displayMode: tr
     for (const auto& line : lines) EXPECT_FALSE(line.starts_with("[WARN] Rich DOCX export failed")) << line;
     EXPECT_GT(file_size_bytes(result.session_dir / "Archive.docx"), 0u);
     const std::string md = read_text(result.session_dir / "Archive.md");
-    EXPECT_NE(md.find("Inline \\frac{a^2}{\\sqrt{b}} text 2."), std::string::npos) << md;
-    EXPECT_NE(md.find("\\sum_{i=1}^{n} i"), std::string::npos);
+    EXPECT_NE(md.find("Inline $\\frac{a^2}{\\sqrt{b}}$ text 2."), std::string::npos) << md;
+    EXPECT_NE(md.find("\n$$\n\\sum_{i=1}^{n} i\n$$\n"), std::string::npos) << md;
 }
 
 // clang-format off
