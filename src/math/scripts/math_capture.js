@@ -27,8 +27,10 @@ function tkvPreserveMath(root, texOf) {
   // A picture that says it shows a formula, by its class or its address.
   const FORMULA_PICTURE = /(?:^|[^a-z])(?:latex|tex|math|mathtex|mimetex|equation|formula)(?:[^a-z]|$)/i;
   const WINDOWS_PATH = /(?:^|\s)[A-Za-z]:\\/;
-  // Two words in a row: a description, not a formula.
-  const PROSE = /[A-Za-z]{3,}\s+[A-Za-z]{3,}/;
+  // A word outside TeX's commands, text arguments and environment names: a description, not a formula.
+  const WORD = /[A-Za-z]{4,}/;
+  const TEX_TEXT = /\\(?:text[a-z]*|math[a-z]*|operatorname|mbox|hbox|begin|end)\s*\{[^{}]*\}/g;
+  const TEX_COMMAND = /\\[A-Za-z]+/g;
   const PICTURE_KEPT_ATTRIBUTES = ["src", "srcset", "alt", "title", "width", "height", "style", "data-tkv-node-key",
     "data-tkv-node-id", "data-tkv-node-top"];
 
@@ -212,6 +214,10 @@ function tkvPreserveMath(root, texOf) {
     replaced.replaceWith(marker);
   }
 
+  function readsAsProse(tex) {
+    return WORD.test(tex.replace(TEX_TEXT, "").replace(TEX_COMMAND, ""));
+  }
+
   // A picture whose alt text is a formula's TeX becomes that formula. The marker
   // keeps the picture, which shows the formula wherever the TeX is not converted.
   function preservePicture(picture) {
@@ -219,8 +225,8 @@ function tkvPreserveMath(root, texOf) {
     const tex = (picture.getAttribute("alt") || "").trim();
     if (!tex) return;
     const described = (picture.getAttribute("class") || "") + " " + (picture.getAttribute("src") || "");
-    const reads = TEX_ALT.test(tex) && !WINDOWS_PATH.test(tex);
-    if (!reads && !(FORMULA_PICTURE.test(described) && !PROSE.test(tex))) return;
+    if (WINDOWS_PATH.test(tex) || readsAsProse(tex)) return;
+    if (!TEX_ALT.test(tex) && !FORMULA_PICTURE.test(described)) return;
     const marker = doc.createElement("span");
     marker.setAttribute("class", "tkv-math");
     marker.setAttribute("data-tkv-math", "1");
