@@ -62,8 +62,8 @@ TEST_F(MathPageScript, PicturesWithTeXAltTextBecomeFormulas) {
               "src=\"f.png\" alt=\"{\\displaystyle \\frac{a}{b}}\"></span>");
     for (const char* kept :
          {"<img src=\"/math/sea.png\" alt=\"A photo of the sea\">", "<img src=\"a.png\" alt=\"x^2\">",
-                             "<img src=\"plot.png\" alt=\"Plot of \\sin x\">",
-                             "<img src=\"f.png\" class=\"math-figure\" alt=\"Figure: y = x^2\">",
+          "<img src=\"plot.png\" alt=\"Plot of \\sin x\">",
+          "<img src=\"f.png\" class=\"math-figure\" alt=\"Figure: y = x^2\">",
           "<img src=\"p.png\" alt=\"C:\\Users\\me\">", "<pre><img src=\"f.png\" alt=\"\\alpha\"></pre>"}) {
         EXPECT_EQ(preserve(kept), kept);
     }
