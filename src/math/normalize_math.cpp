@@ -144,6 +144,8 @@ bool hidden_by_its_own_style(Node el) {
 std::pair<Node, Node> hidden_beside_picture(Node mathml, Node root) {
     for (Node el = mathml; el && el.is_element() && el != root; el = el.parent()) {
         if (el.has_attr(kHiddenMathMl) || el.has_attr("hidden") || hidden_by_its_own_style(el)) {
+            // Only an element that holds the formula alone: a hidden panel is no formula.
+            if (text::trim(el.text()) != text::trim(mathml.text())) return {};
             for (Node sibling : {el.next_element_sibling(), previous_element_sibling(el)}) {
                 if (sibling && sibling.is("img")) return {el, sibling};
             }

@@ -101,6 +101,11 @@ TEST(NormalizeMath, FormulaShapesBecomeMarkers) {
          "<img src=\"y.svg\"><span data-tkv-math-hidden=\"1\"><math><mi>y</mi></math></span>",
          "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"inline\"><math "
          "xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"inline\"><mi>y</mi></math></span>"},
+        {"a hidden panel that holds more than the formula is no formula's source",
+         "<div hidden=\"\"><p>Notes</p><math><mi>w</mi></math></div><img src=\"w.png\">",
+         "<div hidden=\"\"><p>Notes</p><span class=\"tkv-math\" data-tkv-math=\"1\" "
+         "data-tkv-math-display=\"inline\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+         "display=\"inline\"><mi>w</mi></math></span></div><img src=\"w.png\">"},
         {"hidden MathML with no picture beside it stays where it is",
          "<span hidden=\"\" data-tkv-math-hidden=\"1\"><math><mi>z</mi></math></span>",
          "<span hidden=\"\"><span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"inline\">"

@@ -40,6 +40,7 @@ TEST_F(MathPageScript, AgreesWithTheTreeVersionOnSharedShapes) {
         "encoding=\"application/x-tex\">x</annotation></semantics></math></span><img src=\"x.svg\" "
         "aria-hidden=\"true\" alt=\"x\"></span> b</p>",
         "<img src=\"y.svg\"><span data-tkv-math-hidden=\"1\"><math><mi>y</mi></math></span>",
+        "<div hidden=\"\"><p>Notes</p><math><mi>w</mi></math></div><img src=\"w.png\">",
         "<span data-tkv-math=\"1\" onclick=\"x()\"><img src=\"a\" onerror=\"y()\"><script>z()</script>"
         "<iframe src=\"javascript:alert(1)\"></iframe><a href=\"javascript:void(0)\">t</a></span>",
     };

@@ -508,7 +508,9 @@ function visibleClone(node, path = "0", depth = 0) {
 // copied whole while the picture shows on this screen, and marked, so the math
 // capture puts the formula in the picture's place.
 function visibleCloneHiddenFormula(node, path) {
-  if (node.localName !== "math" && !node.querySelector("math")) return null;
+  const math = node.localName === "math" ? node : node.querySelector("math");
+  // Only an element that holds the formula alone: a hidden panel stays hidden.
+  if (!math || (math.textContent || "").trim() !== (node.textContent || "").trim()) return null;
   const picture = [node.nextElementSibling, node.previousElementSibling].find((el) => el && el.localName === "img");
   if (!picture || visibleCloneOutside(picture)) return null;
   const pictureStyle = getComputedStyle(picture);

@@ -119,6 +119,8 @@ function tkvPreserveMath(root, texOf) {
   function hiddenBesidePicture(mathml) {
     for (let el = mathml; el && el !== root; el = el.parentElement) {
       if (el.hasAttribute(HIDDEN_MATHML) || el.hasAttribute("hidden") || hiddenStyle(el)) {
+        // Only an element that holds the formula alone: a hidden panel is no formula.
+        if ((el.textContent || "").trim() !== (mathml.textContent || "").trim()) return null;
         for (const sibling of [el.nextElementSibling, el.previousElementSibling]) {
           if (sibling && sibling.localName === "img") return { holder: el, picture: sibling };
         }
