@@ -122,11 +122,12 @@ FormulaCounts counts_in(html::Node root, bool itself) {
 // top-level element) is written by `piece_text` when one is given.
 class TextWriter {
   public:
-    TextWriter(bool open, const PieceText* piece_text) : open_line_(open), piece_text_(piece_text) {}
+    TextWriter(bool open, const PieceText* piece_text, bool marks = false)
+        : open_line_(open), piece_text_(piece_text), marks_(marks) {}
 
     bool enter(html::Node node) {
         if (node.is_text()) {
-            out_ += node.value();
+            out_ += marks_ ? without_marks(node.value()) : std::string(node.value());
             return false;
         }
         if (!node.is_element()) return false;
@@ -137,7 +138,16 @@ class TextWriter {
         if (open_line_(out_) && ends_with_line(node)) out_ += "\n";
         if (node.has_attr(kMathMarker)) {
             const auto tex = node.attr("data-tkv-math-tex");
-            out_ += tex.empty() ? node.text() : tex;
+            if (!marks_) {
+                out_ += tex.empty() ? node.text() : tex;
+            } else if (tex.empty()) {
+                out_ += without_marks(node.text());
+            } else {
+                out_ +=
+                    node.attr("data-tkv-math-display") == "block" ? kDisplayFormulaOpen : kInlineFormulaOpen;
+                out_ += without_marks(tex);
+                out_ += kFormulaClose;
+            }
             return false;
         }
         if (node.is("br")) out_ += "\n";
@@ -157,9 +167,17 @@ class TextWriter {
         return top && top.is_element() && top.parent() && top.parent().kind() == html::NodeKind::document;
     }
 
+    static std::string without_marks(std::string_view text) {
+        std::string out(text);
+        for (std::string_view mark : {kInlineFormulaOpen, kDisplayFormulaOpen, kFormulaClose})
+            out = text::replace_all(out, mark, "");
+        return out;
+    }
+
     std::string out_;
     OpenLine open_line_;
     const PieceText* piece_text_;
+    bool marks_;
 };
 
 // text::trim, reading only the end of a long text that ends in an ASCII character.
@@ -174,8 +192,9 @@ std::string trimmed(std::string_view out) {
     return kept;
 }
 
-std::string text_of(html::Node root, bool itself, bool open, const PieceText* piece_text) {
-    TextWriter writer(open, piece_text);
+std::string text_of(html::Node root, bool itself, bool open, const PieceText* piece_text,
+                    bool marks = false) {
+    TextWriter writer(open, piece_text, marks);
     walk(
         root, [&](html::Node node) { return writer.enter(node); },
         [&](html::Node node) { writer.leave(node); }, itself);
@@ -201,6 +220,10 @@ FormulaCounts& operator+=(FormulaCounts& sum, const FormulaCounts& more) {
 
 std::string block_text_fallback(html::Node root) {
     return trimmed(text_of(root, false, false, nullptr));
+}
+
+std::string block_text_with_formulas(html::Node root) {
+    return trimmed(text_of(root, false, false, nullptr, true));
 }
 
 std::string piece_text_fallback(html::Node piece, bool open) {

@@ -28,6 +28,18 @@ FormulaCounts& operator+=(FormulaCounts& sum, const FormulaCounts& more);
 /// separates the cells of a row; trimmed at both ends.
 std::string block_text_fallback(html::Node root);
 
+/// Marks around each formula in block_text_with_formulas: private-use code points,
+/// which page text in a Markdown writer's input is never taken to hold.
+inline constexpr std::string_view kInlineFormulaOpen = "\uE000";
+inline constexpr std::string_view kDisplayFormulaOpen = "\uE001";
+inline constexpr std::string_view kFormulaClose = "\uE002";
+
+/// block_text_fallback(root), with each marker's text between kInlineFormulaOpen or
+/// kDisplayFormulaOpen and kFormulaClose when it has a TeX source, and every one
+/// of those code points that the page's own text holds left out, so a writer can
+/// tell formulas from text. Take the marks out and it is block_text_fallback(root).
+std::string block_text_with_formulas(html::Node root);
+
 /// The text that block_text_fallback writes for a piece, a child of a top-level
 /// element, after output whose last line holds text (`open`) or not.
 using PieceText = std::function<std::string(html::Node piece, bool open)>;

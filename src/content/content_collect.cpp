@@ -2,8 +2,10 @@
 
 #include <exception>
 
+#include "content/block_text.hpp"
 #include "content/content_scripts.hpp"
 #include "support/base/text.hpp"
+#include "support/html/document.hpp"
 
 namespace tkv::content {
 
@@ -67,6 +69,21 @@ ContentBlocksRecord collect_content_blocks(const browser::Page& page) {
     }
 }
 
+namespace {
+// The block's text with its formulas marked, when its HTML reads as its stored
+// text; else nothing (a text taken from the page's own rendering, for example).
+std::string formula_text_of(const Json& rich, const std::string& content) {
+    const std::string html = field_text(rich, "html");
+    if (html.find("data-tkv-math") == std::string::npos) return {};
+    const html::Document tree = html::Document::parse(html);
+    std::string marked = block_text_with_formulas(tree.root());
+    std::string plain = marked;
+    for (std::string_view mark : {kInlineFormulaOpen, kDisplayFormulaOpen, kFormulaClose})
+        plain = text::replace_all(plain, mark, "");
+    return text::trim(plain) == content ? text::trim(marked) : std::string();
+}
+}  // namespace
+
 ContentBlocksRecord build_content_blocks_from_rich_content(const RichContent& rich_content,
                                                            const std::string& title, const std::string& url) {
     ContentBlocksRecord record;
@@ -89,6 +106,7 @@ ContentBlocksRecord build_content_blocks_from_rich_content(const RichContent& ri
                                      ? text::take(content, kPreviewLength) + "..."
                                      : content;
             block.full_text = content;
+            block.formula_text = formula_text_of(rich, content);
             block.turn_index = RichBlock{rich}.turn_index();
             if (const auto id = rich.find("message_id"); id != rich.end() && !id->is_null())
                 block.message_id = field_text(rich, "message_id");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "content/block_text.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::exporting {
@@ -131,11 +132,15 @@ std::string defuse_active_links(std::string_view text) {
 }
 
 std::string markdown_safe_text(std::string_view text) {
-    return guard_fence_lines(defuse_active_links(escape_markup_openers(text)));
+    return guard_fence_lines(defuse_active_links(escape_markup_openers(escape_dollars(text))));
 }
 
 std::string markdown_safe_line(std::string_view text) {
-    return defuse_active_links(escape_markup_openers(line_breaks_to_blanks(text)));
+    return defuse_active_links(escape_markup_openers(escape_dollars(line_breaks_to_blanks(text))));
+}
+
+std::string escape_dollars(std::string_view text) {
+    return backslash_before(text, "$");
 }
 
 std::string guard_fence_lines(std::string_view text) {
@@ -290,6 +295,62 @@ std::string fenced(std::string_view code) {
     return fence + "\n" + std::string(code) + "\n" + fence;
 }
 
+// TeX as the common Markdown math extensions read it between dollars: an
+// inline formula on one line, with no blank next to its delimiters; a display
+// formula without blank lines, which would end it.
+std::string inline_formula(std::string_view tex) {
+    const std::string one_line = text::trim(text::replace_all(text::replace_all(tex, "\r", " "), "\n", " "));
+    return one_line.empty() ? std::string() : "$" + one_line + "$";
+}
+
+std::string display_formula(std::string_view tex) {
+    std::vector<std::string> lines;
+    for (const std::string& line : text::split_lines(tex)) {
+        if (!text::trim(line).empty()) lines.push_back(text::trim_right(line));
+    }
+    return lines.empty() ? std::string() : "$$\n" + text::join(lines, "\n") + "\n$$";
+}
+
+// Prose whose formulas the block text marks: the text between them made safe,
+// each formula between its delimiters, a display formula on lines of its own.
+std::string prose_with_formulas(std::string_view prose) {
+    using content::kDisplayFormulaOpen;
+    using content::kFormulaClose;
+    using content::kInlineFormulaOpen;
+    std::string out;
+    std::size_t at = 0;
+    while (at < prose.size()) {
+        const std::size_t inline_at = prose.find(kInlineFormulaOpen, at);
+        const std::size_t display_at = prose.find(kDisplayFormulaOpen, at);
+        const std::size_t open = std::min(inline_at, display_at);
+        const std::size_t close = open == std::string_view::npos ? open : prose.find(kFormulaClose, open);
+        if (close == std::string_view::npos) {
+            out += markdown_safe_text(prose.substr(at));
+            break;
+        }
+        const std::string_view tex =
+            prose.substr(open + kInlineFormulaOpen.size(), close - open - kInlineFormulaOpen.size());
+        out += markdown_safe_text(prose.substr(at, open - at));
+        if (open == display_at) {
+            const std::string formula = display_formula(tex);
+            if (!formula.empty()) {
+                while (!out.empty() && out.back() == ' ') out.pop_back();
+                if (!out.empty() && out.back() != '\n') out += "\n";
+                out += formula + "\n";
+            }
+        } else {
+            out += inline_formula(tex);
+        }
+        at = close + kFormulaClose.size();
+        // A display formula's closing line stands alone.
+        if (open == display_at) {
+            while (at < prose.size() && (prose[at] == ' ' || prose[at] == '\n')) ++at;
+        }
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 }  // namespace
 
 std::string markdown_block_body(std::string_view text, const std::vector<std::string>& code) {
@@ -297,7 +358,7 @@ std::string markdown_block_body(std::string_view text, const std::vector<std::st
     std::vector<std::string> pieces;
     const auto add_prose = [&](std::string_view prose) {
         const std::string cleaned = text::trim(collapse_blanks(prose));
-        if (!cleaned.empty()) pieces.push_back(markdown_safe_text(cleaned));
+        if (!cleaned.empty()) pieces.push_back(prose_with_formulas(cleaned));
     };
     std::size_t at = 0;
     for (const Span& span : code_spans(lf, code)) {

@@ -25,8 +25,11 @@ std::string guard_fence_lines(std::string_view text);
 /// Other links are kept.
 std::string defuse_active_links(std::string_view text);
 
-/// Text for the body of a Markdown file: escape_markup_openers, defuse_active_links
-/// and guard_fence_lines. Line breaks and indentation are kept; Markdown emphasis
+/// A backslash before every "$", so that no math extension reads page text as a formula.
+std::string escape_dollars(std::string_view text);
+
+/// Text for the body of a Markdown file: escape_dollars, escape_markup_openers,
+/// defuse_active_links and guard_fence_lines. Line breaks and indentation are kept; Markdown emphasis
 /// and lists in the text still take effect.
 std::string markdown_safe_text(std::string_view text);
 
@@ -58,7 +61,9 @@ std::string clean_block_text(std::string_view text);
 /// of its own is fenced and kept exactly, indentation and all. Every other line is
 /// prose: CR LF and CR made "\n", every run of blanks and tabs one blank (so an
 /// indented page source never reads as an indented code block), and made safe with
-/// markdown_safe_text. Trimmed at both ends; empty when the text holds nothing.
+/// markdown_safe_text. Formulas that the text marks (content::block_text_with_formulas)
+/// are written as "$" TeX "$", or "$$" TeX "$$" on lines of their own for a display
+/// formula. Trimmed at both ends; empty when the text holds nothing.
 std::string markdown_block_body(std::string_view text, const std::vector<std::string>& code);
 
 /// Code points that a heading anchor keeps at the most.

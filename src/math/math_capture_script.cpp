@@ -14,7 +14,7 @@ namespace {
 
 // Where the script file holds the place of the alphabet table.
 constexpr std::string_view kAlphabetSlot = "/*@MATH_ALPHABETS@*/{}";
-constexpr std::string_view kDeclaration = "function tkvPreserveMath(root)";
+constexpr std::string_view kDeclaration = "function tkvPreserveMath(root, texOf)";
 
 std::string build() {
     const std::string_view file = embedded::math_capture_script();

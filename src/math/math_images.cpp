@@ -29,6 +29,8 @@ struct WorkEntry {
     std::size_t block_index;
     html::Document tree;
     std::vector<Node> markers;
+    // Formulas the page showed as pictures with their TeX: native where it converts.
+    std::vector<Node> page_pictures;
 };
 
 struct Picture {
@@ -74,7 +76,10 @@ class Renderer {
         } catch (const UnsupportedMath&) {
             return false;
         }
-        marker.remove_children();
+        // A page picture's image marker stays, so the Word writer knows the picture is placed.
+        for (Node child : marker.children()) {
+            if (!child.is_element() || !child.has_attr("data-tkv-docx-image-key")) child.remove();
+        }
         marker.set_attr("data-tkv-math-rendering", "mathml");
         marker.append_copy(math);
         return true;
@@ -105,6 +110,7 @@ void render_all(const browser::BrowserSession& session, std::vector<WorkEntry>& 
     Renderer renderer(session, width_inches);
     std::size_t done = 0;
     for (WorkEntry& entry : work) {
+        for (Node marker : entry.page_pictures) renderer.try_native(marker, marker.attr("data-tkv-math-tex"));
         for (Node marker : entry.markers) {
             const std::string tex = marker.attr("data-tkv-math-tex");
             if (!needs_picture(marker, tex) && renderer.try_native(marker, tex)) {
@@ -141,25 +147,31 @@ RichContent prepare_math_images(const browser::BrowserSession* session, const Ri
     Json& blocks = copy.value["blocks"];
 
     static const html::Selector katex_markers("[data-tkv-math-rendering='katex']");
+    static const html::Selector page_pictures("[data-tkv-math-rendering='picture'][data-tkv-math-tex]");
     std::vector<WorkEntry> work;
     std::size_t total = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].is_object()) continue;
         const std::string html = json_string(blocks[i], "html");
-        WorkEntry entry{i, html::Document::parse(normalize_math_html(html)), {}};
+        WorkEntry entry{i, html::Document::parse(normalize_math_html(html)), {}, {}};
         entry.markers = entry.tree.root().select(katex_markers);
-        if (entry.markers.empty()) continue;
+        entry.page_pictures = entry.tree.root().select(page_pictures);
+        if (entry.markers.empty() && entry.page_pictures.empty()) continue;
         total += entry.markers.size();
         work.push_back(std::move(entry));
     }
     if (work.empty()) return copy;
+    // The page's own pictures show their formulas already; they need no browser.
+    if (total == 0 && (session == nullptr || !session->alive())) return copy;
     if (session == nullptr)
         throw MathRenderingError("Typeset equations require the capture browser for DOCX export.");
     if (!session->alive())
         throw MathRenderingError("The capture browser is unavailable for equation rendering.");
 
-    log.info("Preserving " + std::to_string(total) +
-             " equations in DOCX (native inline math; offline 3x display images).");
+    if (total > 0) {
+        log.info("Preserving " + std::to_string(total) +
+                 " equations in DOCX (native inline math; offline 3x display images).");
+    }
     try {
         render_all(*session, work, total, width_inches, log);
     } catch (const MathRenderingError&) {

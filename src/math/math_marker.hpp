@@ -17,6 +17,9 @@ namespace tkv::math {
 inline constexpr std::string_view kMathMarkerSelector = "[data-tkv-math]";
 /// The MathML namespace written as the xmlns of a marker's math copy.
 inline constexpr std::string_view kMathMlNamespace = "http://www.w3.org/1998/Math/MathML";
+/// Marks an element holding a formula's MathML that the page hides (by its style
+/// sheet, which a detached copy cannot read), set by the content collection.
+inline constexpr std::string_view kHiddenMathMl = "data-tkv-math-hidden";
 /// The text of a marker from which no formula could be taken.
 inline constexpr std::string_view kEquationNotCaptured = "[Equation could not be captured]";
 

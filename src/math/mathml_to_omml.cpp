@@ -15,6 +15,8 @@ using Elements = std::vector<OmmlElement>;
 
 constexpr std::string_view kMathFont = "Cambria Math";
 constexpr std::string_view kThinSpace = "\u2009";
+// Keeps an equation's number clear of the equation when the row is narrow.
+constexpr std::string_view kLabelGap = "\u2003\u2003";
 
 constexpr std::array<std::string_view, 10> kOpeningFences = {
     "(", "[", "{", "|", "\u2016", "\u2223", "\u2225", "\u27E8", "\u2308", "\u230A"};
@@ -116,8 +118,11 @@ class Converter {
         if (name == "mrow" && kids.size() > 1) {
             if (auto fenced = fenced_row(kids, cx)) return {std::move(*fenced)};
         }
-        if (row_like) return cx.group(kids);
-        if (name == "mi" || name == "mn" || name == "mo" || name == "ms" || name == "mtext") {
+        if (row_like) return row(kids, cx);
+        if (is_token_name(name)) {
+            // Typesetters put layout inside tokens (an over-set inside an mo): its text
+            // alone would read the parts in the wrong order, so the children decide.
+            if (!kids.empty()) return cx.group(kids);
             return {token(node, name, variant)};
         }
         if (name == "mspace") return space(node);
@@ -151,6 +156,7 @@ class Converter {
         std::size_t depth;
 
         Elements one(Node child) const { return self.convert(child, variant, depth + 1); }
+        bool variant_is_plain() const { return !variant || variant->empty() || *variant == "normal"; }
         Elements group(const std::vector<Node>& items) const {
             Elements out;
             for (Node item : items) {
@@ -165,9 +171,83 @@ class Converter {
         }
     };
 
+    // A row's children in order; a run of text tokens holding accented letters
+    // (typeset as a letter under a spacing accent) is one run of composed text.
+    static Elements row(const std::vector<Node>& kids, const Context& cx) {
+        Elements out;
+        for (std::size_t i = 0; i < kids.size();) {
+            std::size_t end = i;
+            bool accented = false;
+            std::string joined;
+            while (end < kids.size()) {
+                if (is_plain_token(kids[end], "mtext") && !kids[end].has_attr("mathvariant")) {
+                    joined += kids[end].text();
+                } else if (auto letter = accented_text_letter(kids[end])) {
+                    joined += *letter;
+                    accented = true;
+                } else {
+                    break;
+                }
+                ++end;
+            }
+            if (accented && cx.variant_is_plain()) {
+                out.push_back(omml_run(text::nfc(joined), "normal", true));
+                i = end;
+                continue;
+            }
+            for (const std::size_t stop = std::max(end, i + 1); i < stop; ++i) {
+                Elements part = cx.one(kids[i]);
+                std::move(part.begin(), part.end(), std::back_inserter(out));
+            }
+        }
+        return out;
+    }
+
+    // The composed letter of an mover that puts a spacing accent over one text
+    // letter ("o" under U+00A8 is "ö"); nothing for any other element.
+    static std::optional<std::string> accented_text_letter(Node node) {
+        if (!node.is("mover") || node.has_attr("mathvariant")) return std::nullopt;
+        const std::vector<Node> parts = node.element_children();
+        if (parts.size() != 2 || !is_plain_token(parts[0], "mtext") || !is_plain_token(parts[1], "mo") ||
+            parts[0].has_attr("mathvariant")) {
+            return std::nullopt;
+        }
+        std::u32string base = text::to_u32(parts[0].text());
+        const std::optional<char32_t> mark = combining_accent(parts[1].text());
+        if (base.size() != 1 || !mark) return std::nullopt;
+        // A dotless i or j under an accent is the ordinary letter.
+        if (base[0] == U'\u0131') base[0] = U'i';
+        if (base[0] == U'\u0237') base[0] = U'j';
+        const std::u32string composed = text::to_u32(text::nfc(text::to_utf8(base + *mark)));
+        if (composed.size() != 1) return std::nullopt;
+        return text::to_utf8(composed);
+    }
+
+    static std::optional<char32_t> combining_accent(const std::string& spacing) {
+        static const std::pair<std::string_view, char32_t> marks[] = {
+            {"`", U'\u0300'},      {"\u02CB", U'\u0300'}, {"\u00B4", U'\u0301'}, {"\u02CA", U'\u0301'},
+            {"^", U'\u0302'},      {"\u02C6", U'\u0302'}, {"~", U'\u0303'},      {"\u02DC", U'\u0303'},
+            {"\u00AF", U'\u0304'}, {"\u02C9", U'\u0304'}, {"\u02D8", U'\u0306'}, {"\u02D9", U'\u0307'},
+            {"\u00A8", U'\u0308'}, {"\u02DA", U'\u030A'}, {"\u02DD", U'\u030B'}, {"\u02C7", U'\u030C'},
+            {"\u00B8", U'\u0327'}};
+        for (const auto& [text, mark] : marks) {
+            if (spacing == text) return mark;
+        }
+        return std::nullopt;
+    }
+
+    static bool is_token_name(const std::string& name) {
+        return name == "mi" || name == "mn" || name == "mo" || name == "ms" || name == "mtext";
+    }
+
+    // A token whose content is text alone.
+    static bool is_plain_token(Node node, std::string_view name) {
+        return node.is(name) && node.element_children().empty();
+    }
+
     static bool all_upright_identifiers(const std::vector<Node>& kids, const Variant& variant) {
         for (Node child : kids) {
-            if (!child.is("mi")) return false;
+            if (!is_plain_token(child, "mi")) return false;
             const Variant own = child.has_attr("mathvariant") ? Variant(child.attr("mathvariant")) : variant;
             if (own != "normal") return false;
         }
@@ -175,7 +255,7 @@ class Converter {
     }
 
     static std::string fence_text(Node child) {
-        return child.is("mo") && child.attr("fence") == "true" ? child.text() : std::string();
+        return is_plain_token(child, "mo") && child.attr("fence") == "true" ? child.text() : std::string();
     }
 
     static OmmlElement delimiters(const std::string& open, const std::string& close, Elements content) {
@@ -198,6 +278,9 @@ class Converter {
 
     static OmmlElement token(Node node, const std::string& name, const Variant& variant) {
         std::string content = node.text();
+        // Text tokens are prose: a letter and its combining accent are one letter.
+        // Symbols are left as written, since composition would change some of them.
+        if (name == "mtext" || name == "ms") content = text::nfc(content);
         if (name == "ms") content = node.attr("lquote", "\"") + content + node.attr("rquote", "\"");
         Variant run_variant = variant;
         if (!run_variant || run_variant->empty()) {
@@ -256,7 +339,7 @@ class Converter {
         const std::size_t wanted = name == "munderover" ? 3 : 2;
         if (kids.size() != wanted) throw UnsupportedMath("Incomplete limit");
         Elements base = cx.one(kids[0]);
-        if (name == "mover" && kids[1].is("mo")) {
+        if (name == "mover" && is_plain_token(kids[1], "mo")) {
             const std::string accent = kids[1].text();
             if (in(kBars, accent)) {
                 return omml_element("bar", {omml_element("barPr", {omml_element("pos", {}, "top")}),
@@ -268,7 +351,7 @@ class Converter {
                                      omml_element("e", std::move(base))});
             }
         }
-        if (name == "munder" && in(kBars, kids[1].text())) {
+        if (name == "munder" && kids[1].element_children().empty() && in(kBars, kids[1].text())) {
             return omml_element("bar", {omml_element("barPr", {omml_element("pos", {}, "bot")}),
                                         omml_element("e", std::move(base))});
         }
@@ -287,31 +370,60 @@ class Converter {
         return std::move(base.front());
     }
 
+    // A table; a numbered equation (a labelled row, whose first cell is its number)
+    // keeps its number in a last column of its own, set right, as the page shows it.
     static OmmlElement table(Node node, const std::vector<Node>& kids, const Context& cx) {
         if (kids.empty()) throw UnsupportedMath("Unsupported equation table");
         std::size_t columns = 0;
+        bool labelled = false;
         for (Node row : kids) {
-            if (!row.is("mtr")) throw UnsupportedMath("Unsupported equation table");
-            columns = std::max(columns, row.element_children().size());
+            const std::size_t cells = row.element_children().size();
+            if (row.is("mtr")) {
+                columns = std::max(columns, cells);
+            } else if (row.is("mlabeledtr") && cells > 0) {
+                labelled = true;
+                columns = std::max(columns, cells - 1);
+            } else {
+                throw UnsupportedMath("Unsupported equation table");
+            }
         }
         std::vector<std::string> aligns = words(node.attr("columnalign", "center"));
         if (aligns.empty()) aligns.emplace_back("center");
         Elements mcs;
+        auto column = [](const std::string& align) {
+            return omml_element(
+                "mc",
+                {omml_element("mcPr", {omml_element("count", {}, "1"), omml_element("mcJc", {}, align)})});
+        };
         for (std::size_t i = 0; i < columns; ++i) {
             std::string align = aligns[std::min(i, aligns.size() - 1)];
             if (align != "left" && align != "center" && align != "right") align = "center";
-            mcs.push_back(omml_element("mc", {omml_element("mcPr", {omml_element("count", {}, "1"),
-                                                                    omml_element("mcJc", {}, align)})}));
+            mcs.push_back(column(align));
         }
+        if (labelled) mcs.push_back(column("right"));
         OmmlElement matrix = omml_element("m", {omml_element("mPr", {omml_element("mcs", std::move(mcs))})});
         for (Node row : kids) {
-            const std::vector<Node> cells = row.element_children();
-            Elements entries;
+            std::vector<Node> cells = row.element_children();
             for (Node cell : cells) {
                 if (!cell.is("mtd")) throw UnsupportedMath("Unsupported equation cell");
-                entries.push_back(cx.arg("e", cell));
             }
+            std::optional<Node> label;
+            if (row.is("mlabeledtr")) {
+                label = cells.front();
+                cells.erase(cells.begin());
+            }
+            Elements entries;
+            for (Node cell : cells) entries.push_back(cx.arg("e", cell));
             while (entries.size() < columns) entries.push_back(omml_element("e"));
+            if (labelled) {
+                Elements number;
+                if (label) {
+                    number.push_back(omml_run(std::string(kLabelGap), std::nullopt, true));
+                    Elements converted = cx.one(*label);
+                    std::move(converted.begin(), converted.end(), std::back_inserter(number));
+                }
+                entries.push_back(omml_element("e", std::move(number)));
+            }
             matrix.children.push_back(omml_element("mr", std::move(entries)));
         }
         return matrix;

@@ -29,6 +29,7 @@ struct Selectors {
     Selector mathml_dropped{"script, style, annotation-xml"};
     Selector any{"*"};
     Selector marker{"[data-tkv-math]"};
+    Selector hidden_mark{"[data-tkv-math-hidden]"};
     Selector marker_tokens{
         "[data-tkv-math] math mi, [data-tkv-math] math mn, [data-tkv-math] math mo, [data-tkv-math] math "
         "mtext"};
@@ -117,14 +118,53 @@ bool is_display(Node candidate, Node mathml) {
            (mathml && mathml.attr("display") == "block");
 }
 
-void replace_by_marker(Node candidate) {
+Node previous_element_sibling(Node node) {
+    for (Node n = node.previous_sibling(); n; n = n.previous_sibling()) {
+        if (n.is_element()) return n;
+    }
+    return {};
+}
+
+bool hidden_by_its_own_style(Node el) {
+    std::string style;
+    for (char c : text::ascii_lower(el.attr("style"))) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') style += c;
+    }
+    for (std::string_view rule : {"display:none", "visibility:hidden"}) {
+        for (std::size_t at = style.find(rule); at != std::string::npos; at = style.find(rule, at + 1)) {
+            if (at == 0 || style[at - 1] == ';') return true;
+        }
+    }
+    return false;
+}
+
+// MathML that the page hides beside the picture that shows it, as encyclopedias
+// publish formulas: the formula is that MathML, in the picture's place. Returns
+// the hidden element that holds the MathML and the picture, when there are both.
+std::pair<Node, Node> hidden_beside_picture(Node mathml, Node root) {
+    for (Node el = mathml; el && el.is_element() && el != root; el = el.parent()) {
+        if (el.has_attr(kHiddenMathMl) || el.has_attr("hidden") || hidden_by_its_own_style(el)) {
+            // Only an element that holds the formula alone: a hidden panel is no formula.
+            if (text::trim(el.text()) != text::trim(mathml.text())) return {};
+            for (Node sibling : {el.next_element_sibling(), previous_element_sibling(el)}) {
+                if (sibling && sibling.is("img")) return {el, sibling};
+            }
+            return {};
+        }
+    }
+    return {};
+}
+
+// Puts the marker of the formula that `candidate` holds in the place of `replaced`
+// (the candidate, or the hidden element around it).
+void replace_by_marker(Node candidate, Node replaced) {
     const Selectors& s = selectors();
     const Node mathml = candidate.is("math") ? candidate : candidate.select_first(s.math);
     const Node annotation = candidate.select_first(s.tex_annotation);
     const std::string tex = tex_source(candidate, annotation);
     const bool display = is_display(candidate, mathml);
 
-    Node marker = candidate.parent().insert_element_before("span", candidate);
+    Node marker = replaced.parent().insert_element_before("span", replaced);
     marker.set_attr("class", "tkv-math");
     marker.set_attr("data-tkv-math", "1");
     marker.set_attr("data-tkv-math-display", display ? "block" : "inline");
@@ -169,11 +209,19 @@ void normalize_math_tree(Node root) {
         if (candidate.has_attr("data-tkv-math")) continue;
         if (has_ancestor(candidate, [](Node n) { return n.has_attr("data-tkv-math"); })) continue;
         if (has_ancestor(candidate, [](Node n) { return n.is("pre") || n.is("code"); })) continue;
-        replace_by_marker(candidate);
+        Node replaced = candidate;
+        if (candidate.is("math")) {
+            const auto [holder, picture] = hidden_beside_picture(candidate, root);
+            if (holder) {
+                Node(picture).remove();
+                replaced = holder;
+            }
+        }
+        replace_by_marker(candidate, replaced);
         // Descendants follow their ancestor directly in document order.
-        for (std::size_t j = i + 1; j < candidates.size() && candidate.contains(candidates[j]); ++j)
+        for (std::size_t j = i + 1; j < candidates.size() && replaced.contains(candidates[j]); ++j)
             gone[j] = true;
-        Node(candidate).remove();
+        replaced.remove();
     }
 
     const std::vector<Node> tokens = root.select(s.marker_tokens);
@@ -205,6 +253,7 @@ void normalize_math_tree(Node root) {
         }
     }
     for (Node marker : outermost) remove_active_content(marker);
+    for (Node el : root.select(s.hidden_mark)) el.remove_attr(kHiddenMathMl);
 }
 
 std::string normalize_math_html(std::string_view fragment) {

@@ -43,6 +43,9 @@ struct ContentBlock {
     bool full_text_truncated = false;
     std::optional<BlockPosition> position;  // none for blocks built from rich content
     long long index = 0;                    // 1-based place in the final list
+    // full_text with its formulas marked (content::block_text_with_formulas), for
+    // the Markdown writer; empty when not known. Never written to a file.
+    std::string formula_text;
 
     bool operator==(const ContentBlock&) const = default;
 };

@@ -50,6 +50,22 @@ Heading heading_of(const Json& block) {
 
 void replace_marker(html::Node marker, const std::string& href, const std::string& alt) {
     html::Node parent = marker.parent();
+    // A formula that the page showed as a picture stays in its sentence: the picture
+    // alone, or its TeX where the picture was not stored.
+    if (const html::Node formula = marker.closest("[data-tkv-math-rendering='picture']")) {
+        const std::string tex = formula.attr("data-tkv-math-tex");
+        if (!href.empty()) {
+            html::Node image = parent.insert_element_before("img", marker);
+            image.set_attr("src", href);
+            image.set_attr("alt", alt);
+        } else {
+            const bool display = formula.attr("data-tkv-math-display") == "block";
+            parent.insert_element_before("span", marker)
+                .set_text(display ? "\\[" + tex + "\\]" : "\\(" + tex + "\\)");
+        }
+        marker.remove();
+        return;
+    }
     if (href.empty()) {
         html::Node missing = parent.insert_element_before("span", marker);
         missing.set_attr("class", "tkv-image-missing");

@@ -67,8 +67,8 @@ TEST(KatexAssets, ScriptAndLicenceAreTheShippedOnes) {
 
 TEST(MathCaptureScript, DeclaresOnlyTheFunctionWithTheAlphabetsFilledIn) {
     const std::string_view js = math_capture_js();
-    EXPECT_TRUE(
-        js.starts_with("function tkvPreserveMath(root) {\n  const alphabets = {\"bold\": {\"a\": \"𝐚\""));
+    EXPECT_TRUE(js.starts_with(
+        "function tkvPreserveMath(root, texOf) {\n  const alphabets = {\"bold\": {\"a\": \"𝐚\""));
     EXPECT_NE(js.find("\"9\": \"𝟿\"}};\n"), std::string_view::npos);
     EXPECT_EQ(js.find("@MATH_ALPHABETS@"), std::string_view::npos);
     EXPECT_TRUE(js.ends_with("}\n"));

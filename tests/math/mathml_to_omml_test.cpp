@@ -169,6 +169,59 @@ TEST(MathmlToOmml, ZeroLineThicknessInAnyUnitDrawsNoBar) {
     }
 }
 
+std::string lim_upp(std::string_view base, std::string_view over) {
+    return "<m:limUpp>" + e(base) + "<m:lim>" + std::string(over) + "</m:lim></m:limUpp>";
+}
+
+// KaTeX's MathML as it writes these formulas: layout inside token elements, and
+// accented letters of text as a letter under a spacing accent.
+TEST(MathmlToOmml, TypesetterShapesKeepTheirStructureAndText) {
+    const Case cases[] = {
+        // \overset{a}{b}
+        {"<mrow><mi><mover><mo><mi>b</mi></mo><mi>a</mi></mover></mi></mrow>", lim_upp(ri("b"), ri("a"))},
+        // \overset{x=y}{\sqrt{ab}}
+        {"<mrow><mi><mover><mo><msqrt><mrow><mi>a</mi><mi>b</mi></mrow></msqrt></mo><mrow><mi>x</mi><mo>=</"
+         "mo>"
+         "<mi>y</mi></mrow></mover></mi></mrow>",
+         lim_upp(
+             "<m:rad><m:radPr><m:degHide m:val=\"1\"/></m:radPr><m:deg/>" + e(ri("a") + ri("b")) + "</m:rad>",
+             ri("x") + rn("=") + ri("y"))},
+        // a\stackrel{?}{=}b
+        {"<mrow><mi>a</mi><mo><mover><mo><mo>=</mo></mo><mo stretchy=\"false\">?</mo></mover></mo><mi>b</mi>"
+         "</mrow>",
+         ri("a") + lim_upp(rn("="), rn("?")) + ri("b")},
+        // \dddot x
+        {"<mrow><mi><mover><mo><mi>x</mi></mo><mpadded voffset=\"-0.1ex\"><mstyle "
+         "scriptlevel=\"0\"><mtext>..."
+         "</mtext></mstyle></mpadded></mover></mi></mrow>",
+         lim_upp(ri("x"), rn("..."))},
+        // \text{Größe}=\text{café}, and a dotless i under its accent
+        {"<mrow><mrow><mtext>Gr</mtext><mover accent=\"true\"><mtext>o</mtext><mo>\u00A8</mo></mover><mtext>"
+         "\u00DFe</mtext></mrow><mo>=</mo><mrow><mtext>caf</mtext><mover accent=\"true\"><mtext>e</mtext><mo>"
+         "\u02CA</mo></mover></mrow></mrow>",
+         rn("Gr\u00F6\u00DFe") + rn("=") + rn("caf\u00E9")},
+        {"<mrow><mover accent=\"true\"><mtext>\u0131</mtext><mo>\u02C6</mo></mover></mrow>", rn("\u00EE")},
+        {"<mtext>e\u0301</mtext>", rn("\u00E9")},
+        // An accent over a variable stays a math accent.
+        {"<mrow><mover accent=\"true\"><mi>x</mi><mo>\u00A8</mo></mover></mrow>",
+         "<m:acc><m:accPr><m:chr m:val=\"\u0308\"/></m:accPr>" + e(ri("x")) + "</m:acc>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(convert(c.mathml), c.omml) << c.mathml;
+}
+
+// A numbered equation keeps its number, at the right in a column of its own.
+TEST(MathmlToOmml, LabelledRowsKeepTheirNumberAtTheRight) {
+    const std::string column_center =
+        "<m:mc><m:mcPr><m:count m:val=\"1\"/><m:mcJc m:val=\"center\"/></m:mcPr></m:mc>";
+    const std::string column_right =
+        "<m:mc><m:mcPr><m:count m:val=\"1\"/><m:mcJc m:val=\"right\"/></m:mcPr></m:mc>";
+    EXPECT_EQ(convert("<mtable><mlabeledtr><mtd><mtext>(1.1)</mtext></mtd><mtd><mi>E</mi><mo>=</mo>"
+                      "<mi>m</mi></mtd></mlabeledtr><mtr><mtd><mi>c</mi></mtd></mtr></mtable>"),
+              "<m:m><m:mPr><m:mcs>" + column_center + column_right + "</m:mcs></m:mPr><m:mr>" +
+                  e(ri("E") + rn("=") + ri("m")) + e(rn("\u2003\u2003") + rn("(1.1)")) + "</m:mr><m:mr>" +
+                  e(ri("c")) + "<m:e/></m:mr></m:m>");
+}
+
 TEST(MathmlToOmml, RefusesWhatItCannotExpress) {
     const std::pair<const char*, const char*> cases[] = {
         {"<semantics><annotation>x</annotation></semantics>", "MathML has no presentation branch"},
@@ -177,7 +230,9 @@ TEST(MathmlToOmml, RefusesWhatItCannotExpress) {
         {"<mover><mi>x</mi></mover>", "Incomplete limit"},
         {"<munderover><mi>x</mi><mi>y</mi></munderover>", "Incomplete limit"},
         {"<mtable></mtable>", "Unsupported equation table"},
-        {"<mtable><mlabeledtr><mtd></mtd></mlabeledtr></mtable>", "Unsupported equation table"},
+        {"<mtable><mlabeledtr></mlabeledtr></mtable>", "Unsupported equation table"},
+        {"<mtable><mlabeledtr><mi>1</mi><mtd></mtd></mlabeledtr></mtable>", "Unsupported equation cell"},
+        {"<mi><span>x</span></mi>", "Unsupported MathML element: span"},
         {"<mtable><mtr><mi>x</mi></mtr></mtable>", "Unsupported equation cell"},
         {"<menclose><mi>x</mi></menclose>", "Unsupported enclosure"},
         {"<menclose notation=\"box roundedbox\"><mi>x</mi></menclose>", "Unsupported enclosure"},

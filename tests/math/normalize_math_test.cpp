@@ -89,6 +89,28 @@ TEST(NormalizeMath, FormulaShapesBecomeMarkers) {
          "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"inline\"><math "
          "xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"inline\"><semantics><mi>t</mi><annotation "
          "encoding=\"application/x-latex\"></annotation></semantics></math></span>"},
+        {"MathML hidden beside the picture that shows it takes the picture's place",
+         "<p>a <span class=\"mwe-math-element\"><span style=\"display: none;\"><math display=\"block\">"
+         "<semantics><mi>x</mi><annotation encoding=\"application/x-tex\">x</annotation></semantics></math>"
+         "</span><img src=\"x.svg\" aria-hidden=\"true\" alt=\"x\"></span> b</p>",
+         "<p>a <span class=\"mwe-math-element\"><span class=\"tkv-math\" data-tkv-math=\"1\" "
+         "data-tkv-math-display=\"block\" data-tkv-math-tex=\"x\"><math display=\"block\" "
+         "xmlns=\"http://www.w3.org/1998/Math/MathML\"><semantics><mi>x</mi><annotation "
+         "encoding=\"application/x-tex\">x</annotation></semantics></math></span></span> b</p>"},
+        {"the collection's hidden mark counts too, and the picture may come first",
+         "<img src=\"y.svg\"><span data-tkv-math-hidden=\"1\"><math><mi>y</mi></math></span>",
+         "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"inline\"><math "
+         "xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"inline\"><mi>y</mi></math></span>"},
+        {"a hidden panel that holds more than the formula is no formula's source",
+         "<div hidden=\"\"><p>Notes</p><math><mi>w</mi></math></div><img src=\"w.png\">",
+         "<div hidden=\"\"><p>Notes</p><span class=\"tkv-math\" data-tkv-math=\"1\" "
+         "data-tkv-math-display=\"inline\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+         "display=\"inline\"><mi>w</mi></math></span></div><img src=\"w.png\">"},
+        {"hidden MathML with no picture beside it stays where it is",
+         "<span hidden=\"\" data-tkv-math-hidden=\"1\"><math><mi>z</mi></math></span>",
+         "<span hidden=\"\"><span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"inline\">"
+         "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+         "display=\"inline\"><mi>z</mi></math></span></span>"},
         {"the text is not trimmed", "<span class=\"MathJax\"> x </span>",
          "<span class=\"tkv-math tkv-math-source\" data-tkv-math=\"1\" data-tkv-math-display=\"inline\"> x "
          "</span>"},

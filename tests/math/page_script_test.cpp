@@ -36,10 +36,55 @@ TEST_F(MathPageScript, AgreesWithTheTreeVersionOnSharedShapes) {
         "class=\"katex-html\">a+b</span></span></div>",
         "<span class=\"MathJax\"></span>",
         "<pre><span class=\"katex\"><span class=\"katex-html\">k</span></span></pre>",
+        "<p>a <span><span style=\"display: none;\"><math><semantics><mi>x</mi><annotation "
+        "encoding=\"application/x-tex\">x</annotation></semantics></math></span><img src=\"x.svg\" "
+        "aria-hidden=\"true\" alt=\"x\"></span> b</p>",
+        "<img src=\"y.svg\"><span data-tkv-math-hidden=\"1\"><math><mi>y</mi></math></span>",
+        "<div hidden=\"\"><p>Notes</p><math><mi>w</mi></math></div><img src=\"w.png\">",
         "<span data-tkv-math=\"1\" onclick=\"x()\"><img src=\"a\" onerror=\"y()\"><script>z()</script>"
         "<iframe src=\"javascript:alert(1)\"></iframe><a href=\"javascript:void(0)\">t</a></span>",
     };
     for (const char* html : shared) EXPECT_EQ(preserve(html), normalize_math_html(html)) << html;
+}
+
+// Pictures whose alt text is TeX become formulas that keep the picture; a
+// picture described in words stays a picture.
+TEST_F(MathPageScript, PicturesWithTeXAltTextBecomeFormulas) {
+    EXPECT_EQ(
+        preserve("<img src=\"/latex.php?latex=x%5E2\" class=\"latex\" alt=\"x^2\" onerror=\"f()\" "
+                 "data-tkv-node-key=\"0.1\">"),
+        "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-node-key=\"0.1\" "
+        "data-tkv-math-display=\"inline\" data-tkv-math-tex=\"x^2\" data-tkv-math-rendering=\"picture\">"
+        "<img src=\"/latex.php?latex=x%5E2\" alt=\"x^2\" data-tkv-node-key=\"0.1\"></span>");
+    EXPECT_EQ(preserve("<img src=\"f.png\" class=\"mwe-math-fallback-image-display\" alt=\"{\\displaystyle "
+                       "\\frac{a}{b}}\">"),
+              "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"block\" "
+              "data-tkv-math-tex=\"{\\displaystyle \\frac{a}{b}}\" data-tkv-math-rendering=\"picture\"><img "
+              "src=\"f.png\" alt=\"{\\displaystyle \\frac{a}{b}}\"></span>");
+    for (const char* kept :
+         {"<img src=\"/math/sea.png\" alt=\"A photo of the sea\">", "<img src=\"a.png\" alt=\"x^2\">",
+          "<img src=\"plot.png\" alt=\"Plot of \\sin x\">",
+          "<img src=\"f.png\" class=\"math-figure\" alt=\"Figure: y = x^2\">",
+          "<img src=\"p.png\" alt=\"C:\\Users\\me\">", "<pre><img src=\"f.png\" alt=\"\\alpha\"></pre>"}) {
+        EXPECT_EQ(preserve(kept), kept);
+    }
+}
+
+// The TeX that the page keeps elsewhere (MathJax 3's own record) fills a
+// rendering that holds none.
+TEST_F(MathPageScript, TakesTheTeXThePageKeepsElsewhere) {
+    static const std::string script =
+        "(html) => {\n" + std::string(math_capture_js()) +
+        "\nconst root = document.createElement('div');\nroot.innerHTML = html;\n"
+        "tkvPreserveMath(root, (el) => el.localName === 'mjx-container' ? ' a+b ' : '');\nreturn "
+        "root.innerHTML;\n}";
+    EXPECT_EQ(session_->last_page()
+                  .evaluate(script,
+                            Json("<mjx-container class=\"MathJax\"><math><mi>a</mi></math></mjx-container>"))
+                  .get<std::string>(),
+              "<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"inline\" "
+              "data-tkv-math-tex=\"a+b\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\" "
+              "display=\"inline\"><mi>a</mi></math></span>");
 }
 
 TEST_F(MathPageScript, HandlesTheCasesOnlyThePageHas) {

@@ -91,6 +91,30 @@ TEST(ReadableHtml, ImageMarkersBecomeStoredFiguresOrPlaceholders) {
         "<span class=\"tkv-image-missing\">[Image available in Archive.pdf]</span></p>");
 }
 
+// A formula's picture stays inline in its sentence; one that was not stored
+// shows its TeX.
+TEST(ReadableHtml, FormulaPicturesStayInTheirSentence) {
+    ImageAssets assets;
+    assets.image_mapping = {{"f.png", "assets/images/image_0001_aaaaaaaaaa.png"}};
+    const auto formula = [](const char* key, const char* display) {
+        return std::string("<span class=\"tkv-math\" data-tkv-math=\"1\" data-tkv-math-display=\"") +
+               display +
+               "\" data-tkv-math-tex=\"x^2\" data-tkv-math-rendering=\"picture\"><span "
+               "data-tkv-docx-image-key=\"" +
+               key + "\" data-tkv-docx-image-alt=\"x^2\"></span></span>";
+    };
+    const Json block = {{"html", "<p>a " + formula("k1", "inline") + " b " + formula("k2", "block") + "</p>"},
+                        {"images", Json::array({Json{{"image_key", "k1"}, {"src", "f.png"}}})}};
+    const auto html = localize_rich_html_fragment_for_archive(block["html"], block, &assets);
+    EXPECT_NE(html.find("<p>a <span class=\"tkv-math\""), std::string::npos) << html;
+    EXPECT_NE(html.find("data-tkv-math-rendering=\"picture\"><img "
+                        "src=\"assets/images/image_0001_aaaaaaaaaa.png\" alt=\"x^2\"></span> b "),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("\"picture\"><span>\\[x^2\\]</span></span></p>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("figure"), std::string::npos) << html;
+}
+
 TEST(ReadableHtml, HostileBlockHtmlRunsNothingAndUnstoredLinksBecomeAbsolute) {
     const Json block = {
         {"html",

@@ -126,9 +126,48 @@ function removeActiveContent(root) {
 }
 
 function fullCopy(node) {
-  // A deep copy of the composed tree whose images and code blocks remember the
-  // page element they came from.
-  return tkvComposedCopy(node);
+  // A deep copy of the composed tree whose elements remember the page element
+  // they came from.
+  const copy = tkvComposedCopy(node);
+  // MathML that the page's style sheet hides is marked, so the math capture can
+  // tell it from MathML the page shows (a detached copy has no styles).
+  for (const math of copy.querySelectorAll("math")) {
+    for (let c = math; c && c !== copy; c = c.parentElement) {
+      const el = originals.get(c);
+      if (el && getComputedStyle(el).display === "none") {
+        c.setAttribute("data-tkv-math-hidden", "1");
+        break;
+      }
+    }
+  }
+  return copy;
+}
+
+// MathJax 3 keeps the TeX of the formulas it typeset in its own record of the
+// page, not in their rendering. Read once a collection; the page's code may
+// have made it anything, so only TeX strings are taken, and a bounded number.
+const MATHJAX_RECORD_LIMIT = 100000;
+let mathJaxTexByContainer = null;
+function mathJaxTex(candidate) {
+  const page = originals.get(candidate);
+  if (!page) return "";
+  if (mathJaxTexByContainer === null) {
+    mathJaxTexByContainer = new Map();
+    try {
+      const record = window.MathJax && MathJax.startup && MathJax.startup.document && MathJax.startup.document.math;
+      let read = 0;
+      for (const item of record || []) {
+        if (++read > MATHJAX_RECORD_LIMIT) break;
+        const tex = item && item.inputJax && item.inputJax.name === "TeX" ? item.math : null;
+        if (typeof tex === "string" && item.typesetRoot instanceof Element) {
+          mathJaxTexByContainer.set(item.typesetRoot, tex);
+        }
+      }
+    } catch (error) {
+      // A record that cannot be read leaves those formulas without TeX.
+    }
+  }
+  return mathJaxTexByContainer.get(page) || "";
 }
 
 function textFallbackOf(copy) {
@@ -167,7 +206,7 @@ function createBlock(node, role, blockType, metadataNode, outer) {
   checkNestingDepth(outer || node);
   const copy = bounds ? (outer ? visibleCloneAround(node, outer) : visibleClone(node)) : fullCopy(node);
   if (!copy) return null;
-  tkvPreserveMath(copy);
+  tkvPreserveMath(copy, mathJaxTex);
   // Controls go, also inside a form, which keeps its text: some sites wrap the
   // whole page in one.
   const controls = "script, style, noscript, button, textarea, input, select, datalist, svg, canvas";
@@ -184,12 +223,13 @@ function createBlock(node, role, blockType, metadataNode, outer) {
 
   const images = [];
   const keysBySource = new Map();
-  function registerImage(image, placement = "inline") {
+  function registerImage(image, placement = "inline", formula = false) {
     // The clip first: the whole message container is searched on every screen.
     // An inline image was kept by the visible-area copy, which knows the boxes
     // that scroll sideways.
     if (bounds && placement !== "inline" && !intersects(image.getBoundingClientRect())) return "";
-    if (!isMeaningfulContentImage(image)) return "";
+    // A formula's picture is content however small it is.
+    if (!formula && !isMeaningfulContentImage(image)) return "";
     const record = imageSource(image);
     const source = record.resolved_src || record.src;
     if (!source) return "";
@@ -212,7 +252,7 @@ function createBlock(node, role, blockType, metadataNode, outer) {
   for (const image of inlineImages) {
     const pageImage = originals.get(image);
     if (!pageImage) continue;
-    const key = registerImage(pageImage, "inline");
+    const key = registerImage(pageImage, "inline", !!image.closest("[data-tkv-math-rendering='picture']"));
     if (!key) {
       image.remove();
       continue;

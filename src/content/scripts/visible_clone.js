@@ -662,13 +662,33 @@ function visibleClone(node, path = "0", depth = 0) {
   return visibleCloneElement(node, path, depth);
 }
 
+// MathML that the page hides beside the picture that shows it is that formula:
+// copied whole while the picture shows on this screen, and marked, so the math
+// capture puts the formula in the picture's place.
+function visibleCloneHiddenFormula(node, path) {
+  const math = node.localName === "math" ? node : node.querySelector("math");
+  // Only an element that holds the formula alone: a hidden panel stays hidden.
+  if (!math || (math.textContent || "").trim() !== (node.textContent || "").trim()) return null;
+  const picture = [node.nextElementSibling, node.previousElementSibling].find((el) => el && el.localName === "img");
+  if (!picture || visibleCloneOutside(picture)) return null;
+  const pictureStyle = getComputedStyle(picture);
+  if (pictureStyle.display === "none" || pictureStyle.visibility === "hidden") return null;
+  const copy = node.cloneNode(true);
+  copy.setAttribute("data-tkv-math-hidden", "1");
+  visibleCloneMarkTop(copy, picture.getBoundingClientRect());
+  copy.setAttribute("data-tkv-node-key", path);
+  copy.setAttribute("data-tkv-node-id", visibleCloneNodeId(node));
+  originals.set(copy, node);
+  return copy;
+}
+
 // Copies an element that does not lie wholly outside the clip.
 function visibleCloneElement(node, path, depth) {
   // A form keeps its text: some sites wrap the whole page in one.
   if (node.matches("script, style, noscript, button, textarea, input, select")) return null;
   const style = getComputedStyle(node);
   if (visibleCloneFolded(node, style)) return visibleCloneFoldedCopy(node, path);
-  if (style.display === "none" || style.visibility === "hidden") return null;
+  if (style.display === "none" || style.visibility === "hidden") return visibleCloneHiddenFormula(node, path);
   if (node.localName === "iframe" || node.localName === "frame") return visibleCloneFrame(node, path);
   let copy;
   if (

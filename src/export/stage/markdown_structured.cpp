@@ -52,8 +52,10 @@ void add_section(std::vector<std::string>& lines, const TocItem& item, const std
                     "`");
     lines.push_back("- Text truncated: `" + numbers::bool_text(block.full_text_truncated) + "`");
     lines.emplace_back();
-    const std::string body =
-        exporting::markdown_block_body(block.full_text.empty() ? block.text_preview : block.full_text, code);
+    const std::string& text = !block.formula_text.empty() ? block.formula_text
+                              : block.full_text.empty()   ? block.text_preview
+                                                          : block.full_text;
+    const std::string body = exporting::markdown_block_body(text, code);
     lines.push_back(body.empty() ? std::string("_No text content detected for this block._") : body);
     lines.emplace_back();
     lines.emplace_back("---");

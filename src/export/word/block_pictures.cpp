@@ -123,14 +123,15 @@ docx::Picture picture_source(const fs::path& path) {
 }  // namespace
 
 bool add_picture_to_paragraph(docx::Paragraph& paragraph, std::string_view image_key,
-                              const RenderContext& context) {
+                              const RenderContext& context, std::string_view description) {
     const BlockPicture* picture = context.images ? context.images->find(image_key) : nullptr;
     if (!picture) return false;
     const std::string key(image_key);
     try {
         const double width = picture_width_inches(picture->path);
         const docx::Picture data = picture_source(picture->path);
-        paragraph.add_run().add_picture(data, docx::Length::inches(width));
+        docx::Drawing drawing = paragraph.add_run().add_picture(data, docx::Length::inches(width));
+        if (!description.empty()) drawing.set_description(description);
     } catch (const std::exception&) {
         paragraph.add_run("[Image could not be embedded: " + path_to_utf8(picture->path.filename()) + "]")
             .format()
@@ -143,6 +144,21 @@ bool add_picture_to_paragraph(docx::Paragraph& paragraph, std::string_view image
         context.keys->embedded.insert(key);
     }
     return true;
+}
+
+void add_formula_to_paragraph(docx::Paragraph& paragraph, html::Node formula, const RenderContext& context) {
+    std::string picture_key;
+    for (html::Node marker : formula.select("[data-tkv-docx-image-key]")) {
+        const std::string key = text::trim(marker.attr("data-tkv-docx-image-key"));
+        if (key.empty()) continue;
+        if (picture_key.empty()) picture_key = key;
+        if (context.keys) context.keys->handled.insert(key);
+    }
+    if (formula.attr("data-tkv-math-rendering") == "picture" && !picture_key.empty() &&
+        add_picture_to_paragraph(paragraph, picture_key, context, formula.attr("data-tkv-math-tex"))) {
+        return;
+    }
+    context.math->append_equation(paragraph, formula);
 }
 
 int add_unplaced_block_images(const RenderContext& context) {

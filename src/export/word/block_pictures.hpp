@@ -35,7 +35,13 @@ double picture_width_inches(const std::filesystem::path& path);
 /// cannot be embedded the paragraph gets the italic note "[Image could not be embedded: NAME]"
 /// instead. A key without a picture adds nothing and returns false.
 bool add_picture_to_paragraph(docx::Paragraph& paragraph, std::string_view image_key,
-                              const RenderContext& context);
+                              const RenderContext& context, std::string_view description = {});
+
+/// Places one formula: a formula that the page showed as a picture and whose TeX
+/// did not convert is that picture, with the TeX as its alternative text; every
+/// other formula goes to the equation services. A formula's own pictures are
+/// never placed again among the block's unplaced ones.
+void add_formula_to_paragraph(docx::Paragraph& paragraph, html::Node formula, const RenderContext& context);
 
 /// Appends, each in a paragraph of its own with its caption, the block's pictures that
 /// no marker placed; returns how many it tried.

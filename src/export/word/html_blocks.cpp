@@ -281,7 +281,7 @@ void render_block(html::Node node, const RenderContext& context) {
     if (math::is_math_node(node)) {
         docx::Paragraph paragraph = document.add_paragraph();
         paragraph.format().set_space_after(Length::pt(6));
-        context.math->append_equation(paragraph, node);
+        add_formula_to_paragraph(paragraph, node, context);
         return;
     }
     if (in(kSkippedTags, name)) return;

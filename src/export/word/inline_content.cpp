@@ -105,7 +105,7 @@ void InlineWriter::add_text(html::Node node, const InlineFlags& flags) {
 void InlineWriter::add_element(html::Node element, InlineFlags flags) {
     if (math::is_math_node(element)) {
         before_content();
-        context_.math->append_equation(paragraph_, element);
+        add_formula_to_paragraph(paragraph_, element, context_);
         return;
     }
     const std::string key = text::trim(element.attr("data-tkv-docx-image-key"));

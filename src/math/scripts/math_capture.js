@@ -1,8 +1,10 @@
-// Declares tkvPreserveMath(root): replaces every formula under `root` (KaTeX,
+// Declares tkvPreserveMath(root, texOf): replaces every formula under `root` (KaTeX,
 // MathJax 2 and 3, bare MathML, TeX held in attributes or math/tex scripts) by
 // one math marker, in place. The program splices this declaration into other
 // page scripts; the alphabet table below is filled in when the program loads.
-function tkvPreserveMath(root) {
+// `texOf`, when given, returns the TeX that the page keeps elsewhere for a
+// formula element whose copy holds none.
+function tkvPreserveMath(root, texOf) {
   const alphabets = /*@MATH_ALPHABETS@*/{};
   const MATHML_NS = "http://www.w3.org/1998/Math/MathML";
   const CANDIDATES =
@@ -17,6 +19,20 @@ function tkvPreserveMath(root) {
   const ACTIVE_ELEMENTS = "script, iframe, frame, frameset, object, embed, applet";
   const MATHML_DROPPED_ATTRIBUTES = ["class", "id", "style", "hidden", "tabindex", "href", "xlink:href"];
   const UNCAPTURED = "[Equation could not be captured]";
+  // Set by the visible-area copy on a formula's MathML that the page hides (its
+  // style sheet may hide it by class, which a detached copy cannot see).
+  const HIDDEN_MATHML = "data-tkv-math-hidden";
+  // A picture's alt text that reads as TeX: a control word or symbol, or a braced script.
+  const TEX_ALT = /\\(?:[A-Za-z]+|[,;:!{}|])|[\^_]\{/;
+  // A picture that says it shows a formula, by its class or its address.
+  const FORMULA_PICTURE = /(?:^|[^a-z])(?:latex|tex|math|mathtex|mimetex|equation|formula)(?:[^a-z]|$)/i;
+  const WINDOWS_PATH = /(?:^|\s)[A-Za-z]:\\/;
+  // A word outside TeX's commands, text arguments and environment names: a description, not a formula.
+  const WORD = /[A-Za-z]{4,}/;
+  const TEX_TEXT = /\\(?:text[a-z]*|math[a-z]*|operatorname|mbox|hbox|begin|end)\s*\{[^{}]*\}/g;
+  const TEX_COMMAND = /\\[A-Za-z]+/g;
+  const PICTURE_KEPT_ATTRIBUTES = ["src", "srcset", "alt", "title", "width", "height", "style", "data-tkv-node-key",
+    "data-tkv-node-id", "data-tkv-node-top"];
 
   if (!root || typeof root.querySelectorAll !== "function") return;
   const doc = root.ownerDocument || document;
@@ -92,9 +108,45 @@ function tkvPreserveMath(root) {
     return "";
   }
 
+  function hiddenStyle(el) {
+    const style = (el.getAttribute("style") || "").toLowerCase().replace(/\s+/g, "");
+    return /(^|;)(display:none|visibility:hidden)/.test(style);
+  }
+
+  // MathML that the page hides beside the picture that shows it, as encyclopedias
+  // publish formulas: the formula is that MathML, in the picture's place.
+  // Returns the hidden element that holds the MathML and the picture, or null.
+  function hiddenBesidePicture(mathml) {
+    for (let el = mathml; el && el !== root; el = el.parentElement) {
+      if (el.hasAttribute(HIDDEN_MATHML) || el.hasAttribute("hidden") || hiddenStyle(el)) {
+        // Only an element that holds the formula alone: a hidden panel is no formula.
+        if ((el.textContent || "").trim() !== (mathml.textContent || "").trim()) return null;
+        for (const sibling of [el.nextElementSibling, el.previousElementSibling]) {
+          if (sibling && sibling.localName === "img") return { holder: el, picture: sibling };
+        }
+        return null;
+      }
+    }
+    return null;
+  }
+
   function preserve(candidate) {
     if (!root.contains(candidate)) return;
     if (candidate.closest("[data-tkv-math]") || candidate.closest("pre, code")) return;
+    if (candidate.localName === "math") {
+      const hidden = hiddenBesidePicture(candidate);
+      if (hidden) {
+        hidden.picture.remove();
+        preserveAs(candidate, hidden.holder);
+        return;
+      }
+    }
+    preserveAs(candidate, candidate);
+  }
+
+  // Replaces `replaced` (the candidate or the hidden element around it) by the
+  // marker of the formula that `candidate` holds.
+  function preserveAs(candidate, replaced) {
 
     const isScript = candidate.localName === "script";
     const mathml = candidate.localName === "math" ? candidate : candidate.querySelector("math");
@@ -107,6 +159,7 @@ function tkvPreserveMath(root) {
       candidate.getAttribute("data-tex"),
       isScript ? candidate.textContent : "",
     ]).trim();
+    if (!tex && typeof texOf === "function") tex = String(texOf(candidate) || "").trim();
 
     const displayAttribute = candidate.getAttribute("display");
     let display =
@@ -129,11 +182,11 @@ function tkvPreserveMath(root) {
     const marker = doc.createElement("span");
     marker.setAttribute("class", "tkv-math");
     marker.setAttribute("data-tkv-math", "1");
-    if (candidate.hasAttribute("data-tkv-node-key")) {
-      marker.setAttribute("data-tkv-node-key", candidate.getAttribute("data-tkv-node-key"));
+    if (replaced.hasAttribute("data-tkv-node-key")) {
+      marker.setAttribute("data-tkv-node-key", replaced.getAttribute("data-tkv-node-key"));
     }
-    if (candidate.hasAttribute("data-tkv-node-id")) {
-      marker.setAttribute("data-tkv-node-id", candidate.getAttribute("data-tkv-node-id"));
+    if (replaced.hasAttribute("data-tkv-node-id")) {
+      marker.setAttribute("data-tkv-node-id", replaced.getAttribute("data-tkv-node-id"));
     }
     marker.setAttribute("data-tkv-math-display", display ? "block" : "inline");
     if (tex) marker.setAttribute("data-tkv-math-tex", tex);
@@ -160,10 +213,46 @@ function tkvPreserveMath(root) {
         ? (display ? "\\[" + tex + "\\]" : "\\(" + tex + "\\)")
         : firstNonEmpty([candidate.getAttribute("aria-label"), (candidate.textContent || "").trim(), UNCAPTURED]);
     }
-    candidate.replaceWith(marker);
+    replaced.replaceWith(marker);
+  }
+
+  function readsAsProse(tex) {
+    return WORD.test(tex.replace(TEX_TEXT, "").replace(TEX_COMMAND, ""));
+  }
+
+  // A picture whose alt text is a formula's TeX becomes that formula. The marker
+  // keeps the picture, which shows the formula wherever the TeX is not converted.
+  function preservePicture(picture) {
+    if (!root.contains(picture) || picture.closest("[data-tkv-math]") || picture.closest("pre, code")) return;
+    const tex = (picture.getAttribute("alt") || "").trim();
+    if (!tex) return;
+    const described = (picture.getAttribute("class") || "") + " " + (picture.getAttribute("src") || "");
+    if (WINDOWS_PATH.test(tex) || readsAsProse(tex)) return;
+    if (!TEX_ALT.test(tex) && !FORMULA_PICTURE.test(described)) return;
+    const marker = doc.createElement("span");
+    marker.setAttribute("class", "tkv-math");
+    marker.setAttribute("data-tkv-math", "1");
+    for (const name of ["data-tkv-node-key", "data-tkv-node-id"]) {
+      if (picture.hasAttribute(name)) marker.setAttribute(name, picture.getAttribute(name));
+    }
+    const display = /(?:^|[^a-z])display(?:[^a-z]|$)/i.test(picture.getAttribute("class") || "");
+    marker.setAttribute("data-tkv-math-display", display ? "block" : "inline");
+    marker.setAttribute("data-tkv-math-tex", tex);
+    marker.setAttribute("data-tkv-math-rendering", "picture");
+    picture.replaceWith(marker);
+    for (const attr of Array.from(picture.attributes)) {
+      if (!PICTURE_KEPT_ATTRIBUTES.includes(attr.name.toLowerCase())) picture.removeAttribute(attr.name);
+    }
+    marker.appendChild(picture);
   }
 
   for (const candidate of Array.from(root.querySelectorAll(CANDIDATES))) preserve(candidate);
+  const pictures = root.localName === "img" ? [root] : Array.from(root.querySelectorAll("img[alt]"));
+  for (const picture of pictures) {
+    if (picture !== root) preservePicture(picture);
+  }
+  // The hidden mark has done its work wherever no picture stood beside the MathML.
+  for (const el of Array.from(root.querySelectorAll("[" + HIDDEN_MATHML + "]"))) el.removeAttribute(HIDDEN_MATHML);
   // Markers that came with the page are kept as they are, but never with active content.
   const markers = Array.from(root.querySelectorAll("[data-tkv-math]"));
   if (root.hasAttribute && root.hasAttribute("data-tkv-math")) markers.unshift(root);

@@ -1,6 +1,7 @@
 #include "support/base/text.hpp"
 
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -71,6 +72,19 @@ std::size_t byte_offset(std::string_view s, std::size_t count) {
     std::size_t i = 0;
     for (std::size_t n = 0; n < count && i < s.size(); ++n) decode_one(s, i);
     return i;
+}
+
+std::string icu_nfc(std::string_view utf8) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || normalizer == nullptr) return std::string(utf8);
+    const icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    const icu::UnicodeString composed = normalizer->normalize(u, status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    std::string out;
+    composed.toUTF8String(out);
+    return out;
 }
 
 std::string icu_case(std::string_view utf8, bool upper) {
@@ -220,6 +234,10 @@ std::string to_lower(std::string_view utf8) {
 }
 std::string to_upper(std::string_view utf8) {
     return icu_case(utf8, true);
+}
+
+std::string nfc(std::string_view utf8) {
+    return icu_nfc(utf8);
 }
 
 std::string collapse_spaces(std::string_view utf8) {

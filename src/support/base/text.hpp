@@ -45,6 +45,9 @@ std::string to_lower(std::string_view utf8);
 std::string to_upper(std::string_view utf8);
 /// Folds every run of Unicode white space to one blank and trims.
 std::string collapse_spaces(std::string_view utf8);
+/// Unicode canonical composition (NFC): a letter followed by its combining marks
+/// becomes the precomposed letter where one exists.
+std::string nfc(std::string_view utf8);
 
 /// Splits on a literal separator; keeps empty pieces.
 std::vector<std::string> split(std::string_view text, std::string_view separator);

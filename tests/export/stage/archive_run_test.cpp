@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "capture/run_capture.hpp"
+#include "customer_run.hpp"
 #include "export/analysis/markdown_render.hpp"
 #include "support/base/files.hpp"
 #include "support/base/regex.hpp"
@@ -226,15 +227,9 @@ TEST(ArchiveRunChat, MessagesBecomeLinkedSections) {
 &lt;/pre&gt;&lt;script&gt;alert(2)&lt;/script&gt;</code></pre></div>
 <div data-message-author-role="user" data-message-id="m3"><p>Question 3 ends.</p></div>
 </main></body></html>)");
-    testing::TempFolder temp("tkv-stage");
-    capture::CaptureOptions o;
-    o.url = server.url("/chat");
-    o.output_root = temp.path() / "out";
-    o.profile_dir = temp.path() / "profile";
-    o.output_options = OutputOptions{false, false, false, true, false};
-    o.output_mode = "customer";
-    std::vector<std::string> lines;
-    const auto result = capture::run_capture(o, Log::to_vector(lines));
+    const auto run = run_customer(server.url("/chat"), OutputOptions{false, false, false, true, false});
+    const auto& lines = run->lines;
+    const auto& result = run->result;
     EXPECT_TRUE(std::find(lines.begin(), lines.end(),
                           "[INFO] Structured content built from progressive chat capture: blocks=3") !=
                 lines.end());
@@ -256,7 +251,7 @@ TEST(ArchiveRunChat, MessagesBecomeLinkedSections) {
 }
 
 // Typeset formulas need the capture's browser for their Word pictures: the stage
-// hands it on, so the rich document is written, and Archive.md keeps the TeX.
+// hands it on, so the rich document is written, and Archive.md keeps the TeX between its delimiters.
 TEST(ArchiveRunMath, TypesetFormulasReachWordAndMarkdown) {
     testing::LoopbackServer server;
     server.folder("/katex/", fs::path(TKV_SOURCE_DIR) / "node_modules" / "katex" / "dist");
@@ -265,22 +260,16 @@ TEST(ArchiveRunMath, TypesetFormulasReachWordAndMarkdown) {
 <h1>Formulas 1</h1><p>Inline <span id="a"></span> text 2.</p><div id="b"></div><p>After 3.</p>
 <script>katex.render("\\frac{a^2}{\\sqrt{b}}", document.getElementById("a"));
 katex.render("\\sum_{i=1}^{n} i", document.getElementById("b"), {displayMode: true});</script></body></html>)");
-    testing::TempFolder temp("tkv-stage");
-    capture::CaptureOptions o;
-    o.url = server.url("/math");
-    o.output_root = temp.path() / "out";
-    o.profile_dir = temp.path() / "profile";
-    o.output_options = OutputOptions{false, true, false, true, false};
-    o.output_mode = "customer";
-    std::vector<std::string> lines;
-    const auto result = capture::run_capture(o, Log::to_vector(lines));
+    const auto run = run_customer(server.url("/math"), OutputOptions{false, true, false, true, false});
+    const auto& lines = run->lines;
+    const auto& result = run->result;
     EXPECT_TRUE(std::find(lines.begin(), lines.end(),
                           "[INFO] Customer DOCX created using rich DOM formatting.") != lines.end());
     for (const auto& line : lines) EXPECT_FALSE(line.starts_with("[WARN] Rich DOCX export failed")) << line;
     EXPECT_GT(file_size_bytes(result.session_dir / "Archive.docx"), 0u);
     const std::string md = read_text(result.session_dir / "Archive.md");
-    EXPECT_NE(md.find("Inline \\frac{a^2}{\\sqrt{b}} text 2."), std::string::npos) << md;
-    EXPECT_NE(md.find("\\sum_{i=1}^{n} i"), std::string::npos);
+    EXPECT_NE(md.find("Inline $\\frac{a^2}{\\sqrt{b}}$ text 2."), std::string::npos) << md;
+    EXPECT_NE(md.find("\n$$\n\\sum_{i=1}^{n} i\n$$\n"), std::string::npos) << md;
 }
 
 // clang-format off

@@ -110,6 +110,8 @@ TEST(MarkdownSafety, PageTextStaysText) {
          "[c]\n\n[c]\\: javascript:x\n[d]\\:\ndata:x\n[e]: https://a.test"},
         {"[f](&#106;avascript:x)", "[f](&amp;#106;avascript:x)"},
         {"[g](<\x01java\tscript:x>) [h](java script:x)", "[g]\\(<\x01java\tscript:x>) [h](java script:x)"},
+        // A dollar of page text never opens a formula.
+        {"costs $5, or $6", "costs \\$5, or \\$6"},
     };
     for (const auto& c : cases) EXPECT_EQ(markdown_safe_text(c.in), c.out) << c.in;
     EXPECT_EQ(markdown_link_label("a](http://evil.test) [b\\"), "a\\](http://evil.test) \\[b\\\\");
@@ -118,6 +120,31 @@ TEST(MarkdownSafety, PageTextStaysText) {
     EXPECT_EQ(markdown_code_span("a`b"), "``a`b``");
     EXPECT_EQ(markdown_code_span("`x"), "`` `x ``");
     EXPECT_EQ(markdown_code_span(""), "``");
+}
+
+// Formulas that the block text marks stand between dollars, a display formula
+// on lines of its own; what the page wrote between them is text.
+TEST(StructuredMarkdown, FormulasAreDelimitedAndTheirTeXKeptAsWritten) {
+    const auto body_of = [](const std::string& html) {
+        const auto document = html::Document::parse(html);
+        return exporting::markdown_block_body(content::block_text_with_formulas(document.root()), {});
+    };
+    const auto marker = [](const char* display, const char* tex) {
+        return std::string("<span data-tkv-math=\"1\" data-tkv-math-display=\"") + display +
+               "\" data-tkv-math-tex=\"" + tex + "\">x</span>";
+    };
+    struct Case {
+        std::string html;
+        const char* markdown;
+    } cases[] = {
+        {"<p>Let " + marker("inline", "a_1 <b") + " cost $5.</p>", "Let $a_1 <b$ cost \\$5."},
+        {"<p>See " + marker("block", "\\begin{aligned}a&amp;=b\n\n\\\\ c\\end{aligned}") + " then.</p>",
+         "See\n$$\n\\begin{aligned}a&=b\n\\\\ c\\end{aligned}\n$$\nthen."},
+        {"<p>" + marker("inline", " x\ny ") + "</p><p>" + marker("inline", "") + "</p>", "$x y$\nx"},
+        // Marks the page itself wrote are text, not formulas.
+        {"<p>\uE000z\uE002 " + marker("inline", "q") + "</p>", "z $q$"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(body_of(c.html), c.markdown) << c.html;
 }
 
 TEST(StructuredMarkdown, SelectsChatThenStructureThenDocument) {
