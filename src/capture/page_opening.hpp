@@ -12,9 +12,14 @@ namespace tkv::capture {
 
 /// Opens `url` in the session's last tab and waits for its load event (bounded: a
 /// page that never finishes loading is still captured). An HTTP error page is kept
-/// with a warning. Throws UserError when the address cannot be reached.
+/// with a warning. A saved page (a file: address) reads, from then on, only files
+/// inside its own folder, as the program's own reader does. Throws UserError when
+/// the address cannot be reached.
 browser::Page open_start_page(const browser::BrowserSession& session, const std::string& url,
                               const CancelCheck& cancel, const Log& log);
+
+/// Logs a warning for each file that the browser refused to read since the last call.
+void report_refused_file_reads(const browser::BrowserSession& session, const Log& log);
 
 /// Tests the cancel, calls `callback` (which may throw), tests again, and returns
 /// the last open tab, the one the user left in front.

@@ -137,6 +137,7 @@ class ArchiveRun {
         if (plan_.manual_start)
             page = run_manual_start(session, options_.manual_start_callback, cancel_, log_);
         wait_for_network_settle(page, cancel_, log_);
+        report_refused_file_reads(session, log_);
         stage_ = RunStage::Capturing;
         CaptureResult result = with_page(page);
         session.close();
@@ -165,6 +166,9 @@ class ArchiveRun {
 
         try {
             capture(page);
+            // What every file will name, before an export gives the page time to move on.
+            captured_page_ = page.info();
+            if (session_) report_refused_file_reads(*session_, log_);
         } catch (const app::ArchiveCancelled&) {
             record_cancel();
             throw;
@@ -361,6 +365,7 @@ class ArchiveRun {
         call.rich_docx_content = content_->rich_content();
         call.original_image_sources = content_->original_image_sources();
         call.coverage.gaps = outcome_.gaps;
+        call.captured_page = captured_page_;
         if (progress_.last_scroll_info)
             call.coverage.captured_height = progress_.last_scroll_info->scrollHeight;
         return call;
@@ -470,6 +475,7 @@ class ArchiveRun {
     app::CaptureProgress progress_;
     std::optional<content::CaptureContent> content_;
     CaptureOutcome outcome_;
+    std::optional<browser::PageInfo> captured_page_;  // after the last screen
     CaptureSettings settings_;
     stage::ExportStageOutcome stage_outcome_;
     const browser::BrowserSession* session_ = nullptr;  // valid while with_browser runs

@@ -6,15 +6,23 @@
 #include "offline/asset_names.hpp"
 #include "offline/asset_reader.hpp"
 #include "support/base/text.hpp"
+#include "support/base/url.hpp"
 
 namespace tkv::offline {
+namespace {
+
+// How the bridge words a download whose host name does not resolve.
+constexpr std::string_view kUnresolvedHostWords = "The host name does not resolve";
+
+}  // namespace
 
 void PrefetchedAssets::fetch(const browser::Page& page, const std::vector<std::string>& addresses) {
     std::vector<std::string> wanted;
     std::set<std::string> seen;
     for (const auto& given : addresses) {
         std::string address = text::trim(given);
-        if (is_remote_http_url(address) && !held_.contains(address) && seen.insert(address).second)
+        if (is_remote_http_url(address) && !held_.contains(address) && !host_unresolved(address) &&
+            seen.insert(address).second)
             wanted.push_back(std::move(address));
     }
     if (wanted.empty() || held_bytes_ >= kPrefetchHeldBytes) return;
@@ -22,8 +30,20 @@ void PrefetchedAssets::fetch(const browser::Page& page, const std::vector<std::s
         wanted, kAssetReadLimit, kMaxAssetBytes, kAssetReadsAtOnce, kPrefetchHeldBytes - held_bytes_);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         if (outcomes[i].answer) held_bytes_ += outcomes[i].answer->body.size();
+        note_failure(wanted[i], outcomes[i].error);
         held_[wanted[i]] = std::move(outcomes[i]);
     }
+}
+
+bool PrefetchedAssets::host_unresolved(std::string_view address) const {
+    return unresolved_hosts_.contains(url::host_of(address));
+}
+
+bool PrefetchedAssets::note_failure(std::string_view address, std::string_view reason) {
+    if (reason.find(kUnresolvedHostWords) == std::string_view::npos) return false;
+    const std::string host = url::host_of(address);
+    if (!host.empty()) unresolved_hosts_.insert(host);
+    return true;
 }
 
 std::optional<browser::DownloadOutcome> PrefetchedAssets::take(const std::string& address) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/browser/download.hpp"
@@ -32,9 +34,17 @@ class PrefetchedAssets {
     /// The outcome held for `address`, which no longer is held; none when it was not fetched.
     std::optional<browser::DownloadOutcome> take(const std::string& address);
 
+    /// Whether the host of `address` was found not to resolve in this run: no further
+    /// request, nor an in-page fetch, is made for any address on it.
+    bool host_unresolved(std::string_view address) const;
+    /// Records the host of `address` as one that does not resolve when `reason` (a
+    /// failed download's) says so; returns whether it did.
+    bool note_failure(std::string_view address, std::string_view reason);
+
   private:
     std::map<std::string, browser::DownloadOutcome> held_;
     std::size_t held_bytes_ = 0;
+    std::set<std::string, std::less<>> unresolved_hosts_;
 };
 
 }  // namespace tkv::offline

@@ -19,6 +19,7 @@ namespace tkv::offline {
 namespace {
 
 constexpr std::size_t kUnsupportedUrlChars = 120;
+constexpr const char* kUnresolvedHostReason = "the host name does not resolve";
 
 // Standard base64 decoding that skips characters outside the alphabet; wrong
 // padding is an error, as in the usual decoders.
@@ -85,6 +86,7 @@ AssetBytes read_local_file(std::string_view address, const std::filesystem::path
 std::string try_request(const browser::Page& page, const std::string& address, PrefetchedAssets& ahead,
                         AssetBytes& out) {
     browser::DownloadOutcome got;
+    if (ahead.host_unresolved(address)) return kUnresolvedHostReason;
     if (auto fetched = ahead.take(address)) {
         got = std::move(*fetched);
     } else {
@@ -94,7 +96,10 @@ std::string try_request(const browser::Page& page, const std::string& address, P
             got.error = error.what();
         }
     }
-    if (!got.answer) return got.error.empty() ? std::string("request failed") : got.error;
+    if (!got.answer) {
+        if (ahead.note_failure(address, got.error)) return kUnresolvedHostReason;
+        return got.error.empty() ? std::string("request failed") : got.error;
+    }
     browser::Download& answer = *got.answer;
     if (answer.too_large) return "resource larger than " + std::to_string(kMaxAssetBytes) + " bytes";
     if (answer.status < 200 || answer.status > 299) return "HTTP " + std::to_string(answer.status);
@@ -126,6 +131,9 @@ AssetBytes read_over_network(const browser::Page& page, const std::string& addre
     if (!is_blob) {
         request_reason = try_request(page, address, ahead, out);
         if (request_reason.empty()) return out;
+        // The page's own context asks the same resolver: its fetch could only wait to fail.
+        if (request_reason == kUnresolvedHostReason)
+            throw std::runtime_error(std::string(failure) + "; request=" + request_reason);
     }
     const std::string browser_reason = try_browser_fetch(page, address, out);
     if (browser_reason.empty()) return out;

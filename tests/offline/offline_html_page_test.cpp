@@ -110,7 +110,10 @@ TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
     EXPECT_EQ(live.evaluate(kFramedCodeRan), 2);  // the trap is live
     save_offline_html_content(live, archive_, std::nullopt, nullptr, std::nullopt, log());
     const std::string copied = read_file(archive_ / "Archived_Content.html");
-    EXPECT_EQ(Regex("<iframe src=\"http[^\"]+/f/frame\\.html[^\"]*\" sandbox=\"\">").find_all(copied).size(),
+    // Nothing was stored for the frames: they keep where they were, as no address that loads.
+    EXPECT_EQ(Regex("<iframe sandbox=\"\" data-original-src=\"http[^\"]+/f/frame\\.html[^\"]*\">")
+                  .find_all(copied)
+                  .size(),
               2u)
         << copied;
     const std::string copy = url::file_uri(archive_ / "Archived_Content.html");
@@ -119,7 +122,8 @@ TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
     site.reset();
     EXPECT_EQ(open_url(copy).evaluate(kFramedCodeRan), 0);
 
-    // A saved page framing a page of its companion folder, which is stored with the folder.
+    // A saved page framing a page of its companion folder: the folder is stored without
+    // it, since opened from the archive it would run.
     const auto saved = work_ / "saved";
     write_file_atomic(saved / "page_files/a.css", "p { color: rgb(1, 2, 3); }");
     write_file_atomic(saved / "page_files/frame.html", kFramedPage);
@@ -136,7 +140,9 @@ TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
     EXPECT_EQ(local.evaluate(kFramedCodeRan), 3);
     const auto session = work_ / "local_archive";
     save_offline_html_content(local, session, std::nullopt, nullptr, std::nullopt, log());
-    EXPECT_TRUE(std::filesystem::exists(session / "assets/local_source/page_files/frame.html"));
+    EXPECT_FALSE(std::filesystem::exists(session / "assets/local_source/page_files/frame.html"));
+    EXPECT_FALSE(std::filesystem::exists(session / "assets/local_source/page_files/fake.png"));
+    EXPECT_TRUE(std::filesystem::exists(session / "assets/local_source/page_files/a.png"));
     // Objects and embeds, which have no sandbox, keep only the address of a stored picture,
     // whatever the type and the file name say.
     EXPECT_NE(read_file(session / "Archived_Content.html")
