@@ -25,13 +25,30 @@ void PrefetchedAssets::fetch(const browser::Page& page, const std::vector<std::s
             seen.insert(address).second)
             wanted.push_back(std::move(address));
     }
-    if (wanted.empty() || held_bytes_ >= kPrefetchHeldBytes) return;
+    // A host not heard from yet is asked for one address first: when its name does
+    // not resolve, none of its other addresses is asked at all.
+    std::vector<std::string> first, rest;
+    std::set<std::string> probed;
+    for (auto& address : wanted) {
+        const std::string host = url::host_of(address);
+        if (!heard_hosts_.contains(host) && probed.insert(host).second)
+            first.push_back(std::move(address));
+        else
+            rest.push_back(std::move(address));
+    }
+    download(page, first);
+    std::erase_if(rest, [this](const std::string& address) { return host_unresolved(address); });
+    download(page, rest);
+}
+
+void PrefetchedAssets::download(const browser::Page& page, const std::vector<std::string>& addresses) {
+    if (addresses.empty() || held_bytes_ >= kPrefetchHeldBytes) return;
     std::vector<browser::DownloadOutcome> outcomes = page.download_all(
-        wanted, kAssetReadLimit, kMaxAssetBytes, kAssetReadsAtOnce, kPrefetchHeldBytes - held_bytes_);
+        addresses, kAssetReadLimit, kMaxAssetBytes, kAssetReadsAtOnce, kPrefetchHeldBytes - held_bytes_);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         if (outcomes[i].answer) held_bytes_ += outcomes[i].answer->body.size();
-        note_failure(wanted[i], outcomes[i].error);
-        held_[wanted[i]] = std::move(outcomes[i]);
+        if (!note_failure(addresses[i], outcomes[i].error)) heard_hosts_.insert(url::host_of(addresses[i]));
+        held_[addresses[i]] = std::move(outcomes[i]);
     }
 }
 

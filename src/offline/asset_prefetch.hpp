@@ -28,6 +28,8 @@ class PrefetchedAssets {
     /// Downloads the http and https addresses of `addresses` that are not held yet,
     /// each once and in order, kAssetReadsAtOnce at a time, each with the time and size
     /// bound of a single read (asset_reader.hpp), until kPrefetchHeldBytes are held.
+    /// A host not heard from before is asked for one address first, so that a name that
+    /// does not resolve costs one request.
     /// Failures are held like answers; only an interrupt of the browser calls leaves
     /// this function.
     void fetch(const browser::Page& page, const std::vector<std::string>& addresses);
@@ -42,9 +44,12 @@ class PrefetchedAssets {
     bool note_failure(std::string_view address, std::string_view reason);
 
   private:
+    void download(const browser::Page& page, const std::vector<std::string>& addresses);
+
     std::map<std::string, browser::DownloadOutcome> held_;
     std::size_t held_bytes_ = 0;
     std::set<std::string, std::less<>> unresolved_hosts_;
+    std::set<std::string> heard_hosts_;  // hosts that answered, or failed otherwise
 };
 
 }  // namespace tkv::offline

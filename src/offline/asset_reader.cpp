@@ -19,7 +19,8 @@ namespace tkv::offline {
 namespace {
 
 constexpr std::size_t kUnsupportedUrlChars = 120;
-constexpr const char* kUnresolvedHostReason = "the host name does not resolve";
+constexpr std::string_view kUnresolvedHostReason = "the host name does not resolve";
+constexpr std::string_view kFoundEarlier = " (found for an earlier address)";
 
 // Standard base64 decoding that skips characters outside the alphabet; wrong
 // padding is an error, as in the usual decoders.
@@ -86,9 +87,10 @@ AssetBytes read_local_file(std::string_view address, const std::filesystem::path
 std::string try_request(const browser::Page& page, const std::string& address, PrefetchedAssets& ahead,
                         AssetBytes& out) {
     browser::DownloadOutcome got;
-    if (ahead.host_unresolved(address)) return kUnresolvedHostReason;
     if (auto fetched = ahead.take(address)) {
         got = std::move(*fetched);
+    } else if (ahead.host_unresolved(address)) {
+        return std::string(kUnresolvedHostReason) + std::string(kFoundEarlier);
     } else {
         try {
             got.answer = page.download(address, kAssetReadLimit, kMaxAssetBytes);
@@ -97,7 +99,7 @@ std::string try_request(const browser::Page& page, const std::string& address, P
         }
     }
     if (!got.answer) {
-        if (ahead.note_failure(address, got.error)) return kUnresolvedHostReason;
+        if (ahead.note_failure(address, got.error)) return std::string(kUnresolvedHostReason);
         return got.error.empty() ? std::string("request failed") : got.error;
     }
     browser::Download& answer = *got.answer;
@@ -132,7 +134,7 @@ AssetBytes read_over_network(const browser::Page& page, const std::string& addre
         request_reason = try_request(page, address, ahead, out);
         if (request_reason.empty()) return out;
         // The page's own context asks the same resolver: its fetch could only wait to fail.
-        if (request_reason == kUnresolvedHostReason)
+        if (request_reason.starts_with(kUnresolvedHostReason))
             throw std::runtime_error(std::string(failure) + "; request=" + request_reason);
     }
     const std::string browser_reason = try_browser_fetch(page, address, out);

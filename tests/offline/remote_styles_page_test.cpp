@@ -138,5 +138,32 @@ TEST_F(OfflinePageTest, PagesThatAreNotOnTheWebMirrorNothing) {
     EXPECT_FALSE(std::filesystem::exists(archive_ / "assets"));
 }
 
+// Sheets on hosts whose names do not resolve (a site's gone CDN): each host is asked
+// once, its other sheets fail at once, and none is asked again in the page, which
+// would only wait to fail the same way; a sheet that fails on a live host still is.
+TEST_F(OfflinePageTest, HostsThatDoNotResolveAreAskedOnceAndNeverInThePage) {
+    std::string links;
+    for (int i = 0; i < 12; ++i)
+        links += "<link rel=stylesheet href=\"http://gone-" + std::to_string(i % 3) + ".invalid/s" +
+                 std::to_string(i) + ".css\">";
+    const auto page =
+        open("/gone/page.html", links + "<link rel=stylesheet href=\"/gone/404.css\"><p>text</p>");
+    const RemoteResourceInfo info = mirror_remote_page_style_assets(page, archive_, log());
+    ASSERT_EQ(info.warnings.size(), 13u) << printed();
+    int asked = 0, known = 0;
+    for (const std::string& warning : info.warnings) {
+        if (warning.find("/gone/404.css") != std::string::npos) {
+            EXPECT_TRUE(warning.ends_with("request=HTTP 404; browser=HTTP 404")) << warning;
+            continue;
+        }
+        EXPECT_EQ(warning.find("browser="), std::string::npos) << warning;
+        if (warning.ends_with("request=the host name does not resolve")) ++asked;
+        if (warning.ends_with("request=the host name does not resolve (found for an earlier address)"))
+            ++known;
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(known, 9);
+}
+
 }  // namespace
 }  // namespace tkv::offline::testing
