@@ -16,6 +16,20 @@ constexpr std::string_view kUnresolvedHostWords = "The host name does not resolv
 
 }  // namespace
 
+PrefetchedAssets::PrefetchedAssets(std::chrono::milliseconds budget)
+    : budget_(budget), deadline_(std::chrono::steady_clock::now() + budget) {}
+
+std::chrono::milliseconds PrefetchedAssets::time_left() const {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(0));
+}
+
+std::string PrefetchedAssets::budget_spent_reason() const {
+    return "not fetched: the downloads' time of " + std::to_string(budget_.count() / 1000) + "." +
+           std::to_string(budget_.count() % 1000 / 100) + " s was spent";
+}
+
 void PrefetchedAssets::fetch(const browser::Page& page, const std::vector<std::string>& addresses) {
     std::vector<std::string> wanted;
     std::set<std::string> seen;
@@ -42,9 +56,11 @@ void PrefetchedAssets::fetch(const browser::Page& page, const std::vector<std::s
 }
 
 void PrefetchedAssets::download(const browser::Page& page, const std::vector<std::string>& addresses) {
-    if (addresses.empty() || held_bytes_ >= kPrefetchHeldBytes) return;
-    std::vector<browser::DownloadOutcome> outcomes = page.download_all(
-        addresses, kAssetReadLimit, kMaxAssetBytes, kAssetReadsAtOnce, kPrefetchHeldBytes - held_bytes_);
+    const auto left = time_left();
+    if (addresses.empty() || held_bytes_ >= kPrefetchHeldBytes || left.count() == 0) return;
+    std::vector<browser::DownloadOutcome> outcomes =
+        page.download_all(addresses, std::min(kAssetReadLimit, left), kMaxAssetBytes, kAssetReadsAtOnce,
+                          kPrefetchHeldBytes - held_bytes_);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         if (outcomes[i].answer) held_bytes_ += outcomes[i].answer->body.size();
         if (!note_failure(addresses[i], outcomes[i].error)) heard_hosts_.insert(url::host_of(addresses[i]));

@@ -2,6 +2,7 @@
 // Downloads made ahead for the asset readers, side by side: the offline copy names
 // its files in the order of the page's references, so it reads them one by one,
 // but their bytes can travel together beforehand.
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -20,11 +21,19 @@ inline constexpr std::size_t kAssetReadsAtOnce = 6;
 /// Answers held ahead stop growing past this many bytes; the addresses after that
 /// are read when their turn comes.
 inline constexpr std::size_t kPrefetchHeldBytes = 256u * 1024u * 1024u;
+/// The time that all the downloads of one store (the pictures, or the styles) may
+/// take together: a page whose servers are gone must not hold the archive for
+/// minutes, one address after another.
+inline constexpr std::chrono::milliseconds kAssetDownloadsBudget{120000};
 
 /// The outcomes of downloads made ahead, by address, each held until a reader takes
 /// it. Used from one thread.
 class PrefetchedAssets {
   public:
+    /// `budget` is the time that every download made through this holder may take
+    /// together, counted from now.
+    explicit PrefetchedAssets(std::chrono::milliseconds budget = kAssetDownloadsBudget);
+
     /// Downloads the http and https addresses of `addresses` that are not held yet,
     /// each once and in order, kAssetReadsAtOnce at a time, each with the time and size
     /// bound of a single read (asset_reader.hpp), until kPrefetchHeldBytes are held.
@@ -43,6 +52,11 @@ class PrefetchedAssets {
     /// failed download's) says so; returns whether it did.
     bool note_failure(std::string_view address, std::string_view reason);
 
+    /// What is left of the budget (zero once it is spent).
+    std::chrono::milliseconds time_left() const;
+    /// The reason recorded for an address that was not asked because the budget was spent.
+    std::string budget_spent_reason() const;
+
   private:
     void download(const browser::Page& page, const std::vector<std::string>& addresses);
 
@@ -50,6 +64,8 @@ class PrefetchedAssets {
     std::size_t held_bytes_ = 0;
     std::set<std::string, std::less<>> unresolved_hosts_;
     std::set<std::string> heard_hosts_;  // hosts that answered, or failed otherwise
+    std::chrono::milliseconds budget_;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 }  // namespace tkv::offline

@@ -1,5 +1,6 @@
 #include "offline/asset_reader.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -91,9 +92,11 @@ std::string try_request(const browser::Page& page, const std::string& address, P
         got = std::move(*fetched);
     } else if (ahead.host_unresolved(address)) {
         return std::string(kUnresolvedHostReason) + std::string(kFoundEarlier);
+    } else if (ahead.time_left().count() == 0) {
+        return ahead.budget_spent_reason();
     } else {
         try {
-            got.answer = page.download(address, kAssetReadLimit, kMaxAssetBytes);
+            got.answer = page.download(address, std::min(kAssetReadLimit, ahead.time_left()), kMaxAssetBytes);
         } catch (const std::exception& error) {
             got.error = error.what();
         }
@@ -133,8 +136,9 @@ AssetBytes read_over_network(const browser::Page& page, const std::string& addre
     if (!is_blob) {
         request_reason = try_request(page, address, ahead, out);
         if (request_reason.empty()) return out;
-        // The page's own context asks the same resolver: its fetch could only wait to fail.
-        if (request_reason.starts_with(kUnresolvedHostReason))
+        // The page's own context asks the same resolver: its fetch could only wait to
+        // fail. Nor is it started without the time to end within the budget.
+        if (request_reason.starts_with(kUnresolvedHostReason) || ahead.time_left() < kAssetReadLimit * 2)
             throw std::runtime_error(std::string(failure) + "; request=" + request_reason);
     }
     const std::string browser_reason = try_browser_fetch(page, address, out);

@@ -165,5 +165,32 @@ TEST_F(OfflinePageTest, HostsThatDoNotResolveAreAskedOnceAndNeverInThePage) {
     EXPECT_EQ(known, 9);
 }
 
+// Servers that answer only after the time is gone: the downloads of one store end
+// with their budget, and what was not fetched is named, instead of one address after
+// another holding the archive for minutes.
+TEST_F(OfflinePageTest, DownloadsEndWithTheirTimeBudgetNamingWhatWasNotFetched) {
+    for (int i = 1; i <= 3; ++i)
+        server_->route("/slow/" + std::to_string(i) + ".png", [](const tkv::testing::HttpRequest&) {
+            tkv::testing::HttpResponse answer;
+            answer.status = 404;
+            answer.delay = std::chrono::milliseconds(1500);
+            return answer;
+        });
+    const auto page = open("/slow/page.html", "<p>slow</p>");
+    RemoteMirrorState state;
+    state.ahead = PrefetchedAssets(std::chrono::milliseconds(1000));
+    const std::string base = server_->url("/slow/page.css");
+    rewrite_remote_css_text(page, archive_, "a{background:url(1.png)} b{background:url(2.png)}", base, state,
+                            true);
+    rewrite_remote_css_text(page, archive_, "c{background:url(3.png)}", base, state, true);
+    ASSERT_EQ(state.warnings.size(), 3u);
+    for (const std::string& warning : state.warnings)
+        EXPECT_EQ(warning.find("browser="), std::string::npos) << warning;
+    EXPECT_EQ(state.warnings[2], "Could not mirror CSS asset " + server_->url("/slow/3.png") +
+                                     ": asset could not be downloaded; request=not fetched: the downloads' "
+                                     "time of 1.0 s was spent");
+    EXPECT_EQ(server_->hits("/slow/3.png"), 0);
+}
+
 }  // namespace
 }  // namespace tkv::offline::testing
