@@ -25,9 +25,13 @@ std::chrono::milliseconds PrefetchedAssets::time_left() const {
     return std::max(left, std::chrono::milliseconds(0));
 }
 
-std::string PrefetchedAssets::budget_spent_reason() const {
-    return "not fetched: the downloads' time of " + std::to_string(budget_.count() / 1000) + "." +
-           std::to_string(budget_.count() % 1000 / 100) + " s was spent";
+std::string PrefetchedAssets::budget_spent() {
+    const std::string spent = "the downloads' time of " + std::to_string(budget_.count() / 1000) + "." +
+                              std::to_string(budget_.count() % 1000 / 100) + " s was spent";
+    if (log_ && !budget_said_)
+        log_->warn(spent + "; the files not fetched yet are left out, each with a warning.");
+    budget_said_ = true;
+    return "not fetched: " + spent;
 }
 
 void PrefetchedAssets::fetch(const browser::Page& page, const std::vector<std::string>& addresses) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/base/log.hpp"
 #include "support/browser/download.hpp"
 #include "support/browser/page.hpp"
 
@@ -52,10 +53,16 @@ class PrefetchedAssets {
     /// failed download's) says so; returns whether it did.
     bool note_failure(std::string_view address, std::string_view reason);
 
+    /// Where the slow steps are said as they begin (an in-page fetch, the end of the
+    /// budget), so that a page whose servers are gone leaves no long silence in the log.
+    void report_to(const Log& log) { log_ = &log; }
+    const Log* log() const { return log_; }
+
     /// What is left of the budget (zero once it is spent).
     std::chrono::milliseconds time_left() const;
-    /// The reason recorded for an address that was not asked because the budget was spent.
-    std::string budget_spent_reason() const;
+    /// The reason recorded for an address that was not asked because the budget was
+    /// spent; the first time, the log hears that the rest is left out.
+    std::string budget_spent();
 
   private:
     void download(const browser::Page& page, const std::vector<std::string>& addresses);
@@ -66,6 +73,8 @@ class PrefetchedAssets {
     std::set<std::string> heard_hosts_;  // hosts that answered, or failed otherwise
     std::chrono::milliseconds budget_;
     std::chrono::steady_clock::time_point deadline_;
+    const Log* log_ = nullptr;
+    bool budget_said_ = false;
 };
 
 }  // namespace tkv::offline

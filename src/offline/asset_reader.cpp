@@ -22,6 +22,7 @@ namespace {
 constexpr std::size_t kUnsupportedUrlChars = 120;
 constexpr std::string_view kUnresolvedHostReason = "the host name does not resolve";
 constexpr std::string_view kFoundEarlier = " (found for an earlier address)";
+constexpr std::size_t kLoggedAddressChars = 140;
 
 // Standard base64 decoding that skips characters outside the alphabet; wrong
 // padding is an error, as in the usual decoders.
@@ -93,7 +94,7 @@ std::string try_request(const browser::Page& page, const std::string& address, P
     } else if (ahead.host_unresolved(address)) {
         return std::string(kUnresolvedHostReason) + std::string(kFoundEarlier);
     } else if (ahead.time_left().count() == 0) {
-        return ahead.budget_spent_reason();
+        return ahead.budget_spent();
     } else {
         try {
             got.answer = page.download(address, std::min(kAssetReadLimit, ahead.time_left()), kMaxAssetBytes);
@@ -141,6 +142,9 @@ AssetBytes read_over_network(const browser::Page& page, const std::string& addre
         if (request_reason.starts_with(kUnresolvedHostReason) || ahead.time_left() < kAssetReadLimit * 2)
             throw std::runtime_error(std::string(failure) + "; request=" + request_reason);
     }
+    if (const Log* log = ahead.log())
+        log->info("Fetching " + text::take(address, kLoggedAddressChars) + " inside the page (" +
+                  request_reason + ")...");
     const std::string browser_reason = try_browser_fetch(page, address, out);
     if (browser_reason.empty()) return out;
     throw std::runtime_error(std::string(failure) + "; request=" + request_reason +

@@ -96,6 +96,7 @@ ImageAssets save_original_image_assets(
     Json digest_hrefs = Json::object();
     // The bytes travel side by side; the files are named in the order of the sources.
     PrefetchedAssets ahead;
+    ahead.report_to(log);
     std::vector<std::string> addresses;
     for (const auto& entry : sources) addresses.push_back(entry_address(entry));
     ahead.fetch(page, addresses);

@@ -294,6 +294,7 @@ RemoteResourceInfo mirror_remote_page_style_assets(const browser::Page& page, co
         return out;
     }
     RemoteMirrorState state;
+    state.ahead.report_to(log);
     std::vector<std::string> linked;
     for (const auto& link : array_of(found, "stylesheet_links"))
         if (link.is_object()) linked.push_back(text::trim(json_string(link, "resolved_url")));
