@@ -18,6 +18,7 @@
 const fs = require('fs');
 const path = require('path');
 const readline = require('readline');
+const url = require('url');
 const { chromium } = require('playwright-core');
 const { boundedDownload, DownloadError } = require('./bounded_download');
 
@@ -130,6 +131,10 @@ async function heldAnswer(r) {
   return { ...answer, tooLarge: false, bodyBase64: body.toString('base64') };
 }
 
+// The resolver's answers for a name that does not exist (or cannot be looked up now).
+const kUnresolvedCodes = new Set(['ENOTFOUND', 'EAI_AGAIN', 'EAI_NONAME', 'EAI_FAIL']);
+const kUnresolvedHost = 'The host name does not resolve:';
+
 // A download with the context's cookies, within the call's time bound; the size
 // bound holds while the body is read, so an endless answer costs no more than it.
 async function download(r) {
@@ -139,6 +144,16 @@ async function download(r) {
     answer = await boundedDownload(context, r.url, { maxBytes: r.maxBytes, timeoutMs: r.timeoutMs, userAgent: await browserUserAgent() });
   } catch (error) {
     if (error instanceof DownloadError) throw new BridgeError(error.kind, error.message);
+    // Said in words of our own, so that the program asks no other way for that host.
+    if (error && kUnresolvedCodes.has(error.code)) {
+      let host = '';
+      try {
+        host = new URL(r.url).hostname;
+      } catch (ignored) {
+        // the address was read once already; the sentence goes without the name
+      }
+      throw new BridgeError('error', `${kUnresolvedHost} ${host}`.trim());
+    }
     throw error;
   }
   return {
@@ -279,6 +294,43 @@ function lazyPictureMargin() {
   return `--blink-settings=${kinds.map((k) => `lazyLoadingImageMarginPx${k}=${kLazyPictureMarginPx}`).join(',')}`;
 }
 
+let confinedFolder = null;
+let fileRouteInstalled = false;
+const refusedFileReads = [];
+const kRefusedFileReadsKept = 500;
+
+// Whether a file: address names a file inside the confined folder once every link
+// on its way is followed; a missing file is judged by the folder it would be in.
+function fileReadAllowed(address) {
+  if (confinedFolder === null) return true;
+  let target;
+  try {
+    const parsed = new URL(address);
+    if (parsed.hostname !== '' && parsed.hostname !== 'localhost') return false;
+    target = url.fileURLToPath(parsed);
+  } catch (error) {
+    return false;
+  }
+  let resolved;
+  try {
+    resolved = fs.realpathSync(target);
+  } catch (error) {
+    try {
+      resolved = path.join(fs.realpathSync(path.dirname(target)), path.basename(target));
+    } catch (ignored) {
+      return false;
+    }
+  }
+  return resolved === confinedFolder || resolved.startsWith(confinedFolder + path.sep);
+}
+
+function routeFileRead(route) {
+  const address = route.request().url();
+  if (fileReadAllowed(address)) return route.continue().catch(() => {});
+  if (refusedFileReads.length < kRefusedFileReadsKept) refusedFileReads.push(address);
+  return route.abort('accessdenied').catch(() => {});
+}
+
 function isRoot() {
   return typeof process.getuid === 'function' && process.getuid() === 0;
 }
@@ -409,6 +461,23 @@ const ops = {
   async blockRequests(r) {
     await pageOf(r).route('**/*', (route) => route.abort('aborted').catch(() => {}));
     return true;
+  },
+
+  // A saved page is read as the program reads it: only files inside its own folder,
+  // links followed, so a frame, object or embed cannot show another file of the
+  // reader's. The route is the context's, so it holds for every tab and frame.
+  async confineFileReads(r) {
+    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    confinedFolder = fs.realpathSync(r.folder);
+    if (!fileRouteInstalled) {
+      fileRouteInstalled = true;
+      await context.route((address) => address.protocol === 'file:', routeFileRead);
+    }
+    return true;
+  },
+
+  async takeRefusedFileReads() {
+    return refusedFileReads.splice(0, refusedFileReads.length);
   },
 
   async bringToFront(r) {

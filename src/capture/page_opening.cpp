@@ -1,7 +1,9 @@
 #include "capture/page_opening.hpp"
 
 #include "content/capture_scripts.hpp"
+#include "offline/asset_reader.hpp"
 #include "support/base/errors.hpp"
+#include "support/base/files.hpp"
 #include "support/browser/bridge_connection.hpp"
 
 namespace tkv::capture {
@@ -27,6 +29,10 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
                               const StatusLine& status) {
     const std::string seconds = std::to_string((limit.count() + 999) / 1000) + " s";
     browser::Page page = session.last_page();
+    if (const offline::ImageReadPolicy files = offline::image_read_policy(url); files.allow_local_files) {
+        session.confine_file_reads(files.page_folder);
+        log.info("The saved page may read files inside " + path_to_utf8(files.page_folder) + " only.");
+    }
     log.info("Opening " + url);
     if (status) status("Waiting for the page to load (at most " + seconds + ")...");
     try {
@@ -44,6 +50,11 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
     }
     cancel.raise_if_cancelled();
     return page;
+}
+
+void report_refused_file_reads(const browser::BrowserSession& session, const Log& log) {
+    for (const std::string& address : session.take_refused_file_reads())
+        log.warn("The saved page asked for a file outside its folder, which was not read: " + address);
 }
 
 browser::Page run_manual_start(const browser::BrowserSession& session, const std::function<void()>& callback,

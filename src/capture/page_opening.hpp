@@ -16,8 +16,9 @@ using StatusLine = std::function<void(const std::string& line)>;
 
 /// Opens `url` in the session's last tab and waits up to `limit` for its load event
 /// (a page that never finishes loading is still captured); `status` (when set)
-/// hears what is waited for. An HTTP error page is kept with a warning. Throws
-/// UserError when the address cannot be reached.
+/// hears what is waited for. An HTTP error page is kept with a warning. A saved page
+/// (a file: address) reads, from then on, only files inside its own folder, as the
+/// program's own reader does. Throws UserError when the address cannot be reached.
 browser::Page open_start_page(const browser::BrowserSession& session, const std::string& url,
                               std::chrono::milliseconds limit, const CancelCheck& cancel, const Log& log,
                               const StatusLine& status = {});
@@ -25,6 +26,9 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
 /// True when the page's load event has come; waits a moment for it, no longer.
 /// False means what was still loading may be missing from the capture.
 bool page_has_loaded(const browser::Page& page);
+
+/// Logs a warning for each file that the browser refused to read since the last call.
+void report_refused_file_reads(const browser::BrowserSession& session, const Log& log);
 
 /// Tests the cancel, calls `callback` (which may throw), tests again, and returns
 /// the last open tab, the one the user left in front.

@@ -145,6 +145,7 @@ class ArchiveRun {
         // loaded another one, or let the first one finish.
         page_loaded_ = page_has_loaded(page);
         if (!page_loaded_) log_.warn(describe_unfinished_load());
+        report_refused_file_reads(session, log_);
         stage_ = RunStage::Capturing;
         CaptureResult result = with_page(page);
         session.close();
@@ -173,6 +174,9 @@ class ArchiveRun {
 
         try {
             capture(page);
+            // What every file will name, before an export gives the page time to move on.
+            captured_page_ = page.info();
+            if (session_) report_refused_file_reads(*session_, log_);
         } catch (const app::ArchiveCancelled&) {
             record_cancel();
             throw;
@@ -370,6 +374,7 @@ class ArchiveRun {
         call.original_image_sources = content_->original_image_sources();
         call.coverage.gaps = outcome_.gaps;
         call.coverage.page_loaded = page_loaded_;
+        call.captured_page = captured_page_;
         if (progress_.last_scroll_info)
             call.coverage.captured_height = progress_.last_scroll_info->scrollHeight;
         return call;
@@ -481,6 +486,7 @@ class ArchiveRun {
     app::CaptureProgress progress_;
     std::optional<content::CaptureContent> content_;
     CaptureOutcome outcome_;
+    std::optional<browser::PageInfo> captured_page_;  // after the last screen
     CaptureSettings settings_;
     stage::ExportStageOutcome stage_outcome_;
     const browser::BrowserSession* session_ = nullptr;  // valid while with_browser runs

@@ -9,11 +9,6 @@
 namespace tkv::exporting {
 namespace {
 
-bool opens_markup(char next) {
-    return (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') || next == '/' || next == '!' ||
-           next == '?';
-}
-
 // "&name;", "&#123;" or "&#x1F;": a sequence that a Markdown viewer would decode.
 bool starts_character_reference(std::string_view text) {
     std::size_t i = 1;
@@ -37,48 +32,19 @@ bool starts_character_reference(std::string_view text) {
     return digits > 0 && i < text.size() && text[i] == ';';
 }
 
-// CommonMark: a fence is three or more backticks or tildes after at most three blanks.
-std::string guard_fence(std::string_view line) {
-    std::size_t blanks = 0;
-    while (blanks < line.size() && line[blanks] == ' ') ++blanks;
-    if (blanks > 3 || line.size() < blanks + 3) return std::string(line);
-    const char c = line[blanks];
-    if ((c != '`' && c != '~') || line[blanks + 1] != c || line[blanks + 2] != c) return std::string(line);
-    return std::string(line.substr(0, blanks)) + "\\" + std::string(line.substr(blanks));
-}
-
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Link destinations that would run code or carry a document when the file is rendered.
-constexpr std::string_view kActiveSchemes[] = {"javascript:", "vbscript:", "data:"};
-constexpr std::size_t kLongestActiveScheme = 11;
-
-bool is_ascii_punctuation(char c) {
-    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-           (c >= '{' && c <= '~');
-}
-
-// The destination that starts at `at`, read as leniently as any Markdown reader and
-// browser would: white space, control characters and an opening "<" before it
-// skipped, tabs and line ends inside it dropped (a browser drops them from an
-// address), backslash escapes of punctuation decoded.
-bool starts_active_destination(std::string_view text, std::size_t at) {
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) <= 0x20 || text[at] == '<')) ++at;
-    std::string scheme;
-    while (at < text.size() && scheme.size() < kLongestActiveScheme) {
-        const char c = text[at++];
-        if (c == '\t' || c == '\n' || c == '\r') continue;
-        const bool escape = c == '\\' && at < text.size() && is_ascii_punctuation(text[at]);
-        scheme += escape ? text[at++] : c;
-    }
-    scheme = text::ascii_lower(scheme);
-    for (std::string_view active : kActiveSchemes)
-        if (scheme.starts_with(active)) return true;
-    return false;
-}
-
+// ASCII punctuation that opens Markdown syntax anywhere in a line: code spans,
+// emphasis, links, pictures and link definitions, raw HTML and autolinks,
+// strikeout, table cells, citations, formulas of the math extensions, and the
+// backslash itself.
+constexpr std::string_view kInlineSyntax = "\\`*_[]<>!~|@$";
+// What opens a block when it stands first on a line.
+constexpr std::string_view kLineStartSyntax = "#>-+=";
+// CommonMark reads at most nine digits as an ordered item's number.
+constexpr std::size_t kLongestListNumber = 9;
 // Blanks and tabs only; other white space is left to the final trim.
 std::string collapse_inner_blanks(std::string_view line) {
     std::size_t indent = 0;
@@ -105,57 +71,65 @@ bool is_anchor_char(char32_t cp, LongS long_s) {
 
 }  // namespace
 
-std::string escape_markup_openers(std::string_view text) {
+namespace {
+
+// `line` escaped inline; when `line_start`, what opens a block there too, else the
+// run of "#" that ends it (it would close a heading).
+std::string escaped(std::string_view line, bool line_start) {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<' && i + 1 < text.size() && opens_markup(text[i + 1]))
-            out += "&lt;";
-        else if (text[i] == '&' && starts_character_reference(text.substr(i)))
+    out.reserve(line.size() + line.size() / 8);
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i])) out += line[i++];
+    // What opens a block at a line's start: a heading, a quote, a list item, a
+    // heading underline or a rule; an ordered item's "1." or "1)".
+    std::size_t list_mark = std::string_view::npos;
+    std::size_t closing_run = std::string_view::npos;
+    if (!line_start) {
+        std::size_t end = line.find_last_not_of(" \t");
+        if (end != std::string_view::npos && line[end] == '#') {
+            while (end > 0 && line[end - 1] == '#') --end;
+            closing_run = end;
+        }
+    }
+    if (i < line.size() && line_start) {
+        if (kLineStartSyntax.find(line[i]) != std::string_view::npos &&
+            kInlineSyntax.find(line[i]) == std::string_view::npos) {
+            out += '\\';
+        } else {
+            std::size_t j = i;
+            while (j < line.size() && j - i < kLongestListNumber && line[j] >= '0' && line[j] <= '9') ++j;
+            if (j > i && j < line.size() && (line[j] == '.' || line[j] == ')')) list_mark = j;
+        }
+    }
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (i == list_mark || i == closing_run || kInlineSyntax.find(c) != std::string_view::npos)
+            out += '\\';
+        else if (c == '&' && starts_character_reference(line.substr(i))) {
             out += "&amp;";  // page text that shows "&lt;" must not render as "<"
-        else
-            out += text[i];
+            continue;
+        }
+        out += c;
     }
     return out;
 }
 
-std::string defuse_active_links(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out += text[i];
-        const bool opens_destination =
-            text[i] == ']' && i + 1 < text.size() && (text[i + 1] == '(' || text[i + 1] == ':');
-        if (opens_destination && starts_active_destination(text, i + 2)) out += '\\';
-    }
-    return out;
+}  // namespace
+
+std::string escape_markdown_syntax(std::string_view line) {
+    return escaped(line, true);
 }
 
 std::string markdown_safe_text(std::string_view text) {
-    return guard_fence_lines(defuse_active_links(escape_markup_openers(escape_dollars(text))));
+    // Every line, also an indented one: whether four blanks make code or continue a
+    // paragraph or a list item depends on what stands around the text.
+    std::vector<std::string> lines = text::split(text, "\n");
+    for (std::string& line : lines) line = escape_markdown_syntax(line);
+    return text::join(lines, "\n");
 }
 
 std::string markdown_safe_line(std::string_view text) {
-    return defuse_active_links(escape_markup_openers(escape_dollars(line_breaks_to_blanks(text))));
-}
-
-std::string escape_dollars(std::string_view text) {
-    return backslash_before(text, "$");
-}
-
-std::string guard_fence_lines(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        out += guard_fence(text.substr(start, end - start));
-        if (end == text.size()) break;
-        out += '\n';
-        start = end + 1;
-    }
-    return out;
+    return escaped(line_breaks_to_blanks(text), false);
 }
 
 std::string line_breaks_to_blanks(std::string_view text) {
@@ -295,12 +269,41 @@ std::string fenced(std::string_view code) {
     return fence + "\n" + std::string(code) + "\n" + fence;
 }
 
+// A formula's TeX comes from the page, and a Markdown reader without math reads it as
+// text: nothing of it may open HTML, an autolink, a link, a picture or a link
+// definition there, nor end the formula early. "\\lt" and "\\gt" are TeX's own names of
+// the two relations, and TeX skips the blank that parts "]" from what follows it.
+std::string inert_tex(std::string_view tex) {
+    std::string out;
+    out.reserve(tex.size());
+    bool escaped = false;  // after an odd run of backslashes, as Markdown and TeX both read them
+    for (std::size_t i = 0; i < tex.size(); ++i) {
+        const char c = tex[i];
+        const bool after_backslash = escaped;
+        escaped = c == '\\' && !after_backslash;
+        if (after_backslash) {
+            out += c;
+        } else if (c == '<') {
+            out += "\\lt ";
+        } else if (c == '>') {
+            out += "\\gt ";
+        } else if (c == '$') {
+            out += "\\$";
+        } else {
+            out += c;
+            if (c == ']' && i + 1 < tex.size() && (tex[i + 1] == '(' || tex[i + 1] == '[' || tex[i + 1] == ':'))
+                out += ' ';
+        }
+    }
+    return out;
+}
+
 // TeX as the common Markdown math extensions read it between dollars: an
 // inline formula on one line, with no blank next to its delimiters; a display
 // formula without blank lines, which would end it.
 std::string inline_formula(std::string_view tex) {
     const std::string one_line = text::trim(text::replace_all(text::replace_all(tex, "\r", " "), "\n", " "));
-    return one_line.empty() ? std::string() : "$" + one_line + "$";
+    return one_line.empty() ? std::string() : "$" + inert_tex(one_line) + "$";
 }
 
 std::string display_formula(std::string_view tex) {
@@ -308,7 +311,7 @@ std::string display_formula(std::string_view tex) {
     for (const std::string& line : text::split_lines(tex)) {
         if (!text::trim(line).empty()) lines.push_back(text::trim_right(line));
     }
-    return lines.empty() ? std::string() : "$$\n" + text::join(lines, "\n") + "\n$$";
+    return lines.empty() ? std::string() : "$$\n" + inert_tex(text::join(lines, "\n")) + "\n$$";
 }
 
 // Prose whose formulas the block text marks: the text between them made safe,

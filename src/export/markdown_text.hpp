@@ -9,32 +9,23 @@
 
 namespace tkv::exporting {
 
-/// Every "<" followed by a letter, "/", "!" or "?" (so it could open a tag, a
-/// comment or a declaration) becomes "&lt;"; every other byte is kept.
-std::string escape_markup_openers(std::string_view text);
+/// One line of page text as Markdown that shows it as written: a backslash before
+/// each character that could open inline syntax (code, emphasis, a link, a picture,
+/// a link definition, raw HTML, an autolink, strikeout, a table cell, a formula) and before what
+/// opens a block at the line's start (a heading, a quote, a list item, a rule), and a
+/// character reference written "&amp;...". Blanks at the start are kept.
+std::string escape_markdown_syntax(std::string_view line);
 
-/// Each line that would open or close a fence (three backticks or tildes after at
-/// most three blanks) gets a backslash before its first fence character. Lines,
-/// their order and their indentation are kept.
-std::string guard_fence_lines(std::string_view text);
-
-/// An inline link "](" or a link definition "]:" whose destination is a javascript:,
-/// vbscript: or data: address (in any case; white space and control characters
-/// before it, tabs and line ends inside it and backslash escapes do not hide it)
-/// gets a backslash after its "]", so no link forms and the text stays visible.
-/// Other links are kept.
-std::string defuse_active_links(std::string_view text);
-
-/// A backslash before every "$", so that no math extension reads page text as a formula.
-std::string escape_dollars(std::string_view text);
-
-/// Text for the body of a Markdown file: escape_dollars, escape_markup_openers,
-/// defuse_active_links and guard_fence_lines. Line breaks and indentation are kept; Markdown emphasis
-/// and lists in the text still take effect.
+/// Page text for the body of a Markdown file: each line through escape_markdown_syntax.
+/// Line breaks and indentation are kept; nothing in the text becomes a link, a
+/// picture, HTML or formatting (an indented line that a reader takes for code shows
+/// the backslashes too).
 std::string markdown_safe_text(std::string_view text);
 
-/// Text for one line (a heading, a contents entry or a fact): as markdown_safe_text,
-/// with every line break made a blank first.
+/// Text for one line after the program's own start of it (a heading's "# ", a
+/// contents entry's "[", a fact's "- Source URL: "): every line break made a blank,
+/// then escaped as escape_markdown_syntax does inside a line (nothing of it stands at
+/// a line's start), and the run of "#" that may end it, which would close a heading.
 std::string markdown_safe_line(std::string_view text);
 
 /// CR LF, LF and CR each become one blank.

@@ -14,26 +14,6 @@ namespace {
 
 using Row = std::pair<std::string_view, std::string_view>;
 
-constexpr std::array<Row, 9> kImageMimeTable{{{"image/jpeg", ".jpg"},
-                                              {"image/jpg", ".jpg"},
-                                              {"image/png", ".png"},
-                                              {"image/gif", ".gif"},
-                                              {"image/webp", ".webp"},
-                                              {"image/svg+xml", ".svg"},
-                                              {"image/bmp", ".bmp"},
-                                              {"image/avif", ".avif"},
-                                              {"image/x-icon", ".ico"}}};
-constexpr std::array<std::string_view, 9> kImageSuffixes{".png",  ".gif", ".bmp", ".webp", ".jpeg",
-                                                         ".avif", ".svg", ".jpg", ".ico"};
-constexpr std::array<Row, 7> kFontMimeTable{{{"font/woff", ".woff"},
-                                             {"font/woff2", ".woff2"},
-                                             {"font/ttf", ".ttf"},
-                                             {"font/otf", ".otf"},
-                                             {"application/font-woff", ".woff"},
-                                             {"application/x-font-woff", ".woff"},
-                                             {"application/vnd.ms-fontobject", ".eot"}}};
-constexpr std::array<std::string_view, 5> kFontSuffixes{".ttf", ".woff2", ".woff", ".eot", ".otf"};
-
 // The standard MIME table, first extension per type as the usual system tables list it.
 constexpr std::array<Row, 44> kStandardMimeTable{{
     {"image/jpeg", ".jpg"},
@@ -103,13 +83,6 @@ std::string lookup(const std::array<Row, N>& table, std::string_view key) {
     for (const auto& [from, to] : table)
         if (from == key) return std::string(to);
     return {};
-}
-
-template <std::size_t N>
-bool listed(const std::array<std::string_view, N>& list, std::string_view word) {
-    for (auto entry : list)
-        if (entry == word) return true;
-    return false;
 }
 
 bool is_scheme_char(char c, bool first) {
@@ -217,41 +190,6 @@ std::string extension_for_mime(std::string_view normalized) {
 
 std::string mime_for_file_name(const std::filesystem::path& name) {
     return lookup(kExtensionMimeTable, text::ascii_lower(path_to_utf8(name.extension())));
-}
-
-std::string image_extension(std::string_view source_url, std::string_view mime_type) {
-    const auto mime = normalized_mime(mime_type);
-    if (auto ext = lookup(kImageMimeTable, mime); !ext.empty()) return ext;
-    auto suffix = address_suffix(source_url);
-    if (listed(kImageSuffixes, suffix)) return suffix == ".jpeg" ? ".jpg" : suffix;
-    if (!mime.empty())
-        if (auto ext = extension_for_mime(mime); !ext.empty()) return ext;
-    return ".img";
-}
-
-std::string remote_asset_category(std::string_view source_url, std::string_view mime_type) {
-    const auto mime = normalized_mime(mime_type);
-    const auto suffix = address_suffix(source_url);
-    if (mime.starts_with("image/") || listed(kImageSuffixes, suffix)) return "images";
-    if (mime.find("font") != std::string::npos || listed(kFontSuffixes, suffix)) return "fonts";
-    return "files";
-}
-
-std::string remote_asset_extension(std::string_view source_url, std::string_view mime_type,
-                                   std::string_view category) {
-    if (category == "images") return image_extension(source_url, mime_type);
-    const auto mime = normalized_mime(mime_type);
-    auto suffix = address_suffix(source_url);
-    if (category == "fonts") {
-        if (auto ext = lookup(kFontMimeTable, mime); !ext.empty()) return ext;
-        if (listed(kFontSuffixes, suffix)) return suffix;
-        return ".font";
-    }
-    static const Regex plain_suffix(R"(\.[A-Za-z0-9]+)");
-    if (!suffix.empty() && suffix.size() <= 10 && plain_suffix.full_match(suffix)) return suffix;
-    if (!mime.empty())
-        if (auto ext = extension_for_mime(mime); !ext.empty()) return ext;
-    return ".bin";
 }
 
 std::string safe_remote_stem(std::string_view source_url, std::string_view fallback) {

@@ -29,14 +29,6 @@ std::optional<std::filesystem::path> file_url_to_local_path(std::string_view sou
 /// The host of a file: address as written ("" for none or localhost).
 std::string file_url_host(std::string_view source_url);
 
-/// The image extension with its dot: the MIME table, the address suffix (".jpeg"
-/// becomes ".jpg"), the standard MIME table, else ".img".
-std::string image_extension(std::string_view source_url, std::string_view mime_type);
-/// "images", "fonts" or "files".
-std::string remote_asset_category(std::string_view source_url, std::string_view mime_type);
-/// The extension for `category`: images and fonts prefer the MIME type, files the suffix.
-std::string remote_asset_extension(std::string_view source_url, std::string_view mime_type,
-                                   std::string_view category);
 /// safe_filename (36 characters) of the decoded stem of the last path component,
 /// or of `fallback` when that is empty. Never empty.
 std::string safe_remote_stem(std::string_view source_url, std::string_view fallback);

@@ -2,12 +2,16 @@
 // Downloads made ahead for the asset readers, side by side: the offline copy names
 // its files in the order of the page's references, so it reads them one by one,
 // but their bytes can travel together beforehand.
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "support/base/log.hpp"
 #include "support/browser/download.hpp"
 #include "support/browser/page.hpp"
 
@@ -18,23 +22,59 @@ inline constexpr std::size_t kAssetReadsAtOnce = 6;
 /// Answers held ahead stop growing past this many bytes; the addresses after that
 /// are read when their turn comes.
 inline constexpr std::size_t kPrefetchHeldBytes = 256u * 1024u * 1024u;
+/// The time that all the downloads of one store (the pictures, or the styles) may
+/// take together: a page whose servers are gone must not hold the archive for
+/// minutes, one address after another.
+inline constexpr std::chrono::milliseconds kAssetDownloadsBudget{120000};
 
 /// The outcomes of downloads made ahead, by address, each held until a reader takes
 /// it. Used from one thread.
 class PrefetchedAssets {
   public:
+    /// `budget` is the time that every download made through this holder may take
+    /// together, counted from now.
+    explicit PrefetchedAssets(std::chrono::milliseconds budget = kAssetDownloadsBudget);
+
     /// Downloads the http and https addresses of `addresses` that are not held yet,
     /// each once and in order, kAssetReadsAtOnce at a time, each with the time and size
     /// bound of a single read (asset_reader.hpp), until kPrefetchHeldBytes are held.
+    /// A host not heard from before is asked for one address first, so that a name that
+    /// does not resolve costs one request.
     /// Failures are held like answers; only an interrupt of the browser calls leaves
     /// this function.
     void fetch(const browser::Page& page, const std::vector<std::string>& addresses);
     /// The outcome held for `address`, which no longer is held; none when it was not fetched.
     std::optional<browser::DownloadOutcome> take(const std::string& address);
 
+    /// Whether the host of `address` was found not to resolve in this run: no further
+    /// request, nor an in-page fetch, is made for any address on it.
+    bool host_unresolved(std::string_view address) const;
+    /// Records the host of `address` as one that does not resolve when `reason` (a
+    /// failed download's) says so; returns whether it did.
+    bool note_failure(std::string_view address, std::string_view reason);
+
+    /// Where the slow steps are said as they begin (an in-page fetch, the end of the
+    /// budget), so that a page whose servers are gone leaves no long silence in the log.
+    void report_to(const Log& log) { log_ = &log; }
+    const Log* log() const { return log_; }
+
+    /// What is left of the budget (zero once it is spent).
+    std::chrono::milliseconds time_left() const;
+    /// The reason recorded for an address that was not asked because the budget was
+    /// spent; the first time, the log hears that the rest is left out.
+    std::string budget_spent();
+
   private:
+    void download(const browser::Page& page, const std::vector<std::string>& addresses);
+
     std::map<std::string, browser::DownloadOutcome> held_;
     std::size_t held_bytes_ = 0;
+    std::set<std::string, std::less<>> unresolved_hosts_;
+    std::set<std::string> heard_hosts_;  // hosts that answered, or failed otherwise
+    std::chrono::milliseconds budget_;
+    std::chrono::steady_clock::time_point deadline_;
+    const Log* log_ = nullptr;
+    bool budget_said_ = false;
 };
 
 }  // namespace tkv::offline

@@ -1,5 +1,6 @@
 #include "offline/asset_reader.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -19,6 +20,9 @@ namespace tkv::offline {
 namespace {
 
 constexpr std::size_t kUnsupportedUrlChars = 120;
+constexpr std::string_view kUnresolvedHostReason = "the host name does not resolve";
+constexpr std::string_view kFoundEarlier = " (found for an earlier address)";
+constexpr std::size_t kLoggedAddressChars = 140;
 
 // Standard base64 decoding that skips characters outside the alphabet; wrong
 // padding is an error, as in the usual decoders.
@@ -87,14 +91,21 @@ std::string try_request(const browser::Page& page, const std::string& address, P
     browser::DownloadOutcome got;
     if (auto fetched = ahead.take(address)) {
         got = std::move(*fetched);
+    } else if (ahead.host_unresolved(address)) {
+        return std::string(kUnresolvedHostReason) + std::string(kFoundEarlier);
+    } else if (ahead.time_left().count() == 0) {
+        return ahead.budget_spent();
     } else {
         try {
-            got.answer = page.download(address, kAssetReadLimit, kMaxAssetBytes);
+            got.answer = page.download(address, std::min(kAssetReadLimit, ahead.time_left()), kMaxAssetBytes);
         } catch (const std::exception& error) {
             got.error = error.what();
         }
     }
-    if (!got.answer) return got.error.empty() ? std::string("request failed") : got.error;
+    if (!got.answer) {
+        if (ahead.note_failure(address, got.error)) return std::string(kUnresolvedHostReason);
+        return got.error.empty() ? std::string("request failed") : got.error;
+    }
     browser::Download& answer = *got.answer;
     if (answer.too_large) return "resource larger than " + std::to_string(kMaxAssetBytes) + " bytes";
     if (answer.status < 200 || answer.status > 299) return "HTTP " + std::to_string(answer.status);
@@ -126,7 +137,14 @@ AssetBytes read_over_network(const browser::Page& page, const std::string& addre
     if (!is_blob) {
         request_reason = try_request(page, address, ahead, out);
         if (request_reason.empty()) return out;
+        // The page's own context asks the same resolver: its fetch could only wait to
+        // fail. Nor is it started without the time to end within the budget.
+        if (request_reason.starts_with(kUnresolvedHostReason) || ahead.time_left() < kAssetReadLimit * 2)
+            throw std::runtime_error(std::string(failure) + "; request=" + request_reason);
     }
+    if (const Log* log = ahead.log())
+        log->info("Fetching " + text::take(address, kLoggedAddressChars) + " inside the page (" +
+                  request_reason + ")...");
     const std::string browser_reason = try_browser_fetch(page, address, out);
     if (browser_reason.empty()) return out;
     throw std::runtime_error(std::string(failure) + "; request=" + request_reason +

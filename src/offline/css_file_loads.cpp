@@ -28,7 +28,7 @@ bool is_css_blank(char c) {
 }
 
 // An escaped ")" or quote belongs to the address it stands in and ends nothing, so
-// it is kept as a stand-in that loads_file_outside reads back.
+// it is kept as a stand-in that loads_outside_archive reads back.
 constexpr char kEscapedParen = '\x01';
 constexpr char kEscapedDouble = '\x02';
 constexpr char kEscapedSingle = '\x03';
@@ -105,13 +105,13 @@ bool piece_loads_outside(std::string_view piece, const fs::path& folder) {
     for (std::string_view word : kLoadingWords) loads = loads || lower.find(word) != std::string::npos;
     if (!loads) return false;
     for (const std::string& address : addresses_in(text, lower))
-        if (loads_file_outside(address, folder)) return true;
+        if (loads_outside_archive(address, folder)) return true;
     return false;
 }
 
 }  // namespace
 
-bool loads_file_outside(std::string_view address, const fs::path& folder) {
+bool loads_outside_archive(std::string_view address, const fs::path& folder) {
     std::string cleaned;
     for (char c : address)
         if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c == '\\' ? '/' : unescaped(c));
@@ -122,14 +122,14 @@ bool loads_file_outside(std::string_view address, const fs::path& folder) {
     cleaned = cleaned.substr(first, last - first);
     if (cleaned.empty() || cleaned.starts_with("#")) return false;
     static const Regex scheme("^([a-zA-Z][a-zA-Z0-9+.-]*):");
-    if (const auto match = scheme.find(cleaned)) return text::ascii_lower(match->str(1)) == "file";
+    if (const auto match = scheme.find(cleaned)) return text::ascii_lower(match->str(1)) != "data";
     if (cleaned.starts_with("/")) return true;
     const std::string path = url::percent_decode(cleaned.substr(0, cleaned.find_first_of("?#")));
     const fs::path resolved = (folder / fs::path(path)).lexically_normal();
     return !resolved.empty() && *resolved.begin() == "..";
 }
 
-std::string without_outside_file_loads(std::string_view css, const fs::path& folder) {
+std::string without_outside_loads(std::string_view css, const fs::path& folder) {
     std::string out;
     out.reserve(css.size());
     std::size_t piece = 0;

@@ -96,6 +96,7 @@ ImageAssets save_original_image_assets(
     Json digest_hrefs = Json::object();
     // The bytes travel side by side; the files are named in the order of the sources.
     PrefetchedAssets ahead;
+    ahead.report_to(log);
     std::vector<std::string> addresses;
     for (const auto& entry : sources) addresses.push_back(entry_address(entry));
     ahead.fetch(page, addresses);
@@ -107,16 +108,12 @@ ImageAssets save_original_image_assets(
             const AssetBytes read = read_image_asset_bytes(page, address, policy, ahead);
             if (read.bytes.empty()) throw std::runtime_error("downloaded image is empty");
             // The address and the MIME type are the page's word; only the bytes tell.
-            if (picture_kind(read.bytes) == PictureKind::none)
-                throw std::runtime_error("the resource is not a picture (" +
-                                         (read.mime_type.empty() ? std::string("no type") : read.mime_type) +
-                                         ")");
             const std::string digest = sha256_hex(read.bytes);
             std::string href = json_string(digest_hrefs, digest);
             if (href.empty()) {
-                const auto name = image_file_name(out.saved_files.size() + 1, digest,
-                                                  image_extension(address, read.mime_type));
-                write_file_atomic(folder / name, read.bytes);
+                const StoredFile stored = stored_picture(read.bytes, read.mime_type);
+                const auto name = image_file_name(out.saved_files.size() + 1, digest, stored.extension);
+                write_file_atomic(folder / name, stored.bytes);
                 href = "assets/images/" + name;
                 digest_hrefs[digest] = href;
                 out.saved_files.push_back(name);

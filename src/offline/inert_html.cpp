@@ -94,27 +94,49 @@ bool is_file_address(std::string_view value) {
     return text::starts_with_ci(address, "file:");
 }
 
-bool any_file_candidate(std::string_view srcset) {
-    for (const std::string& candidate : text::split(srcset, ","))
-        if (is_file_address(text::trim(candidate))) return true;
-    return false;
+// The address of each candidate of a srcset (its first word).
+std::vector<std::string> srcset_addresses(std::string_view srcset) {
+    std::vector<std::string> out;
+    for (const std::string& candidate : text::split(srcset, ",")) {
+        const std::string trimmed = text::trim(candidate);
+        out.push_back(trimmed.substr(0, trimmed.find_first_of(" \t\n\r\f")));
+    }
+    return out;
+}
+
+// A load from outside the archive: a file: address loses its value, since it names
+// a file of the reader's disk; any other keeps it under data-original-<name>, where
+// a person can still read where the file was.
+void drop_outside_load(html::Node element, std::string_view name, bool file) {
+    const std::string value(element.attr(name));
+    element.remove_attr(name);
+    if (!file) element.set_attr("data-original-" + text::replace_all(name, ":", "-"), value);
 }
 
 }  // namespace
 
-void drop_local_file_loads(html::Node root) {
+void drop_outside_loads(html::Node root) {
     each_element(root, [](html::Node element) {
         const bool link = element.is("a") || element.is("area");
         for (std::string_view name : {"src", "poster", "data", "background", "href", "xlink:href"}) {
             if ((name == "href" || name == "xlink:href") && link) continue;
-            if (element.has_attr(name) && is_file_address(element.attr(name))) element.remove_attr(name);
+            if (!element.has_attr(name)) continue;
+            const std::string value = element.attr(name);
+            if (loads_outside_archive(value, {})) drop_outside_load(element, name, is_file_address(value));
         }
-        for (std::string_view name : {"srcset", "data-srcset"})
-            if (element.has_attr(name) && any_file_candidate(element.attr(name))) element.remove_attr(name);
+        for (std::string_view name : {"srcset", "data-srcset"}) {
+            if (!element.has_attr(name)) continue;
+            bool outside = false, file = false;
+            for (const std::string& address : srcset_addresses(element.attr(name))) {
+                outside = outside || loads_outside_archive(address, {});
+                file = file || is_file_address(address);
+            }
+            if (outside) drop_outside_load(element, name, file);
+        }
         // The copy stands at the archive's root, so its style text is read from there.
         if (element.has_attr("style")) {
             const std::string style(element.attr("style"));
-            const std::string kept = without_outside_file_loads(style, {});
+            const std::string kept = without_outside_loads(style, {});
             if (kept != style && text::trim(kept).empty())
                 element.remove_attr("style");
             else if (kept != style)
@@ -122,7 +144,7 @@ void drop_local_file_loads(html::Node root) {
         }
         if (element.is("style")) {
             const std::string sheet = element.text();
-            const std::string kept = without_outside_file_loads(sheet, {});
+            const std::string kept = without_outside_loads(sheet, {});
             if (kept != sheet) element.set_text(kept);
         }
     });

@@ -24,12 +24,15 @@ std::string archive_policy_meta();
 /// files in the archive) stay; nothing changes when `base_url` is not absolute.
 void absolutize_references(html::Node root, std::string_view base_url, const std::set<std::string>& stored);
 
-/// Removes every address that would load a local file when the copy is opened:
-/// src, srcset, data-srcset, poster, data, background and (outside a and area)
-/// href and xlink:href values with the file: scheme, and the pieces of style
-/// attributes and style elements that would read a file outside the archive
-/// (without_outside_file_loads). Stored files are referenced relatively, so only
-/// files outside the archive lose their address.
-void drop_local_file_loads(html::Node root);
+/// Leaves the copy no address that would load from outside the archive when it is
+/// opened, by a browser or by a reader that ignores the policy: src, srcset,
+/// data-srcset, poster, data, background and (outside a and area) href and
+/// xlink:href values that loads_outside_archive names lose their value (file:
+/// addresses) or move to data-original-<name> (every other, "xlink:" written
+/// "xlink-"); the pieces of style attributes and style elements that would load
+/// from outside are left out (without_outside_loads). Stored files are referenced
+/// relatively, so only what was not stored loses its address; links that a person
+/// follows keep theirs.
+void drop_outside_loads(html::Node root);
 
 }  // namespace tkv::offline

@@ -42,7 +42,7 @@ Node insert_first(Node parent, std::string_view tag) {
 std::string inert_live_copy(const LiveCopyInput& input) {
     html::Document document = html::Document::parse(input.document_html, {.max_depth = kMaxPageDepth});
     html::make_inert(document.root(), input.rules);
-    drop_local_file_loads(document.root());
+    drop_outside_loads(document.root());
     const Node top = html_element(document.root());
 
     Node head = first_element_named(top, "head");

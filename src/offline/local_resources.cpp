@@ -6,6 +6,7 @@
 #include "offline/asset_names.hpp"
 #include "offline/css_file_loads.hpp"
 #include "offline/offline_scripts.hpp"
+#include "offline/pictures.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 
@@ -29,24 +30,58 @@ std::optional<fs::path> relative_inside(const fs::path& root, const fs::path& pa
     return relative;
 }
 
-// Copies one file with its time and permissions, replacing a file of that name.
-// A style sheet loses what would read a file outside the archive `session_dir`.
-void copy_one_file(const fs::path& from, const fs::path& to, const fs::path& session_dir) {
+// Names that a browser opens as text or media whatever the bytes hold; any other
+// name may be read as a document that runs (a page, an SVG, a file it sniffs).
+constexpr std::string_view kPassiveExtensions[] = {".css", ".txt", ".vtt", ".mp4", ".m4a", ".webm",
+                                                   ".ogg", ".ogv", ".oga", ".mp3", ".wav", ".flac"};
+
+// What a companion folder holds that the archive leaves out: files that could run
+// the page's code when opened from the archive (scripts, pages, SVG documents).
+struct LeftOut {
+    long long active_files = 0;
+    std::vector<std::string> svg_files;  // pictures, so their loss is said
+};
+
+bool passive_companion(const fs::path& file, LeftOut& left_out) {
+    const std::string bytes = read_file(file);
+    switch (picture_kind(bytes)) {
+        case PictureKind::raster:
+            return true;
+        case PictureKind::vector:
+            left_out.svg_files.push_back(path_to_utf8(file));
+            return false;
+        case PictureKind::none:
+            break;
+    }
+    const std::string extension = text::ascii_lower(path_to_utf8(file.extension()));
+    for (std::string_view passive : kPassiveExtensions)
+        if (extension == passive) return true;
+    if (!font_extension(bytes).empty()) return true;
+    ++left_out.active_files;
+    return false;
+}
+
+// Copies one file with its time and permissions, replacing a file of that name;
+// false, and nothing copied, for a file that could run when opened (see LeftOut).
+// A style sheet loses what would load from outside the archive `session_dir`.
+bool copy_one_file(const fs::path& from, const fs::path& to, const fs::path& session_dir, LeftOut& left_out) {
+    if (!passive_companion(from, left_out)) return false;
     fs::create_directories(to.parent_path());
     if (text::ascii_lower(path_to_utf8(to.extension())) == ".css")
-        write_file_atomic(to, without_outside_file_loads(read_file(from),
-                                                         to.parent_path().lexically_relative(session_dir)));
+        write_file_atomic(
+            to, without_outside_loads(read_file(from), to.parent_path().lexically_relative(session_dir)));
     else
         fs::copy_file(from, to, fs::copy_options::overwrite_existing);
     fs::permissions(to, fs::status(from).permissions());
     fs::last_write_time(to, fs::last_write_time(from));
+    return true;
 }
 
 // Copies the folder `from` into `to`, merging with what is there. Entries whose
 // resolved location leaves `root` (links out of the page's folder) and the
 // archive folder being written are passed over.
 void copy_folder(const fs::path& root, const fs::path& from, const fs::path& to, const fs::path& archive,
-                 const fs::path& session_dir) {
+                 const fs::path& session_dir, LeftOut& left_out) {
     fs::create_directories(to);
     for (auto it = fs::recursive_directory_iterator(from, fs::directory_options::none);
          it != fs::recursive_directory_iterator(); ++it) {
@@ -60,7 +95,7 @@ void copy_folder(const fs::path& root, const fs::path& from, const fs::path& to,
         if (entry.is_directory()) {
             fs::create_directories(target);
         } else if (entry.is_regular_file()) {
-            copy_one_file(entry.path(), target, session_dir);
+            copy_one_file(entry.path(), target, session_dir, left_out);
         }
     }
 }
@@ -114,6 +149,7 @@ LocalResourceInfo copy_local_page_resource_assets(const browser::Page& page, con
     if (!references.is_array()) references = Json::array();
 
     std::set<std::string> copied_keys;
+    LeftOut left_out;
     for (const auto& reference : references) {
         if (!reference.is_object()) continue;
         const std::string raw = text::trim(json_string(reference, "raw_url"));
@@ -137,11 +173,10 @@ LocalResourceInfo copy_local_page_resource_assets(const browser::Page& page, con
                 create_folders(target_root);
                 long long count = 0;
                 if (fs::is_directory(source)) {
-                    copy_folder(source_root, source, target, archive, session_dir);
-                    count = count_files(target);
+                    copy_folder(source_root, source, target, archive, session_dir, left_out);
+                    count = fs::exists(target) ? count_files(target) : 0;
                 } else {
-                    copy_one_file(source, target, session_dir);
-                    count = 1;
+                    count = copy_one_file(source, target, session_dir, left_out) ? 1 : 0;
                 }
                 out.copied_file_count += count;
                 out.copied_resource_roots.push_back(entry.generic_string());
@@ -158,6 +193,11 @@ LocalResourceInfo copy_local_page_resource_assets(const browser::Page& page, con
         }
     }
 
+    for (const std::string& svg : left_out.svg_files)
+        out.warnings.push_back(
+            "Local SVG picture not copied, since opened from the archive it could run the "
+            "page's code: " +
+            text::take(svg, kWarningPartChars));
     // A failed copy is reported as a warning even when nothing else was copied.
     if (!out.copied_resource_roots.empty())
         out.assets_local_source_dir = fs::weakly_canonical(fs::absolute(target_root));
@@ -174,6 +214,9 @@ LocalResourceInfo copy_local_page_resource_assets(const browser::Page& page, con
              "resource files copied=" + std::to_string(out.copied_file_count));
     log.line(std::string(kLogDetailIndent) +
              "HTML resource links localized=" + std::to_string(out.localized_local_resource_links));
+    if (left_out.active_files > 0)
+        log.line(std::string(kLogDetailIndent) +
+                 "files that could run when opened, not copied=" + std::to_string(left_out.active_files));
     return out;
 }
 

@@ -195,8 +195,8 @@ fs::path OfflineHtmlInfo::output_path() const {
 OfflineHtmlInfo save_offline_html_content(
     const browser::Page& page, const fs::path& session_dir,
     const std::optional<std::vector<OriginalImageSource>>& original_image_sources,
-    const ImageAssets* prepared_image_assets, const std::optional<RichContent>& rich_content,
-    const Log& log) {
+    const ImageAssets* prepared_image_assets, const std::optional<RichContent>& rich_content, const Log& log,
+    const browser::PageInfo* captured_page) {
     const fs::path target = session_dir / "Archived_Content.html";
     ImageAssets images;
     if (prepared_image_assets && prepared_image_assets->status != "skipped")
@@ -215,7 +215,7 @@ OfflineHtmlInfo save_offline_html_content(
         log.info(
             "Archived_Content.html: current live DOM does not contain captured content; using progressive "
             "rich-content fallback.");
-        const browser::PageInfo now = page.info();
+        const browser::PageInfo now = captured_page ? *captured_page : page.info();
         ReadableDocumentInput input;
         input.title = now.title;
         input.source_url = now.url;

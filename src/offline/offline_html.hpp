@@ -34,10 +34,13 @@ inline const Json& to_json(const OfflineHtmlInfo& info) {
 /// always copies a local page's companion files and mirrors a web page's styles.
 /// Failures of single assets are warnings in the record; a failing page script,
 /// fallback builder or file write throws and leaves an earlier file untouched.
+/// The copy built from the rich content names `captured_page` when given (the page
+/// as the capture saw it), else the page as it is now.
 OfflineHtmlInfo save_offline_html_content(
     const browser::Page& page, const std::filesystem::path& session_dir,
     const std::optional<std::vector<OriginalImageSource>>& original_image_sources,
-    const ImageAssets* prepared_image_assets, const std::optional<RichContent>& rich_content, const Log& log);
+    const ImageAssets* prepared_image_assets, const std::optional<RichContent>& rich_content, const Log& log,
+    const browser::PageInfo* captured_page = nullptr);
 
 /// The number of blocks of `rich_content` that have non-blank html or text_fallback.
 long long rich_content_block_count(const Json& rich_content);

@@ -134,7 +134,7 @@ std::string localize_rich_html_fragment_for_archive(const std::string& html_frag
         for (const auto& [address, href] : image_assets->image_mapping.items())
             if (href.is_string()) stored.insert(href.get<std::string>());
     absolutize_references(document.root(), base_url, stored);
-    drop_local_file_loads(document.root());
+    drop_outside_loads(document.root());
     return html::inert_html(document.root());
 }
 

@@ -8,6 +8,7 @@
 #include "offline/asset_reader.hpp"
 #include "offline/css_file_loads.hpp"
 #include "offline/offline_scripts.hpp"
+#include "offline/pictures.hpp"
 #include "support/base/files.hpp"
 #include "support/base/hash.hpp"
 #include "support/base/regex.hpp"
@@ -92,20 +93,32 @@ std::string save_remote_binary_asset(const browser::Page& page, const fs::path& 
         state.downloaded_url_hrefs[address] = same->second;
         return same->second;
     }
-    const std::string category = remote_asset_category(address, read.mime_type);
+    // Only what a style sheet can use and no reader runs is stored: a picture (an SVG
+    // drawn) or a font, named by what its bytes are, never by the address.
+    StoredFile stored;
+    std::string category = "fonts";
+    stored.extension = font_extension(read.bytes);
+    if (stored.extension.empty()) {
+        if (picture_kind(read.bytes) == PictureKind::none)
+            throw std::runtime_error("the resource is neither a picture nor a font (" +
+                                     (read.mime_type.empty() ? std::string("no type") : read.mime_type) +
+                                     ")");
+        stored = stored_picture(read.bytes, read.mime_type);
+        category = "images";
+    } else {
+        stored.bytes = read.bytes;
+    }
     const std::string singular = category.substr(0, category.size() - 1);
-    const std::string name = safe_remote_stem(address, singular) + "_" + digest.substr(0, kNameDigestChars) +
-                             remote_asset_extension(address, read.mime_type, category);
-    write_file_atomic(session_dir / "assets" / category / name, read.bytes);
+    const std::string name =
+        safe_remote_stem(address, singular) + "_" + digest.substr(0, kNameDigestChars) + stored.extension;
+    write_file_atomic(session_dir / "assets" / category / name, stored.bytes);
     std::string href = "assets/" + category + "/" + name;
     state.downloaded_url_hrefs[address] = href;
     state.content_hash_hrefs[digest] = href;
     if (category == "images")
         ++state.saved_remote_images;
-    else if (category == "fonts")
-        ++state.saved_remote_fonts;
     else
-        ++state.saved_remote_files;
+        ++state.saved_remote_fonts;
     return href;
 }
 
@@ -161,7 +174,7 @@ std::string save_remote_stylesheet(const browser::Page& page, const fs::path& se
     const std::string rewritten =
         rewrite_remote_css_text(page, session_dir, css, address, state, false, depth);
     write_file_atomic(session_dir / "assets" / "css" / name,
-                      without_outside_file_loads(rewritten, fs::path("assets") / "css"));
+                      without_outside_loads(rewritten, fs::path("assets") / "css"));
     ++state.saved_remote_stylesheets;
     return href;
 }
@@ -281,6 +294,7 @@ RemoteResourceInfo mirror_remote_page_style_assets(const browser::Page& page, co
         return out;
     }
     RemoteMirrorState state;
+    state.ahead.report_to(log);
     std::vector<std::string> linked;
     for (const auto& link : array_of(found, "stylesheet_links"))
         if (link.is_object()) linked.push_back(text::trim(json_string(link, "resolved_url")));
@@ -316,7 +330,6 @@ RemoteResourceInfo mirror_remote_page_style_assets(const browser::Page& page, co
     out.saved_remote_stylesheets = state.saved_remote_stylesheets;
     out.saved_remote_images = state.saved_remote_images;
     out.saved_remote_fonts = state.saved_remote_fonts;
-    out.saved_remote_files_count = state.saved_remote_files;
     out.remote_saved_files = saved_file_list(state);
     out.warnings = state.warnings;
     const bool saved = out.saved_remote_stylesheets || out.saved_remote_images || out.saved_remote_fonts ||

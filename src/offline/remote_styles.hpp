@@ -47,7 +47,6 @@ struct RemoteMirrorState {
     long long saved_remote_stylesheets = 0;
     long long saved_remote_images = 0;
     long long saved_remote_fonts = 0;
-    long long saved_remote_files = 0;
     std::vector<std::string> warnings;
     PrefetchedAssets ahead;  // the references of a style text, fetched together before it is rewritten
 };

@@ -6,36 +6,6 @@
 namespace tkv::offline {
 namespace {
 
-struct ExtensionCase {
-    const char* url;
-    const char* mime;
-    const char* image;     // image_extension
-    const char* category;  // remote_asset_category
-    const char* remote;    // remote_asset_extension for that category
-};
-
-TEST(AssetNames, ExtensionsAndCategoriesFollowMimeTypeThenSuffix) {
-    const ExtensionCase cases[] = {
-        {"https://h/p/Photo.JPEG", "application/octet-stream", ".jpg", "images", ".jpg"},
-        {"https://h/p/a.gif", "image/png; charset=x", ".png", "images", ".png"},
-        {"https://h/p/photo", "image/tiff", ".tiff", "images", ".tiff"},
-        {"https://h/p/photo", "", ".img", "files", ".bin"},
-        {"https://h/f/font.woff2", "application/x-custom-font", ".img", "fonts", ".woff2"},
-        {"https://h/f/font", "application/x-custom-font", ".img", "fonts", ".font"},
-        {"https://h/f/x", "application/vnd.ms-fontobject", ".img", "fonts", ".eot"},
-        {"https://h/d/data.json", "text/html", ".html", "files", ".json"},
-        {"https://h/d/data.abcdefghijk", "text/css", ".css", "files", ".css"},
-        {"https://h/d/data.tar-gz", "", ".img", "files", ".bin"},
-        {"https://h/d/x.png;v=1?q=a.gif#frag.bmp", "", ".png", "images", ".png"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
-        EXPECT_EQ(image_extension(c.url, c.mime), c.image);
-        EXPECT_EQ(remote_asset_category(c.url, c.mime), c.category);
-        EXPECT_EQ(remote_asset_extension(c.url, c.mime, c.category), c.remote);
-    }
-}
-
 TEST(AssetNames, StemsAreDecodedCleanedAndBounded) {
     EXPECT_EQ(safe_remote_stem("https://h/f/Body%20Text.woff2", "font"), "Body_Text");
     EXPECT_EQ(safe_remote_stem("https://h/site.min.css", "stylesheet"), "site.min");

@@ -26,12 +26,14 @@ TEST(CssFileLoads, AddressesOutsideTheArchiveAreFoundAsABrowserReadsThem) {
              Case{"img/../assets/a.png", "", false},
              Case{"../img/bg.png", "assets/local_source/page_files/css", false},
              Case{"../../../../x.png", "assets/local_source/page_files", true},
-             Case{"https://example.com/x.png", "", false},
+             Case{"https://example.com/x.png", "", true},
+             Case{"HTTP://example.com/x.png", "", true},
+             Case{"blob:https://example.com/1", "", true},
              Case{"data:image/png;base64,AAAA", "", false},
              Case{"#gradient", "", false},
              Case{"", "", false},
          })
-        EXPECT_EQ(loads_file_outside(c.address, c.folder), c.outside) << c.address << " in " << c.folder;
+        EXPECT_EQ(loads_outside_archive(c.address, c.folder), c.outside) << c.address << " in " << c.folder;
 }
 
 TEST(CssFileLoads, OnlyThePiecesThatReadOutsideTheArchiveAreLeftOut) {
@@ -53,6 +55,9 @@ TEST(CssFileLoads, OnlyThePiecesThatReadOutsideTheArchiveAreLeftOut) {
              Case{"a{background:url(a\\29/../../x.png)}", "a{}"},
              Case{"@import \"file:///x.css\";p{color:red}", ";p{color:red}"},
              Case{"@import url(/etc/x.css) screen;", ";"},
+             // What was not stored keeps no live address either.
+             Case{"h1{color:red;background:url(https://cdn.test/bg.png)}", "h1{color:red;}"},
+             Case{"@import \"//cdn.test/x.css\";", ";"},
              Case{"p{background-image:image-set(\"a.png\" 1x, \"/x.png\" 2x)}", "p{}"},
              Case{"@font-face{font-family:F;src:local(\"F\"),url(file:///f.woff)}",
                   "@font-face{font-family:F;}"},
@@ -60,7 +65,7 @@ TEST(CssFileLoads, OnlyThePiecesThatReadOutsideTheArchiveAreLeftOut) {
              Case{"p::before{content:\"/\"} a[href^='file:']{color:red}",
                   "p::before{content:\"/\"} a[href^='file:']{color:red}"},
          })
-        EXPECT_EQ(without_outside_file_loads(c.css, ""), c.kept) << c.css;
+        EXPECT_EQ(without_outside_loads(c.css, ""), c.kept) << c.css;
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ TEST_F(OfflinePageTest, ImagesAreStoredOncePerContentFromEveryKindOfSource) {
     EXPECT_EQ(assets.saved_files[0], png_name);
     EXPECT_EQ(assets.saved_files[1], "image_0002_" + sha256_hex(gif_bytes()).substr(0, 10) + ".gif");
     EXPECT_TRUE(assets.saved_files[2].starts_with("image_0003_") && assets.saved_files[2].ends_with(".png"));
-    EXPECT_TRUE(assets.saved_files[3].starts_with("image_0004_") && assets.saved_files[3].ends_with(".svg"));
+    // The SVG is stored drawn: opened on its own, the file runs nothing.
+    EXPECT_TRUE(assets.saved_files[3].starts_with("image_0004_") && assets.saved_files[3].ends_with(".png"));
+    EXPECT_TRUE(read_file(archive_ / "assets/images" / assets.saved_files[3]).starts_with("\x89PNG"));
     EXPECT_TRUE(assets.saved_files[4].starts_with("image_0005_") && assets.saved_files[4].ends_with(".webp"));
     EXPECT_EQ(read_file(archive_ / "assets/images" / png_name), png_bytes());
     for (const std::string& key :
@@ -117,7 +119,8 @@ TEST_F(OfflinePageTest, ImagesAreStoredOncePerContentFromEveryKindOfSource) {
 }
 
 // Pictures the tab showed are stored from what it received, the others are
-// fetched, and the files are named in the order of the sources either way.
+// fetched, and the files are named in the order of the sources either way, each
+// with the extension that its bytes prove, whatever the address and the type say.
 TEST_F(OfflinePageTest, ShownPicturesAreStoredWithoutASecondRequest) {
     const std::vector<std::string> bodies = {png_bytes(), gif_bytes(), png_bytes() + "third",
                                              gif_bytes() + "4"};
@@ -132,8 +135,8 @@ TEST_F(OfflinePageTest, ShownPicturesAreStoredWithoutASecondRequest) {
 
     ASSERT_EQ(assets.saved_files.size(), 4u);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        const std::string name =
-            "image_000" + std::to_string(i + 1) + "_" + sha256_hex(bodies[i]).substr(0, 10) + ".png";
+        const std::string name = "image_000" + std::to_string(i + 1) + "_" +
+                                 sha256_hex(bodies[i]).substr(0, 10) + (i % 2 ? ".gif" : ".png");
         EXPECT_EQ(assets.saved_files[i], name);
         EXPECT_EQ(read_file(archive_ / "assets/images" / name), bodies[i]);
         EXPECT_EQ(server_->hits("/shown/" + std::to_string(i + 1) + ".png"), 1) << name;

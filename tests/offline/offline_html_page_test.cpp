@@ -123,7 +123,8 @@ TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
     site.reset();
     EXPECT_EQ(open_url(copy).evaluate(kFramedCodeRan), 0);
 
-    // A saved page framing a page of its companion folder, which is stored with the folder.
+    // A saved page framing a page of its companion folder: the folder is stored without
+    // it, since opened from the archive it would run.
     const auto saved = work_ / "saved";
     write_file_atomic(saved / "page_files/a.css", "p { color: rgb(1, 2, 3); }");
     write_file_atomic(saved / "page_files/frame.html", kFramedPage);
@@ -140,7 +141,9 @@ TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
     EXPECT_EQ(local.evaluate(kFramedCodeRan), 3);
     const auto session = work_ / "local_archive";
     save_offline_html_content(local, session, std::nullopt, nullptr, std::nullopt, log());
-    EXPECT_TRUE(std::filesystem::exists(session / "assets/local_source/page_files/frame.html"));
+    EXPECT_FALSE(std::filesystem::exists(session / "assets/local_source/page_files/frame.html"));
+    EXPECT_FALSE(std::filesystem::exists(session / "assets/local_source/page_files/fake.png"));
+    EXPECT_TRUE(std::filesystem::exists(session / "assets/local_source/page_files/a.png"));
     // Objects and embeds, which have no sandbox, keep only the address of a stored picture,
     // whatever the type and the file name say.
     EXPECT_NE(read_file(session / "Archived_Content.html")

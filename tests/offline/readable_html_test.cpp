@@ -130,9 +130,13 @@ TEST(ReadableHtml, HostileBlockHtmlRunsNothingAndUnstoredLinksBecomeAbsolute) {
         localize_rich_html_fragment_for_archive(block["html"], block, nullptr, "https://site.test/dir/page");
     for (const char* gone : {"steal", "script", "srcdoc", "refresh", "<base", "onclick", "onerror"})
         EXPECT_EQ(html.find(gone), std::string::npos) << gone << " in " << html;
-    EXPECT_NE(html.find("src=\"https://site.test/dir/pic.png\""), std::string::npos) << html;
-    EXPECT_NE(html.find("srcset=\"https://site.test/dir/a.png 1x, https://site.test/b.png 2x\""),
-              std::string::npos);
+    // An unstored picture keeps where it was, but as no address that loads.
+    EXPECT_NE(html.find(" data-original-src=\"https://site.test/dir/pic.png\""), std::string::npos) << html;
+    EXPECT_NE(
+        html.find(" data-original-srcset=\"https://site.test/dir/a.png 1x, https://site.test/b.png 2x\""),
+        std::string::npos);
+    EXPECT_EQ(html.find(" src=\"https:"), std::string::npos) << html;
+    EXPECT_EQ(html.find(" srcset=\"https:"), std::string::npos) << html;
     EXPECT_NE(html.find("href=\"https://site.test/doc.html#s\""), std::string::npos);
     EXPECT_NE(html.find("href=\"#top\""), std::string::npos);
     // Nothing was stored under that name, so a relative link would lead nowhere in the archive.
@@ -151,8 +155,8 @@ TEST(ReadableHtml, FramedDocumentsGetNoScripts) {
     const auto html =
         localize_rich_html_fragment_for_archive(block["html"], block, nullptr, "https://site.test/dir/page");
     EXPECT_EQ(html,
-              "<iframe src=\"https://site.test/dir/frame.html\" sandbox=\"\"></iframe>"
-              "<iframe src=\"https://video.test/embed/1\" sandbox=\"\"></iframe>"
+              "<iframe sandbox=\"\" data-original-src=\"https://site.test/dir/frame.html\"></iframe>"
+              "<iframe sandbox=\"\" data-original-src=\"https://video.test/embed/1\"></iframe>"
               "<object></object><object></object><embed><object></object><embed>");
 }
 

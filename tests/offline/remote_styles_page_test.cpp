@@ -58,25 +58,29 @@ TEST_F(OfflinePageTest, StylesAreMirroredOnceWithImportsFontsAndImages) {
     // The nested sheet is stored first (imports come before url()), so its copy names the file.
     const std::string bg = stored_name("bg-copy", png_bytes(), ".png");
     const std::string dot = stored_name("dot", gif_bytes(), ".gif");
-    const std::string cursor = stored_name("cur", "cursor-bytes", ".cur");
 
     EXPECT_EQ(info.source_type, "web_url");
-    EXPECT_EQ(info.status, "warning");  // the missing sheet
-    ASSERT_EQ(info.warnings.size(), 1u);
+    EXPECT_EQ(info.status, "warning");  // the missing sheet, and a cursor that is no picture
+    ASSERT_EQ(info.warnings.size(), 2u);
     EXPECT_TRUE(info.warnings[0].starts_with("Could not mirror linked stylesheet " +
                                              server_->url("/s/b/css/gone.css") +
                                              ": asset could not be downloaded; request=HTTP 404"));
+    EXPECT_EQ(info.warnings[1],
+              "Could not mirror CSS asset " + server_->url("/s/b/css/cur.cur") +
+                  ": the resource is neither a picture nor a font (application/octet-stream)");
     EXPECT_EQ(info.saved_remote_stylesheets, 3);
     EXPECT_EQ(info.saved_remote_images, 2);
     EXPECT_EQ(info.saved_remote_fonts, 1);
-    EXPECT_EQ(info.saved_remote_files_count, 1);
+    EXPECT_EQ(info.saved_remote_files_count, 0);
     EXPECT_EQ(info.localized_remote_stylesheet_links, 2);
     EXPECT_EQ(info.resource_mapping.value("css/main.css", ""), "assets/css/" + main);
     EXPECT_EQ(info.resource_mapping.value(main_url, ""), "assets/css/" + main);
 
     EXPECT_EQ(files_below(archive_ / "assets"),
-              (std::vector<std::string>{"css/" + extra, "css/" + main, "css/" + nested, "files/" + cursor,
-                                        "fonts/" + font, "images/" + bg, "images/" + dot}));
+              (std::vector<std::string>{"css/" + extra, "css/" + main, "css/" + nested, "fonts/" + font,
+                                        "images/" + bg, "images/" + dot}));
+    // What was not stored keeps no live address in the stored sheet.
+    EXPECT_EQ(read_file(archive_ / "assets/css" / extra).find("http"), std::string::npos);
     const std::string main_text = read_file(archive_ / "assets/css" / main);
     EXPECT_NE(main_text.find("@import url(\"../css/" + nested + "\") screen;"), std::string::npos)
         << main_text;
@@ -96,14 +100,14 @@ TEST_F(OfflinePageTest, StylesAreMirroredOnceWithImportsFontsAndImages) {
               "background-image: url(\"assets/images/" + bg + "\")");
     EXPECT_EQ(info.localized_remote_inline_styles, 1);
     EXPECT_EQ(info.localized_remote_style_attributes, 1);
-    EXPECT_EQ(info.remote_saved_files.size(), 7u);
+    EXPECT_EQ(info.remote_saved_files.size(), 6u);
     EXPECT_TRUE(std::is_sorted(info.remote_saved_files.begin(), info.remote_saved_files.end()));
     EXPECT_NE(
         printed().find("\n[INFO] Web URL offline style resources:\n       status=warning\n"
                        "       stylesheets saved=3\n       CSS images saved=2\n       web fonts saved=1\n"
-                       "       other CSS resources saved=1\n       stylesheet links localized=2\n"
+                       "       other CSS resources saved=0\n       stylesheet links localized=2\n"
                        "       inline styles localized=1\n       style attributes localized=1\n"
-                       "       warnings=1"),
+                       "       warnings=2"),
         std::string::npos)
         << printed();
 }
@@ -118,8 +122,9 @@ TEST_F(OfflinePageTest, ImportChainsStopAtTheDepthLimit) {
     const auto page = open("/deep/page.html", "<link rel=stylesheet href=chain0.css><p>deep</p>");
     const RemoteResourceInfo info = mirror_remote_page_style_assets(page, archive_, log());
     EXPECT_EQ(info.saved_remote_stylesheets, 9);
-    EXPECT_EQ(info.saved_remote_files_count, 1);  // the refused sheet, stored as a plain file
-    ASSERT_EQ(info.warnings.size(), 1u);
+    // The sheet one too deep is refused as an import and, being no picture or font, as a file.
+    EXPECT_EQ(info.saved_remote_files_count, 0);
+    ASSERT_EQ(info.warnings.size(), 2u);
     EXPECT_EQ(info.warnings[0], "Could not mirror CSS import " + server_->url("/deep/chain9.css") +
                                     ": maximum nested stylesheet depth exceeded");
 }
@@ -131,6 +136,60 @@ TEST_F(OfflinePageTest, PagesThatAreNotOnTheWebMirrorNothing) {
     EXPECT_EQ(info.source_type, "local_or_non_http");
     EXPECT_TRUE(lines_.empty());
     EXPECT_FALSE(std::filesystem::exists(archive_ / "assets"));
+}
+
+// Sheets on hosts whose names do not resolve (a site's gone CDN): each host is asked
+// once, its other sheets fail at once, and none is asked again in the page, which
+// would only wait to fail the same way; a sheet that fails on a live host still is.
+TEST_F(OfflinePageTest, HostsThatDoNotResolveAreAskedOnceAndNeverInThePage) {
+    std::string links;
+    for (int i = 0; i < 12; ++i)
+        links += "<link rel=stylesheet href=\"http://gone-" + std::to_string(i % 3) + ".invalid/s" +
+                 std::to_string(i) + ".css\">";
+    const auto page =
+        open("/gone/page.html", links + "<link rel=stylesheet href=\"/gone/404.css\"><p>text</p>");
+    const RemoteResourceInfo info = mirror_remote_page_style_assets(page, archive_, log());
+    ASSERT_EQ(info.warnings.size(), 13u) << printed();
+    int asked = 0, known = 0;
+    for (const std::string& warning : info.warnings) {
+        if (warning.find("/gone/404.css") != std::string::npos) {
+            EXPECT_TRUE(warning.ends_with("request=HTTP 404; browser=HTTP 404")) << warning;
+            continue;
+        }
+        EXPECT_EQ(warning.find("browser="), std::string::npos) << warning;
+        if (warning.ends_with("request=the host name does not resolve")) ++asked;
+        if (warning.ends_with("request=the host name does not resolve (found for an earlier address)"))
+            ++known;
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(known, 9);
+}
+
+// Servers that answer only after the time is gone: the downloads of one store end
+// with their budget, and what was not fetched is named, instead of one address after
+// another holding the archive for minutes.
+TEST_F(OfflinePageTest, DownloadsEndWithTheirTimeBudgetNamingWhatWasNotFetched) {
+    for (int i = 1; i <= 3; ++i)
+        server_->route("/slow/" + std::to_string(i) + ".png", [](const tkv::testing::HttpRequest&) {
+            tkv::testing::HttpResponse answer;
+            answer.status = 404;
+            answer.delay = std::chrono::milliseconds(1500);
+            return answer;
+        });
+    const auto page = open("/slow/page.html", "<p>slow</p>");
+    RemoteMirrorState state;
+    state.ahead = PrefetchedAssets(std::chrono::milliseconds(1000));
+    const std::string base = server_->url("/slow/page.css");
+    rewrite_remote_css_text(page, archive_, "a{background:url(1.png)} b{background:url(2.png)}", base, state,
+                            true);
+    rewrite_remote_css_text(page, archive_, "c{background:url(3.png)}", base, state, true);
+    ASSERT_EQ(state.warnings.size(), 3u);
+    for (const std::string& warning : state.warnings)
+        EXPECT_EQ(warning.find("browser="), std::string::npos) << warning;
+    EXPECT_EQ(state.warnings[2], "Could not mirror CSS asset " + server_->url("/slow/3.png") +
+                                     ": asset could not be downloaded; request=not fetched: the downloads' "
+                                     "time of 1.0 s was spent");
+    EXPECT_EQ(server_->hits("/slow/3.png"), 0);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ const std::string kEmDash = "\u2014";
 
 std::string contents_line(std::size_t index, const std::string& title, const std::string& anchor,
                           const std::string& block_type, const std::string& role) {
-    return std::to_string(index) + ". [" + markdown_link_label(title) + "](#" + anchor + ") " + kEmDash +
-           " " + markdown_code_span(role.empty() ? block_type : block_type + " / " + role);
+    return std::to_string(index) + ". [" + markdown_safe_line(title) + "](#" + anchor + ") " + kEmDash + " " +
+           markdown_code_span(role.empty() ? block_type : block_type + " / " + role);
 }
 
 std::vector<std::string> metadata_lines(const std::string& heading, const ChapterFacts& facts) {

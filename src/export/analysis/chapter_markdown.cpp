@@ -13,10 +13,6 @@ constexpr std::size_t kMinFence = 3;
 
 }  // namespace
 
-std::string markdown_link_label(std::string_view text) {
-    return exporting::backslash_before(markdown_safe_line(text), "\\[]`");
-}
-
 std::string markdown_fence_for(std::string_view content) {
     return std::string(std::max(kMinFence, exporting::longest_backtick_run(content) + 1), '`');
 }

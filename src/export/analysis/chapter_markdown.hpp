@@ -10,13 +10,10 @@
 namespace tkv::analysis {
 
 /// Body text and one-line text, by the rules that every Markdown file of the archive
-/// shares: no markup, fence or script link can come from the page.
+/// shares: no markup, link, picture or fence can come from the page, and a one-line
+/// text is a safe link label too.
 using exporting::markdown_safe_line;
 using exporting::markdown_safe_text;
-
-/// A link label: markdown_safe_line with "\", "[", "]" and "`" escaped, so it can
-/// neither end early, nest a link, nor open a code span that swallows its end.
-std::string markdown_link_label(std::string_view text);
 
 /// A code span holding `text` exactly, as every Markdown file of the archive writes it.
 using exporting::markdown_code_span;

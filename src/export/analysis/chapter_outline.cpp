@@ -110,7 +110,7 @@ std::pair<fs::path, fs::path> save_chapters_and_toc(const fs::path& toc_path, co
                                                     const ChapterFacts& facts) {
     const ChapterOutline outline = build_toc_and_chapters(facts);
     write_json_file(toc_path, outline.toc);
-    write_file_atomic(chapters_path, outline.markdown);
+    write_text_file_atomic(chapters_path, outline.markdown);
     return {toc_path, chapters_path};
 }
 

@@ -209,7 +209,7 @@ ContentAnalysisInfo save_content_analysis(const fs::path& json_path, const fs::p
     if (text_path.has_parent_path()) create_folders(text_path.parent_path());
     const Json record = build_content_analysis(inputs);
     write_json_file(json_path, record);
-    write_file_atomic(text_path, format_content_analysis_text(record));
+    write_text_file_atomic(text_path, format_content_analysis_text(record));
 
     ContentAnalysisInfo info;
     info.json_path = resolved(json_path);

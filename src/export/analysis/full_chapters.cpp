@@ -105,7 +105,7 @@ std::string build_full_chapters_markdown(const ChapterFacts& facts) {
 }
 
 fs::path save_full_chapters_markdown(const fs::path& chapters_full_path, const ChapterFacts& facts) {
-    write_file_atomic(chapters_full_path, build_full_chapters_markdown(facts));
+    write_text_file_atomic(chapters_full_path, build_full_chapters_markdown(facts));
     return chapters_full_path;
 }
 

@@ -49,7 +49,7 @@ std::vector<std::string> header_lines(const OcrArchiveRequest& request, const st
 
 void write_lines(const fs::path& path, std::vector<std::string> lines) {
     lines.emplace_back();  // the final line break
-    write_file_atomic(path, text::join(lines, "\n"));
+    write_text_file_atomic(path, text::join(lines, "\n"));
 }
 
 void append(std::vector<std::string>& lines, std::initializer_list<std::string> more) {

@@ -67,6 +67,7 @@ class ExportStage {
             archive_settings_record(options_, settings_json_, r_.image_paths.size(), r_.rich_docx_content));
         save_raw_page();
         created_at_ = local_iso_time();
+        captured_ = r_.captured_page ? *r_.captured_page : page_.info();
         final_info_ = content::get_scroll_info(page_);
         store_images();
         store_offline_copy();
@@ -85,6 +86,7 @@ class ExportStage {
             app::evaluate_capture_quality(r_.visual_pdf_path, r_.image_paths, final_info_, settings_,
                                           direction.value_or(CaptureDirection::Down), r_.coverage);
         content::note_content_warnings(quality, r_.rich_docx_content);
+        note_page_moved_on(quality);
         quality_ = to_json(quality);
         write_analysis();
         write_index_page();
@@ -102,9 +104,20 @@ class ExportStage {
     }
 
   private:
-    DocumentFacts live_facts() const {
-        const browser::PageInfo info = page_.info();
-        return {info.title, r_.url, info.url, created_at_};
+    DocumentFacts live_facts() const { return {captured_.title, r_.url, captured_.url, created_at_}; }
+
+    // A page that moved to another address after the last screen (a timer, a
+    // redirect) shows content that no file holds: the files keep naming the
+    // captured page, and the move is said.
+    void note_page_moved_on(QualityReport& quality) const {
+        const std::string now = page_.info().url;
+        if (now == captured_.url) return;
+        const std::string sentence = "The page moved on to " + now +
+                                     " after the capture; the archive holds " + captured_.url +
+                                     " as captured.";
+        log_.warn(sentence);
+        quality.warnings.push_back(sentence);
+        quality.status = QualityStatus::Warning;
     }
 
     void prepare() {
@@ -121,7 +134,7 @@ class ExportStage {
         write_file_atomic(paths_.raw_html, page_.content());
         const Json body = page_.evaluate(kBodyTextScript);
         text_content_ = body.is_string() ? body.get<std::string>() : std::string();
-        write_file_atomic(paths_.raw_txt, text_content_);
+        write_text_file_atomic(paths_.raw_txt, text_content_);
         if (r_.rich_docx_content.capture_scope() == CaptureScope::Viewport) {
             // A capture limited to the screens shot holds more than the final page shows.
             std::vector<std::string> texts;
@@ -143,7 +156,7 @@ class ExportStage {
         offline_info_ = skipped_offline_html_info(image_assets_);
         if (options_.html)
             offline_info_ = store_offline_html_content(page_, r_.session_dir, r_.original_image_sources,
-                                                       image_assets_, r_.rich_docx_content, log_);
+                                                       image_assets_, r_.rich_docx_content, log_, captured_);
         produced_.offline_html_content = path_in(offline_info_, "output_path");
     }
 
@@ -202,8 +215,7 @@ class ExportStage {
             rich_.capture_scope() == CaptureScope::Full && !rich_.blocks().empty();
         const bool progressive = rich_.mode() == "chat" || rich_.capture_scope() == CaptureScope::Viewport;
         if (progressive || whole_page_collected) {
-            const browser::PageInfo info = page_.info();
-            blocks_ = content::build_content_blocks_from_rich_content(rich_, info.title, info.url);
+            blocks_ = content::build_content_blocks_from_rich_content(rich_, captured_.title, captured_.url);
             // The line names a progressive capture; a whole-page collection is not one.
             if (progressive)
                 log_.info("Structured content built from progressive chat capture: blocks=" +
@@ -262,9 +274,9 @@ class ExportStage {
 
     void write_basic_markdown() {
         const DocumentFacts f = live_facts();
-        write_file_atomic(paths_.basic_markdown,
-                          build_markdown_archive_text({f.title, f.source_url, f.final_url, f.created_at,
-                                                       settings_json_, final_info_, text_content_}));
+        write_text_file_atomic(paths_.basic_markdown,
+                               build_markdown_archive_text({f.title, f.source_url, f.final_url, f.created_at,
+                                                            settings_json_, final_info_, text_content_}));
     }
 
     void write_basic_docx() {
@@ -335,19 +347,16 @@ class ExportStage {
         refresh_page_facts();
         const Json manifest = build_archive_manifest(facts_, sizes);
         const std::string metadata = metadata_block(settings_json_);
-        refresh_page_facts();
         const std::string summary = build_archive_summary_text(facts_, metadata);
-        refresh_page_facts();
         const std::string capture_log = build_capture_log_text(facts_, metadata);
-        write_file_atomic(paths_.summary, summary);
-        write_file_atomic(paths_.capture_log, capture_log);
+        write_text_file_atomic(paths_.summary, summary);
+        write_text_file_atomic(paths_.capture_log, capture_log);
         write_json_file(paths_.manifest, manifest);
     }
 
     void refresh_page_facts() {
-        const browser::PageInfo info = page_.info();
-        facts_.title = info.title;
-        facts_.final_url = info.url;
+        facts_.title = captured_.title;
+        facts_.final_url = captured_.url;
     }
 
     const ExportStageRequest& r_;
@@ -361,6 +370,7 @@ class ExportStage {
     ProducedPaths produced_;
     std::string text_content_;
     std::string created_at_;
+    browser::PageInfo captured_;  // the page every file names
     ScrollInfo final_info_;
     Json image_assets_, offline_info_, ocr_info_, inventory_, quality_, analysis_ = Json::object();
     ocr::OcrStatus ocr_status_ = ocr::OcrStatus::skipped;

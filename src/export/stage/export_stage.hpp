@@ -38,6 +38,10 @@ struct ExportStageRequest {
     RichContent rich_docx_content;
     Json original_image_sources = Json::array();
     CaptureCoverage coverage;  // rows the capture knows to be in no screenshot; judged with the quality
+    /// The page's title and address as the last screen found them; when absent they are
+    /// read from the page as the stage begins. Every file names this page: one that the
+    /// tab moved on to during the exports is only reported.
+    std::optional<browser::PageInfo> captured_page;
 };
 
 /// What the run reports of the stage's work besides the files themselves.

@@ -141,7 +141,7 @@ std::string build_structured_markdown_archive(const StructuredMarkdownFacts& f) 
     const std::vector<TocItem> items = toc_items(selected);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ContentBlock& block = *items[i].block;
-        lines.push_back(std::to_string(i + 1) + ". [" + markdown_link_label(items[i].heading) + "](#" +
+        lines.push_back(std::to_string(i + 1) + ". [" + markdown_safe_line(items[i].heading) + "](#" +
                         items[i].anchor + ") " + kEmDash + " " +
                         markdown_code_span(block.block_type + role_part(block)));
     }
@@ -154,7 +154,7 @@ std::string build_structured_markdown_archive(const StructuredMarkdownFacts& f) 
 
 std::filesystem::path save_structured_markdown_archive(const std::filesystem::path& output_path,
                                                        const StructuredMarkdownFacts& facts) {
-    write_file_atomic(output_path, build_structured_markdown_archive(facts));
+    write_text_file_atomic(output_path, build_structured_markdown_archive(facts));
     return output_path;
 }
 

@@ -17,11 +17,12 @@ Json store_original_image_assets(const browser::Page& page, const fs::path& sess
 
 Json store_offline_html_content(const browser::Page& page, const fs::path& session_dir,
                                 const Json& original_image_sources, const Json& prepared_image_assets,
-                                const RichContent& rich_content, const Log& log) {
+                                const RichContent& rich_content, const Log& log,
+                                const browser::PageInfo& captured_page) {
     const offline::ImageAssets prepared = offline::image_assets_from_json(prepared_image_assets);
     return offline::to_json(offline::save_offline_html_content(
         page, session_dir, original_image_sources_from_json(original_image_sources), &prepared, rich_content,
-        log));
+        log, &captured_page));
 }
 
 namespace {

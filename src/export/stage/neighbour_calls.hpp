@@ -22,7 +22,8 @@ Json store_original_image_assets(const browser::Page& page, const std::filesyste
 /// with the prepared images and the rich content as the capture delivered it.
 Json store_offline_html_content(const browser::Page& page, const std::filesystem::path& session_dir,
                                 const Json& original_image_sources, const Json& prepared_image_assets,
-                                const RichContent& rich_content, const Log& log);
+                                const RichContent& rich_content, const Log& log,
+                                const browser::PageInfo& captured_page);
 
 /// The texts every chapter and analysis writer is given.
 struct DocumentFacts {

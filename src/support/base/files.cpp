@@ -10,6 +10,7 @@
 #include <random>
 
 #include "support/base/errors.hpp"
+#include "support/base/text.hpp"
 
 namespace tkv {
 namespace fs = std::filesystem;
@@ -65,6 +66,10 @@ void write_file_atomic(const fs::path& path, std::string_view content) {
         ::unlink(temp.c_str());
         throw FileError("Could not write the file " + path.string() + " (" + errno_text(rename_err) + ").");
     }
+}
+
+void write_text_file_atomic(const fs::path& path, std::string_view text) {
+    write_file_atomic(path, text::without_terminal_controls(text));
 }
 
 void append_file_durable(const fs::path& path, std::string_view content) {

@@ -13,6 +13,10 @@ std::string read_file(const std::filesystem::path& path);
 /// Replaces `path` in one step: a reader sees the old content or the new, never a
 /// part. Creates missing parent folders. Throws FileError and leaves the old file as it was.
 void write_file_atomic(const std::filesystem::path& path, std::string_view content);
+/// write_file_atomic of a text file that a person may print in a terminal: its
+/// terminal controls are left out (text::without_terminal_controls), so no escape
+/// sequence of a page's text can rewrite the screen or the terminal's title.
+void write_text_file_atomic(const std::filesystem::path& path, std::string_view text);
 
 /// Adds `content` at the end of `path` (created when missing) and waits until it
 /// is on disk. A write that fails cuts the file back to its old length where it

@@ -347,4 +347,15 @@ std::string xml_safe(std::string_view utf8) {
     return out;
 }
 
+std::string without_terminal_controls(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = decode_one(utf8, i);
+        const bool control = (cp < 0x20 && cp != 0x9 && cp != 0xA && cp != 0xD) || (cp >= 0x7F && cp <= 0x9F);
+        if (!control) append_utf8(out, cp);
+    }
+    return out;
+}
+
 }  // namespace tkv::text

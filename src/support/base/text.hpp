@@ -64,5 +64,8 @@ std::string ascii_lower(std::string_view text);
 std::string html_escape(std::string_view text, bool quote = true);
 /// Removes the code points that XML 1.0 forbids (C0 controls but tab, LF, CR; U+FFFE/FFFF).
 std::string xml_safe(std::string_view utf8);
+/// Removes what a terminal would act on instead of showing: C0 controls but tab, LF
+/// and CR, DEL, and the C1 controls U+0080..U+009F. Invalid UTF-8 becomes U+FFFD.
+std::string without_terminal_controls(std::string_view utf8);
 
 }  // namespace tkv::text

@@ -116,6 +116,19 @@ Page BrowserSession::new_page() const {
     return Page(connection_, id.get<int>());
 }
 
+void BrowserSession::confine_file_reads(const std::filesystem::path& folder) const {
+    connection_->call("confineFileReads", {{"folder", folder.string()}}, kShortCall);
+}
+
+std::vector<std::string> BrowserSession::take_refused_file_reads() const {
+    std::vector<std::string> out;
+    const Json list = connection_->call("takeRefusedFileReads", Json::object(), kShortCall);
+    if (list.is_array())
+        for (const Json& address : list)
+            if (address.is_string()) out.push_back(address.get<std::string>());
+    return out;
+}
+
 Download BrowserSession::download(const std::string& url, milliseconds limit, std::size_t max_bytes) const {
     return request_download(*connection_, url, limit, max_bytes);
 }

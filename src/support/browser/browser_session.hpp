@@ -54,6 +54,14 @@ class BrowserSession {
     /// GET with the profile's cookies; bodies above `max_bytes` are dropped and flagged.
     Download download(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes) const;
 
+    /// From now on every tab reads a file: address only when the file, its links
+    /// followed, lies inside `folder` (resolved the same way); any other is refused
+    /// in the browser before it is read, as are file: addresses naming another host.
+    void confine_file_reads(const std::filesystem::path& folder) const;
+    /// The file: addresses refused since the last call, oldest first (at most a few
+    /// hundred are kept).
+    std::vector<std::string> take_refused_file_reads() const;
+
     /// True while the browser is open.
     bool alive() const;
     /// Closes the browser and ends the bridge; safe to call twice.

@@ -208,7 +208,7 @@ TEST(FullChapters, HostilePageTextStaysInertAndCodeKeepsItsIndentation) {
     EXPECT_EQ(Regex("<hr />").find_all(html).size(), 2u) << html;
 }
 
-TEST(FullChapters, ScriptAndDataLinksFromThePageNeverBecomeLinks) {
+TEST(FullChapters, LinksInThePageTextNeverBecomeLinks) {
     const ChapterFacts facts = facts_with(Json::array({
         {{"block_type", "article"},
          {"text_preview", "[t](javascript:alert(0)) title"},
@@ -216,7 +216,10 @@ TEST(FullChapters, ScriptAndDataLinksFromThePageNeverBecomeLinks) {
     }));
     const std::string html = render_markdown(build_full_chapters_markdown(facts));
     EXPECT_EQ(testing::active_addresses(html), std::vector<std::string>{}) << html;
-    EXPECT_NE(html.find("<a href=\"https://example.org/ok\">fine</a>"), std::string::npos) << html;
+    // Page text is text: no address in it becomes a link, whatever its scheme; only
+    // the contents' own links to the chapters remain.
+    for (const std::string& target : link_targets(html)) EXPECT_TRUE(target.starts_with("#")) << target;
+    EXPECT_NE(html.find("[fine](https://example.org/ok)"), std::string::npos) << html;
     EXPECT_NE(html.find("alert(10)"), std::string::npos) << html;  // the text itself stays visible
 }
 

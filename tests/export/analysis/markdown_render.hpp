@@ -1,27 +1,58 @@
 #pragma once
-// Renders Markdown with the CommonMark reference renderer, raw HTML let through,
-// so a test sees what a permissive viewer would make of a chapter file.
+// Renders Markdown as a reader would (the CommonMark reference renderer with raw
+// HTML let through, and pandoc), so a test sees what a permissive viewer makes of a file.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/base/regex.hpp"
+#include "support/base/text.hpp"
 #include "support/platform/process.hpp"
 
 namespace tkv::analysis::testing {
 
-inline std::string render_markdown(const std::string& markdown) {
-    const auto cmark = platform::find_program("cmark");
-    if (!cmark) {
-        ADD_FAILURE() << "cmark is not installed (Debian package cmark)";
+/// Runs the Markdown reader `program` (of the Debian package of that name) with
+/// `options` on `markdown` and returns the HTML it writes.
+inline std::string render_with(const char* program, const std::vector<std::string>& options,
+                               const std::string& markdown) {
+    const auto found = platform::find_program(program);
+    if (!found) {
+        ADD_FAILURE() << program << " is not installed (Debian package " << program << ")";
         return {};
     }
-    platform::ProcessOptions options;
-    options.stdin_data = markdown;
-    const platform::ProcessResult result = platform::run_process({cmark->string(), "--unsafe"}, options);
+    std::vector<std::string> arguments{found->string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    platform::ProcessOptions run;
+    run.stdin_data = markdown;
+    const platform::ProcessResult result = platform::run_process(arguments, run);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     return result.out;
+}
+
+inline std::string render_markdown(const std::string& markdown) {
+    return render_with("cmark", {"--unsafe"}, markdown);
+}
+
+/// Renders Markdown with pandoc's own Markdown reader (raw HTML, TeX, citations and
+/// its other extensions on, as it reads by default) into an HTML fragment. Only its
+/// typographic quotes and dashes are off, so that the text shown can be compared.
+inline std::string render_markdown_with_pandoc(const std::string& markdown) {
+    return render_with("pandoc", {"--from=markdown-smart", "--to=html"}, markdown);
+}
+
+/// The text a reader sees in rendered HTML: tags left out, the five entities that
+/// renderers write decoded, every run of white space one blank, trimmed.
+inline std::string visible_text(const std::string& html) {
+    std::string text = Regex("<[^>]*>").replace(html, " ");
+    for (const auto& [entity, character] : {std::pair<const char*, const char*>{"&lt;", "<"},
+                                            {"&gt;", ">"},
+                                            {"&quot;", "\""},
+                                            {"&#39;", "'"},
+                                            {"&amp;", "&"}})
+        text = text::replace_all(text, entity, character);
+    return text::collapse_spaces(text);
 }
 
 /// Every raw tag that reached the HTML, apart from the renderer's own elements.

@@ -144,14 +144,14 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
 
     if (sel.markdown) {
         const std::string md = read_text(dir / "Archive.md");
-        EXPECT_TRUE(md.starts_with("# Notes &lt;one> & two\n")) << md.substr(0, 80);
+        EXPECT_TRUE(md.starts_with("# Notes \\<one\\> & two\n")) << md.substr(0, 80);
         // The captured text, kept whole: a full-document capture's single collection
         // and a scroll capture's screens alike, never the headings alone.
         EXPECT_NE(md.find("Paragraph 6 ends the page."), std::string::npos);
-        EXPECT_NE(md.find("&lt;img src=x onerror=alert(1)> paragraph 3"), std::string::npos);
+        EXPECT_NE(md.find("\\<img src=x onerror=alert(1)\\> paragraph 3"), std::string::npos);
         // The code is fenced, keeping its indentation and its own backticks.
         EXPECT_NE(md.find("\n````\ndef five():\n        return 5\n```\n````\n"), std::string::npos) << md;
-        EXPECT_NE(md.find("[Link 6]\\(javascript:alert(6))"), std::string::npos);
+        EXPECT_NE(md.find("\\[Link 6\\](javascript:alert(6))"), std::string::npos);
         expect_markdown_links_resolve(md);
     }
     if (sel.html) {
@@ -184,10 +184,10 @@ TEST_P(ArchiveRun, WritesTheSelectedArchive) {
         EXPECT_EQ(fs::exists(technical("_archive_basic.md")), sel.markdown);
         EXPECT_EQ(fs::exists(technical("_archive_basic.docx")), sel.docx);
         EXPECT_NE(read_text(technical("_raw.txt")).find("Paragraph 6"), std::string::npos);
-        // The chapter files defuse the page's script links as Archive.md does.
+        // The chapter files keep the page's links text as Archive.md does.
         const std::string chapters = read_text(technical("_chapters_full.md"));
-        EXPECT_NE(chapters.find("[Link 6]\\(javascript:alert(6))"), std::string::npos) << chapters;
-        EXPECT_EQ(chapters.find("](javascript:"), std::string::npos) << chapters;
+        EXPECT_NE(chapters.find("\\[Link 6\\](javascript:alert(6))"), std::string::npos) << chapters;
+        EXPECT_FALSE(Regex("[^\\\\]\\]\\(javascript:").search(chapters)) << chapters;
     }
     const auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -85,36 +85,74 @@ TEST(BasicMarkdown, EmptyTextLeavesThreeEmptyLinesAndSettingsAreIndentedJson) {
         std::string::npos);
 }
 
-TEST(MarkdownSafety, PageTextStaysText) {
+// Page text that a Markdown reader would take for syntax, each line a form: as
+// written, it shows pictures and links from a remote host, raw HTML, a fence,
+// formatting and block structure.
+constexpr const char* kHostileMarkdown[] = {
+    "![x](http://attacker.test/a.png)",
+    "[r]: http://attacker.test/ref.png",
+    "see ![a][r] and [b][r] here",
+    "[![inner](http://attacker.test/i.png)](http://attacker.test/link)",
+    "<img src=\"http://attacker.test/raw.png\"> <http://attacker.test/auto> <b>bold</b>",
+    "<!-- hidden --> &lt;User 1&gt; &copy; &#169; R&D a&b;",
+    "[x](javascript:alert(1)) [y]( data:text/html,z) [ok](https://a.test)",
+    "*emphasis* _under_ **strong** `code` ~~struck~~ a|b \\ back\\slash",
+    "# not a heading",
+    "> not a quote",
+    "- not a list",
+    "+ not a list",
+    "12. not a list either",
+    "3) nor this",
+    "```",
+    "~~~ python",
+    "===",
+    "---",
+    "^[note] [@cite] @cite {.class} \\includegraphics{http://attacker.test/t.png}",
+};
+
+TEST(MarkdownSafety, PageTextReadsAsWrittenInEveryReaderAndFetchesNothing) {
+    std::string page_text;
+    for (const char* line : kHostileMarkdown) page_text += std::string(line) + "\n\n";
+    const std::string markdown = markdown_safe_text(page_text);
+    const std::string heading = "# " + markdown_safe_line(text::join(
+                                           {std::begin(kHostileMarkdown), std::end(kHostileMarkdown)}, " "));
+    for (const auto& [reader, html] :
+         {std::pair<std::string, std::string>{"cmark", analysis::testing::render_markdown(markdown)},
+          {"pandoc", analysis::testing::render_markdown_with_pandoc(markdown)},
+          {"cmark heading", analysis::testing::render_markdown(heading)},
+          {"pandoc heading", analysis::testing::render_markdown_with_pandoc(heading)}}) {
+        SCOPED_TRACE(reader);
+        for (const char* element :
+             {"<img", "<a ", "<b>", "<em", "<strong", "<code", "<del", "<blockquote", "<ul", "<ol", "<hr",
+              "<table", "<pre", "<h2", "<sup", "<span", "<div", "<!--", "<cite"})
+            EXPECT_EQ(html.find(element), std::string::npos) << element << "\n" << html;
+        EXPECT_EQ(html.find("attacker.test/a.png\""), std::string::npos) << html;
+        // Whatever the page's text said, the reader shows it as it stands.
+        const std::string shown = analysis::testing::visible_text(html);
+        for (const char* line : kHostileMarkdown) {
+            EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+        }
+    }
+}
+
+TEST(MarkdownSafety, EveryLineIsEscapedWhereverItStands) {
     struct Case {
         const char* in;
         const char* out;
     };
     const Case cases[] = {
-        {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)>"},
-        {"a < b and 3<4", "a < b and 3<4"},
-        {"<!-- hidden -->", "&lt;!-- hidden -->"},
-        {"x\n```\ny", "x\n\\```\ny"},
-        {"   ~~~ python", "   \\~~~ python"},
-        {"    ```", "    ```"},  // four blanks: an indented code line, not a fence
-        // Text that shows a character reference keeps showing it, not the character.
-        {"&lt;User 1&gt; &copy; &#169; &#x1F600;",
-         "&amp;lt;User 1&amp;gt; &amp;copy; &amp;#169; &amp;#x1F600;"},
-        {"R&D & co; a&b; &#; &#x; &1;", "R&D & co; a&amp;b; &#; &#x; &1;"},
-        {"[x](JavaScript:alert(1)) [y]( data:text/html,z) [ok](https://a.test)",
-         "[x]\\(JavaScript:alert(1)) [y]\\( data:text/html,z) [ok](https://a.test)"},
-        // The forms a Markdown reader still takes as a link: an escaped colon, the
-        // address on the next line, a link definition; a reference is kept as text.
-        {"[a](javascript\\:x) [b](\n vbscript:x)", "[a]\\(javascript\\:x) [b]\\(\n vbscript:x)"},
-        {"[c]\n\n[c]: javascript:x\n[d]:\ndata:x\n[e]: https://a.test",
-         "[c]\n\n[c]\\: javascript:x\n[d]\\:\ndata:x\n[e]: https://a.test"},
-        {"[f](&#106;avascript:x)", "[f](&amp;#106;avascript:x)"},
-        {"[g](<\x01java\tscript:x>) [h](java script:x)", "[g]\\(<\x01java\tscript:x>) [h](java script:x)"},
+        {"a < b and 3<4 > 2", "a \\< b and 3\\<4 \\> 2"},
+        {"&lt;x&gt; R&D", "&amp;lt;x&amp;gt; R&D"},
+        // Four blanks make code after a blank line, but continue a paragraph or a list
+        // item elsewhere: the text cannot tell, so it is escaped either way.
+        {"para\n\n    ![x](http://h/a.png)", "para\n\n    \\!\\[x\\](http://h/a.png)"},
+        {"\t# tabbed", "\t\\# tabbed"},
+        {"   # three blanks", "   \\# three blanks"},
+        {"1234567890. ten digits", "1234567890. ten digits"},
         // A dollar of page text never opens a formula.
         {"costs $5, or $6", "costs \\$5, or \\$6"},
     };
     for (const auto& c : cases) EXPECT_EQ(markdown_safe_text(c.in), c.out) << c.in;
-    EXPECT_EQ(markdown_link_label("a](http://evil.test) [b\\"), "a\\](http://evil.test) \\[b\\\\");
     EXPECT_EQ(markdown_safe_line("two\nlines\r\nhere"), "two lines here");
     EXPECT_EQ(markdown_code_span("chat_message / user"), "`chat_message / user`");
     EXPECT_EQ(markdown_code_span("a`b"), "``a`b``");
@@ -244,14 +282,16 @@ TEST(StructuredMarkdown, HostileBlockTextCannotBreakTheDocument) {
         block("article", std::nullopt, "def f():\n        return 1\n```\n<iframe src=x></iframe>");
     f.content_blocks.blocks = {heading, code};
     const std::string md = build_structured_markdown_archive(f);
-    EXPECT_TRUE(md.starts_with("# &lt;script>alert(1)&lt;/script>\n"));
+    EXPECT_TRUE(md.starts_with("# \\<script\\>alert(1)\\</script\\>\n")) << md.substr(0, 80);
     EXPECT_TRUE(has_line(md,
-                         "1. [1. Intro\\](https://evil.test) &lt;b>bold&lt;/b> second line]"
-                         "(#1-intro-https-evil-test-b-bold-b-second-line) \u2014 ``heading / x`y``"));
-    EXPECT_TRUE(has_line(md, "### 1. Intro](https://evil.test) &lt;b>bold&lt;/b> second line"));
+                         "1. [1. Intro\\](https://evil.test) \\<b\\>bold\\</b\\> second line]"
+                         "(#1-intro-https-evil-test-b-bold-b-second-line) \u2014 ``heading / x`y``"))
+        << md;
+    EXPECT_TRUE(has_line(md, "### 1. Intro\\](https://evil.test) \\<b\\>bold\\</b\\> second line"));
     EXPECT_TRUE(has_line(md, "- Role: ``x`y``"));
     // Without a code passage it is prose: its blank runs are one blank.
-    EXPECT_NE(md.find("\ndef f():\n return 1\n\\```\n&lt;iframe src=x>&lt;/iframe>\n"), std::string::npos)
+    EXPECT_NE(md.find("\ndef f():\n return 1\n\\`\\`\\`\n\\<iframe src=x\\>\\</iframe\\>\n"),
+              std::string::npos)
         << md;
     // Nothing in the page text opened a fence: the closing line is still outside any.
     std::size_t fences = 0;
