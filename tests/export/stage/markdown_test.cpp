@@ -175,7 +175,12 @@ TEST(StructuredMarkdown, FormulasAreDelimitedAndTheirTeXKeptAsWritten) {
         std::string html;
         const char* markdown;
     } cases[] = {
-        {"<p>Let " + marker("inline", "a_1 <b") + " cost $5.</p>", "Let $a_1 <b$ cost \\$5."},
+        {"<p>Let " + marker("inline", "a_1 <b") + " cost $5.</p>", "Let $a_1 \\lt b$ cost \\$5."},
+        // The page's TeX opens no HTML, link, picture or link definition for a reader
+        // without math, and no dollar of it ends the formula.
+        {"<p>" + marker("inline", "&lt;img src=x onerror=alert(1)&gt; ![a](http://h/x.png) \\\\<b \\$ $") + "</p>",
+         "$\\lt img src=x onerror=alert(1)\\gt  ![a] (http://h/x.png) \\\\\\lt b \\$ \\$$"},
+        {"<p>" + marker("block", "[r]: http://h/\n![a][r]") + "</p>", "$$\n[r] : http://h/\n![a] [r]\n$$"},
         {"<p>See " + marker("block", "\\begin{aligned}a&amp;=b\n\n\\\\ c\\end{aligned}") + " then.</p>",
          "See\n$$\n\\begin{aligned}a&=b\n\\\\ c\\end{aligned}\n$$\nthen."},
         {"<p>" + marker("inline", " x\ny ") + "</p><p>" + marker("inline", "") + "</p>", "$x y$\nx"},
