@@ -54,7 +54,7 @@ void create_private_folder(const fs::path& folder) {
 constexpr std::string_view kTemporaryFolder = ".kestrune-temp";
 
 fs::path fresh_temporary_folder(const fs::path& profile) {
-    const fs::path folder = profile / kTemporaryFolder;
+    fs::path folder = profile / kTemporaryFolder;
     std::error_code ec;
     fs::remove_all(folder, ec);
     create_private_folder(folder);
