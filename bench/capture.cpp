@@ -1,7 +1,8 @@
 // `tkv_bench capture REQUEST.json`: one archive run from a JSON object keyed by
 // run_capture's argument names. The log goes to standard error; the last line of
 // standard output is the result as JSON; a failure exits 1 with its sentence;
-// SIGINT sets the cancel event.
+// SIGINT, SIGTERM and SIGHUP set the cancel event: the run ends as a cancel does,
+// its state saved and resumable.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};  // set by the signal handler only
 
-void on_sigint(int) {
+void on_stop_signal(int) {
     g_interrupted = true;
 }
 
@@ -65,7 +66,7 @@ int capture_command(const std::vector<std::string>& args) {
         CancelEvent cancel;
         capture::CaptureOptions options = options_from(request);
         options.cancel_event = &cancel;
-        ::signal(SIGINT, on_sigint);
+        for (const int stop : {SIGINT, SIGTERM, SIGHUP}) ::signal(stop, on_stop_signal);
         std::atomic<bool> done{false};
         // A signal handler may only set a flag; this thread turns it into the event.
         std::thread watcher([&] {

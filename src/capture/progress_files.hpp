@@ -22,8 +22,8 @@ class ProgressFiles {
     ///    on disk before the record that counts it; the side files are written
     ///    whole instead when the journal would outgrow them, and at the first
     ///    save of the run, which begins the journal;
-    ///  - capture_running (a resumed run before its first screen): the side files
-    ///    whole, with the journal begun afresh;
+    ///  - capture_running (a run, new or resumed, before its first screen): the
+    ///    side files whole, with the journal begun afresh;
     ///  - cancelled, capture_error, capture_finished: the side files whole, with
     ///    no journal, as an ended capture leaves them;
     ///  - scroll_position_saved: the record alone.

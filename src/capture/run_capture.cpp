@@ -214,11 +214,30 @@ class ArchiveRun {
             if (!resume.progress.title.empty()) title_ = resume.progress.title;
             create_folders(names_.visual_pages_dir());
             create_folders(names_.technical_dir());
+            remove_stale_writes();
         } else {
             names_ = app::create_archive_folder(plan_.output_root, final_url_, title_, stamp_);
         }
         cancel_.set_session_dir(path_to_utf8(names_.session_dir));
         log_.info("Archive folder: " + path_to_utf8(names_.session_dir));
+    }
+
+    // A killed run leaves the temporary files of the writes it was making; nothing
+    // reads them, and the resume writes those files again.
+    void remove_stale_writes() const {
+        std::vector<fs::path> folders = {names_.session_dir, names_.technical_dir(),
+                                         names_.visual_pages_dir()};
+        std::error_code ec;
+        // The copied companion files of a local page are the page's own: left alone.
+        for (fs::directory_iterator it(names_.session_dir / "assets", ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->is_directory(ec) && it->path().filename() != "local_source")
+                folders.push_back(it->path());
+        std::size_t removed = 0;
+        for (const fs::path& folder : folders) removed += remove_stale_temporary_files(folder);
+        if (removed > 0)
+            log_.info("Removed " + std::to_string(removed) + " unfinished file" + (removed == 1 ? "" : "s") +
+                      " of the interrupted run.");
     }
 
     void capture(const browser::Page& page) {

@@ -135,6 +135,8 @@ class ScrollCapture {
                 outcome_.stop_reason = StopReason::CaptureLimit;
                 return;
             }
+            // The record goes first: a folder holding a screenshot can always be resumed.
+            save_progress(app::ProgressStatus::CaptureRunning);
             const ScrollInfo start = content::get_scroll_info(c_.page);
             shoot({settled(), start});
         }

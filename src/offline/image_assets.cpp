@@ -1,5 +1,6 @@
 #include "offline/image_assets.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "offline/pictures.hpp"
 #include "support/base/files.hpp"
 #include "support/base/hash.hpp"
+#include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::offline {
@@ -37,6 +39,50 @@ Json strings_to_json(const std::vector<std::string>& list) {
     for (const auto& item : list) out.push_back(item);
     return out;
 }
+
+// The pictures an earlier attempt at this archive stored, found by their content,
+// so that a resume names each picture once and keeps no file the copy does not use.
+class StoredPictures {
+  public:
+    explicit StoredPictures(const std::filesystem::path& folder) : folder_(folder) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (it->is_regular_file(ec) && is_picture_file_name(name)) names_.push_back(name);
+        }
+    }
+
+    // The stored file named for the picture of `digest` (the bytes as fetched) that
+    // holds exactly what `picture` stores of it, or the empty text.
+    std::string find(const std::string& digest, const StoredFile& picture) const {
+        const std::string tail = "_" + digest.substr(0, kNameDigestChars) + picture.extension;
+        for (const std::string& name : names_) {
+            if (!name.ends_with(tail)) continue;
+            try {
+                if (read_file(folder_ / name) == picture.bytes) return name;
+            } catch (const std::exception&) {
+            }
+        }
+        return {};
+    }
+
+    void remove_unused(const std::vector<std::string>& used) const {
+        std::error_code ec;
+        for (const std::string& name : names_)
+            if (std::find(used.begin(), used.end(), name) == used.end())
+                std::filesystem::remove(folder_ / name, ec);
+    }
+
+  private:
+    // "image_NNNN_<digest><extension>", as image_file_name writes them.
+    static bool is_picture_file_name(const std::string& name) {
+        static const Regex pattern(R"(^image_\d{4,}_[0-9a-f]{10}\.[A-Za-z0-9]+$)");
+        return pattern.full_match(name);
+    }
+
+    std::filesystem::path folder_;
+    std::vector<std::string> names_;
+};
 
 }  // namespace
 
@@ -100,34 +146,44 @@ ImageAssets save_original_image_assets(
     std::vector<std::string> addresses;
     for (const auto& entry : sources) addresses.push_back(entry_address(entry));
     ahead.fetch(page, addresses);
+    StoredPictures stored(folder);
     for (const auto& entry : sources) {
         const std::string address = entry_address(entry);
         if (address.empty()) continue;
         const std::string raw = entry.is_record() ? text::trim(entry.src()) : std::string();
+        AssetBytes read;
+        StoredFile picture;
         try {
-            const AssetBytes read = read_image_asset_bytes(page, address, policy, ahead);
+            read = read_image_asset_bytes(page, address, policy, ahead);
             if (read.bytes.empty()) throw std::runtime_error("downloaded image is empty");
             // The address and the MIME type are the page's word; only the bytes tell.
-            const std::string digest = sha256_hex(read.bytes);
-            std::string href = json_string(digest_hrefs, digest);
-            if (href.empty()) {
-                const StoredFile stored = stored_picture(read.bytes, read.mime_type);
-                const auto name = image_file_name(out.saved_files.size() + 1, digest, stored.extension);
-                write_file_atomic(folder / name, stored.bytes);
-                href = "assets/images/" + name;
-                digest_hrefs[digest] = href;
-                out.saved_files.push_back(name);
-            }
-            out.image_mapping[address] = href;
-            if (!raw.empty()) out.image_mapping[raw] = href;
-            ++out.localized_image_references;
+            picture = stored_picture(read.bytes, read.mime_type);
         } catch (const std::exception& error) {
             out.skipped_images.push_back(
                 {text::take(address, kSkippedTextChars), text::take(error.what(), kSkippedTextChars)});
             log.warn("Original image asset skipped: " + text::take(address, kWarnAddressChars) + " (" +
                      error.what() + ")");
+            continue;
         }
+        // A picture that came but cannot be stored is not skipped: the write error
+        // ends the run, which a resume can finish once there is room.
+        const std::string digest = sha256_hex(read.bytes);
+        std::string href = json_string(digest_hrefs, digest);
+        if (href.empty()) {
+            std::string name = stored.find(digest, picture);
+            if (name.empty()) {
+                name = image_file_name(out.saved_files.size() + 1, digest, picture.extension);
+                write_file_atomic(folder / name, picture.bytes);
+            }
+            href = "assets/images/" + name;
+            digest_hrefs[digest] = href;
+            out.saved_files.push_back(name);
+        }
+        out.image_mapping[address] = href;
+        if (!raw.empty()) out.image_mapping[raw] = href;
+        ++out.localized_image_references;
     }
+    stored.remove_unused(out.saved_files);
     out.status = out.skipped_images.empty() ? "created" : "warning";
     out.assets_images_dir = std::filesystem::weakly_canonical(std::filesystem::absolute(folder));
 

@@ -7,6 +7,7 @@
 #include "offline/css_file_loads.hpp"
 #include "offline/offline_scripts.hpp"
 #include "offline/pictures.hpp"
+#include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 
@@ -186,6 +187,8 @@ LocalResourceInfo copy_local_page_resource_assets(const browser::Page& page, con
             if (!raw.empty()) out.resource_mapping[raw] = href;
             if (!resolved_url.empty()) out.resource_mapping[resolved_url] = href;
             ++out.localized_local_resource_links;
+        } catch (const WriteError&) {
+            throw;  // what cannot be stored ends the run; a resume finishes it
         } catch (const std::exception& failure) {
             out.warnings.push_back("Could not copy local resource " +
                                    text::take(path_to_utf8(resolved), kWarningPartChars) + ": " +

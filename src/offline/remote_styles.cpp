@@ -9,6 +9,7 @@
 #include "offline/css_file_loads.hpp"
 #include "offline/offline_scripts.hpp"
 #include "offline/pictures.hpp"
+#include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/hash.hpp"
 #include "support/base/regex.hpp"
@@ -134,6 +135,8 @@ std::string replace_import(const browser::Page& page, const fs::path& session_di
         const std::string href = save_remote_stylesheet(page, session_dir, *resolved, state, depth + 1);
         replaced = true;
         return "@import url(\"" + remote_css_context_href(href, html_context) + "\")";
+    } catch (const WriteError&) {
+        throw;  // what came and cannot be stored ends the run; a resume finishes it
     } catch (const std::exception& error) {
         state.warnings.push_back(warning("Could not mirror CSS import ", *resolved, error.what()));
         return match.str();
@@ -149,6 +152,8 @@ std::string replace_url(const browser::Page& page, const fs::path& session_dir, 
     try {
         const std::string href = save_remote_binary_asset(page, session_dir, *resolved, state);
         return "url(\"" + remote_css_context_href(href, html_context) + "\")";
+    } catch (const WriteError&) {
+        throw;  // what came and cannot be stored ends the run; a resume finishes it
     } catch (const std::exception& error) {
         state.warnings.push_back(warning("Could not mirror CSS asset ", *resolved, error.what()));
         return match.str();
@@ -309,6 +314,8 @@ RemoteResourceInfo mirror_remote_page_style_assets(const browser::Page& page, co
             if (!raw.empty()) out.resource_mapping[raw] = href;
             out.resource_mapping[resolved] = href;
             ++out.localized_remote_stylesheet_links;
+        } catch (const WriteError&) {
+            throw;
         } catch (const std::exception& error) {
             state.warnings.push_back(warning("Could not mirror linked stylesheet ", resolved, error.what()));
         }

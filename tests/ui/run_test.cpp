@@ -4,12 +4,14 @@
 
 #include "support/fixtures/processes.hpp"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "support/base/files.hpp"
+#include "support/base/json.hpp"
 #include "support/fixtures/loopback_server.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
@@ -198,6 +200,37 @@ TEST_F(WholeRunTest, ClosingTheWindowDuringARunEndsTheProgramAtOnceAndTheFolderR
         }
     }
     EXPECT_TRUE(resumable);
+}
+
+// SIGTERM (a logout, a service manager) ends the program as Cancel ends a run: the
+// run stops at its next check and records that it was cancelled, and only then does
+// the program end, its folder resumable.
+TEST_F(WholeRunTest, SigtermDuringARunCancelsItBeforeTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (!std::getenv("TKV_RUN_FOLDER")) ::setenv("TKV_RUN_FOLDER", folder_.path().c_str(), 1);
+    const fs::path shared = std::getenv("TKV_RUN_FOLDER");
+    auto& w = *window_;
+    w.vars().output_dir.set(path_to_utf8(shared / "out"));
+    w.vars().profile_dir.set(path_to_utf8(shared / "profile"));
+    EXPECT_EXIT(
+        {
+            w.start_archive();
+            if (!pump_until([&] { return logged("[CAPTURE] page=2") || !w.is_running(); }) || !w.is_running())
+                std::_Exit(2);
+            app_->after(std::chrono::milliseconds(0), [] { ::kill(::getpid(), SIGTERM); });
+            run_until_closed(*app_, w);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(pump_until_plain([&] { return processes_naming(path_to_utf8(shared / "profile")) == 0; }));
+    int cancelled = 0;
+    for (const auto& entry : fs::directory_iterator(shared / "out")) {
+        for (const auto& file : fs::directory_iterator(entry.path() / "_technical"))
+            if (file.path().filename().string().ends_with("_run_state.json"))
+                cancelled += json_string(read_json_file(file.path()), "status") == "cancelled" ? 1 : 0;
+        EXPECT_NO_THROW(inspect_resume_folder(entry.path())) << entry.path();
+    }
+    EXPECT_EQ(cancelled, 1);
 }
 
 // A picture with words on it, so the OCR export has a stored image to read.

@@ -33,6 +33,8 @@
 #include "math/math_rendering_error.hpp"
 #include "math/word_math.hpp"
 #include "model/content_inventory.hpp"
+#include "model/quality_report.hpp"
+#include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 #include "support/base/time.hpp"
@@ -87,6 +89,7 @@ class ExportStage {
                                           direction.value_or(CaptureDirection::Down), r_.coverage);
         content::note_content_warnings(quality, r_.rich_docx_content);
         note_page_moved_on(quality);
+        if (word_fallback_reason_) note_word_fallback(quality, *word_fallback_reason_);
         quality_ = to_json(quality);
         write_analysis();
         write_index_page();
@@ -264,12 +267,27 @@ class ExportStage {
             throw;
         } catch (const app::ArchiveCancelled&) {
             throw;  // a cancel that reached a browser call is not a document failure
+        } catch (const WriteError&) {
+            // A file that could not be written (a full disk, no permission) is no
+            // reason for a lesser document: the run fails and can be resumed.
+            throw;
         } catch (const std::exception& error) {
             log_.warn(std::string("Rich DOCX export failed, using structured text fallback: ") +
                       error.what());
             word::save_structured_docx_archive(
                 {paths_.structured_docx, f.title, f.source_url, f.final_url, f.created_at, blocks_});
+            word_fallback_reason_ = error.what();
         }
+    }
+
+    // The structured document keeps the text of the blocks alone.
+    static void note_word_fallback(QualityReport& quality, const std::string& reason) {
+        quality.warnings.push_back(
+            "Archive.docx holds the structured text document, without the pictures, "
+            "tables, lists and equations of the page, because the rich document could not "
+            "be made (" +
+            reason + ").");
+        quality.status = QualityStatus::Warning;
     }
 
     void write_basic_markdown() {
@@ -374,6 +392,7 @@ class ExportStage {
     ScrollInfo final_info_;
     Json image_assets_, offline_info_, ocr_info_, inventory_, quality_, analysis_ = Json::object();
     ocr::OcrStatus ocr_status_ = ocr::OcrStatus::skipped;
+    std::optional<std::string> word_fallback_reason_;  // set when Archive.docx is the structured one
     RichContent rich_;
     ContentBlocksRecord blocks_;
     ReportFacts facts_;

@@ -24,6 +24,14 @@ class FileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// Writing a file failed: a full disk, no permission, an I/O error. Unlike a source
+/// that cannot be read, never a reason to go on with less: the run stops and can be
+/// resumed once the cause is mended.
+class WriteError : public FileError {
+  public:
+    using FileError::FileError;
+};
+
 /// Outside data nested deeper than we are willing to follow.
 class DepthError : public std::runtime_error {
   public:

@@ -1,8 +1,10 @@
 #include "support/base/files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The temporary name keeps this much of the destination's name, so that it stays
+// within the 255 bytes of a file name.
+constexpr std::size_t kTempStemBytes = 200;
+constexpr std::uint64_t kTempNumbers = 1000000000;
+constexpr std::string_view kTempSuffix = ".tmp";
+
 std::string errno_text(int err) {
     return std::strerror(err);
 }
@@ -28,6 +36,10 @@ bool write_all(int fd, std::string_view content) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {  // nothing taken and no reason given: the device is full
+            errno = ENOSPC;
             return false;
         }
         done += static_cast<std::size_t>(n);
@@ -45,27 +57,84 @@ std::string read_file(const fs::path& path) {
     return content;
 }
 
-void write_file_atomic(const fs::path& path, std::string_view content) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
+    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
     create_folders(folder);
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    const fs::path temp = folder / ("." + path.filename().string().substr(0, 200) + "." +
-                                    std::to_string(rng() % 1000000000) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw FileError("Could not write the file " + path.string() + " (" + errno_text(errno) + ").");
-    const bool ok = write_all(fd, content) && ::fsync(fd) == 0;
-    const int err = errno;
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(temp.c_str());
-        throw FileError("Could not write the file " + path.string() + " (" + errno_text(ok ? errno : err) +
-                        ").");
+    temp_ = folder / ("." + path_.filename().string().substr(0, kTempStemBytes) + "." +
+                      std::to_string(rng() % kTempNumbers) + std::string(kTempSuffix));
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0) fail(errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    discard();
+}
+
+void AtomicFileWriter::discard() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temp_.c_str());
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int rename_err = errno;
-        ::unlink(temp.c_str());
-        throw FileError("Could not write the file " + path.string() + " (" + errno_text(rename_err) + ").");
+}
+
+void AtomicFileWriter::fail(int err) {
+    discard();
+    throw WriteError("Could not write the file " + path_.string() + " (" + errno_text(err) + ").");
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+    if (fd_ < 0) fail(EBADF);
+    if (!write_all(fd_, bytes)) fail(errno);
+    written_ += bytes.size();
+}
+
+void AtomicFileWriter::commit() {
+    if (fd_ < 0) fail(EBADF);
+    // A file system may accept a write and refuse the blocks at the flush or the close.
+    if (::fsync(fd_) != 0) fail(errno);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail(errno);
+    if (static_cast<std::uintmax_t>(info.st_size) != written_) fail(EIO);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp_.c_str());
+        fail(err);
     }
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp_.c_str());
+        fail(err);
+    }
+}
+
+bool is_atomic_temporary_name(std::string_view name) {
+    if (name.size() < 3 + kTempSuffix.size() || name.front() != '.' || !name.ends_with(kTempSuffix))
+        return false;
+    name.remove_suffix(kTempSuffix.size());
+    const auto dot = name.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1, name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::size_t remove_stale_temporary_files(const fs::path& folder) {
+    std::error_code ec;
+    std::size_t removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && is_atomic_temporary_name(it->path().filename().string()) &&
+            fs::remove(it->path(), ec))
+            ++removed;
+    return removed;
+}
+
+void write_file_atomic(const fs::path& path, std::string_view content) {
+    AtomicFileWriter file(path);
+    file.write(content);
+    file.commit();
 }
 
 void write_text_file_atomic(const fs::path& path, std::string_view text) {
@@ -75,14 +144,14 @@ void write_text_file_atomic(const fs::path& path, std::string_view text) {
 void append_file_durable(const fs::path& path, std::string_view content) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw FileError("Could not write the file " + path.string() + " (" + errno_text(errno) + ").");
+        throw WriteError("Could not write the file " + path.string() + " (" + errno_text(errno) + ").");
     const off_t before = ::lseek(fd, 0, SEEK_END);
     const bool ok = before >= 0 && write_all(fd, content) && ::fsync(fd) == 0;
     const int err = errno;
     if (!ok && before >= 0 && ::ftruncate(fd, before) == 0) ::fsync(fd);
     if (::close(fd) != 0 || !ok)
-        throw FileError("Could not write the file " + path.string() + " (" + errno_text(ok ? errno : err) +
-                        ").");
+        throw WriteError("Could not write the file " + path.string() + " (" + errno_text(ok ? errno : err) +
+                         ").");
 }
 
 std::uintmax_t file_size_bytes(const fs::path& path) {
@@ -121,7 +190,7 @@ fs::path expand_user(const fs::path& path) {
 void create_folders(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) throw FileError("Could not create the folder " + folder.string() + " (" + ec.message() + ").");
+    if (ec) throw WriteError("Could not create the folder " + folder.string() + " (" + ec.message() + ").");
 }
 
 fs::path path_from_utf8(std::string_view text) {

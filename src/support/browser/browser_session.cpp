@@ -48,8 +48,22 @@ void create_private_folder(const fs::path& folder) {
     ::chmod(folder.c_str(), S_IRWXU);
 }
 
-std::map<std::string, std::string> bridge_environment() {
+// The temporary folder of the bridge and the browser. Playwright leaves a folder of
+// its own there each time the run is killed; inside the profile that litter stays
+// with the profile, and the next start on the profile clears it.
+constexpr std::string_view kTemporaryFolder = ".kestrune-temp";
+
+fs::path fresh_temporary_folder(const fs::path& profile) {
+    fs::path folder = profile / kTemporaryFolder;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    create_private_folder(folder);
+    return folder;
+}
+
+std::map<std::string, std::string> bridge_environment(const fs::path& temporary) {
     std::map<std::string, std::string> env;
+    env["TMPDIR"] = path_to_utf8(temporary);
     // Screenshots must not wait for web fonts that never finish loading.
     const char* fonts_ready = std::getenv("PW_TEST_SCREENSHOT_NO_FONTS_READY");
     env["PW_TEST_SCREENSHOT_NO_FONTS_READY"] = fonts_ready ? fonts_ready : "1";
@@ -65,6 +79,7 @@ BrowserSession::BrowserSession(const LaunchOptions& options) {
     const fs::path profile = fs::absolute(options.profile_dir);
     create_private_folder(profile);
     if (!wait_for_profile_release(profile, options.interrupt)) refuse_profile_in_use(profile);
+    const fs::path temporary = fresh_temporary_folder(profile);
     const Json launch = {{"userDataDir", path_to_utf8(profile)},
                          {"executablePath", path_to_utf8(chromium)},
                          {"headless", options.headless},
@@ -72,7 +87,8 @@ BrowserSession::BrowserSession(const LaunchOptions& options) {
                          {"viewportHeight", options.viewport_height}};
     // A second try only when the lock that refused the first has gone since.
     for (int attempt = 1;; ++attempt) {
-        connection_ = std::make_shared<BridgeConnection>(BridgeProgram{node, script, bridge_environment()});
+        connection_ =
+            std::make_shared<BridgeConnection>(BridgeProgram{node, script, bridge_environment(temporary)});
         if (options.interrupt) connection_->set_interrupt(options.interrupt);
         try {
             connection_->call("launch", launch, options.launch_limit);

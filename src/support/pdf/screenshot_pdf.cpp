@@ -115,6 +115,20 @@ class ImageData : public QPDFObjectHandle::StreamDataProvider {
     ImageProbe probe_;
 };
 
+// The writer's output, into a file whose every write is checked and which takes
+// the destination's name only once it is whole.
+class CheckedFileOutput : public Pipeline {
+  public:
+    explicit CheckedFileOutput(AtomicFileWriter& file) : Pipeline("checked file", nullptr), file_(file) {}
+    void write(unsigned char const* data, size_t len) override {
+        file_.write(std::string_view(reinterpret_cast<const char*>(data), len));
+    }
+    void finish() override {}
+
+  private:
+    AtomicFileWriter& file_;
+};
+
 QPDFObjectHandle image_dictionary(QPDF& pdf, const ImageProbe& probe) {
     auto dict = QPDFObjectHandle::newDictionary();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -191,7 +205,6 @@ void add_image_page(QPDF& pdf, QPDFPageDocumentHelper& pages, const fs::path& pa
 
 void write_screenshot_pdf(const fs::path& output, const std::vector<fs::path>& images,
                           const ScreenshotPdfOptions& options) {
-    const fs::path temporary = output.string() + ".part";
     try {
         QPDF pdf;
         pdf.emptyPDF();
@@ -213,26 +226,19 @@ void write_screenshot_pdf(const fs::path& output, const std::vector<fs::path>& i
         }
         pdf.getTrailer().replaceKey("/Info", info);
 
-        if (!output.parent_path().empty()) create_folders(output.parent_path());
-        QPDFWriter writer(pdf, temporary.c_str());
+        AtomicFileWriter file(output);
+        CheckedFileOutput out(file);
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&out);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setStreamDataMode(qpdf_s_preserve);
         writer.setMinimumPDFVersion("1.5");
         writer.write();
+        file.commit();
     } catch (const FileError&) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
-        throw;
+        throw;  // names the screenshot that could not be read, or the PDF
     } catch (const std::exception& error) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
         throw FileError("The PDF " + path_to_utf8(output) + " could not be written: " + error.what());
-    }
-    std::error_code ec;
-    fs::rename(temporary, output, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        throw FileError("The PDF " + path_to_utf8(output) + " could not be written.");
     }
 }
 

@@ -24,7 +24,9 @@ struct ScreenshotPdfOptions {
 /// PNG without alpha, transparency or interlacing and every JPEG pass through
 /// unchanged; other PNGs are composited on white and compressed again. Images are
 /// read while writing, one at a time, so memory does not grow with the page count.
-/// Replaces `output` in one step. Throws FileError naming the file that failed.
+/// Replaces `output` in one step, once every write of it is known to be on disk: a
+/// full disk leaves no cut-off PDF, and an earlier file at `output` as it was.
+/// Throws FileError naming the file that failed.
 void write_screenshot_pdf(const std::filesystem::path& output,
                           const std::vector<std::filesystem::path>& images,
                           const ScreenshotPdfOptions& options);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/base/url.hpp"
+#include "support/fixtures/file_size_limit.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv {
@@ -67,6 +69,58 @@ TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_THROW(write_file_atomic(dir.path() / "taken", "x"), FileError);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     EXPECT_THROW(read_json_file(dir.path() / "missing.json"), FileError);
+}
+
+// A disk that fills part-way through a write: the file is refused whole, the old
+// one stays, and no temporary file is left; a smaller write still goes through.
+TEST(Files, AtomicWriteOnAFullDiskFailsWholeAndLeavesNoLitter) {
+    const TempFolder dir;
+    const fs::path file = dir.path() / "Archive.docx";
+    write_file_atomic(file, "old");
+    const std::string big(200000, 'x');
+    {
+        testing::FileSizeLimit limit;
+        limit.apply(100000);
+        EXPECT_THROW(write_file_atomic(file, big), WriteError);
+        AtomicFileWriter writer(dir.path() / "streamed.pdf");
+        writer.write(std::string(60000, 'a'));
+        EXPECT_THROW(writer.write(std::string(60000, 'b')), WriteError);
+        write_file_atomic(dir.path() / "small.json", "{}");
+    }
+    EXPECT_EQ(read_file(file), "old");
+    EXPECT_FALSE(fs::exists(dir.path() / "streamed.pdf"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Archive.docx", "small.json"}));
+}
+
+// Only the temporary names of our own writes go; a resume must not touch anything else.
+TEST(Files, StaleTemporaryFilesOfOurNamingAreRemoved) {
+    const TempFolder dir;
+    struct Case {
+        const char* name;
+        bool ours;
+    };
+    const Case cases[] = {
+        {".Archive.docx.123456789.tmp", true},
+        {".x_capture_progress.json.7.tmp", true},
+        {"Archive.docx.123.tmp", false},
+        {".Archive.docx.tmp", false},
+        {".Archive.docx.12a.tmp", false},
+        {".notes.tmp", false},
+        {"page_0001.png", false},
+        {".123.tmp", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_atomic_temporary_name(c.name), c.ours) << c.name;
+        dir.file(c.name, "x");
+    }
+    fs::create_directories(dir.path() / ".folder.1.tmp");
+    EXPECT_EQ(remove_stale_temporary_files(dir.path()), 2u);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir.path() / c.name), !c.ours) << c.name;
+    EXPECT_TRUE(fs::exists(dir.path() / ".folder.1.tmp"));
+    EXPECT_EQ(remove_stale_temporary_files(dir.path() / "missing"), 0u);
 }
 
 TEST(Files, ContainmentComparesResolvedComponents) {

@@ -12,6 +12,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/regex.hpp"
+#include "support/fixtures/file_size_limit.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/pdf/cover_page.hpp"
 #include "support/pdf/screenshot_pdf.hpp"
@@ -151,7 +152,36 @@ TEST(ScreenshotPdf, MissingImageFailsNamingItAndLeavesNoFile) {
         EXPECT_NE(std::string(error.what()).find("gone.png"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_FALSE(fs::exists(out.string() + ".part"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// A disk that fills anywhere in the PDF, up to its very last byte: the write is
+// refused, the PDF written before stays whole in place, and nothing else is left.
+TEST(ScreenshotPdf, FullDiskFailsTheWriteAndKeepsTheEarlierPdfWhole) {
+    const TempFolder dir("tkv-pdf");
+    const fs::path a = write_png(dir.path() / "a.png", 400, 300, false);
+    const fs::path b = write_png(dir.path() / "b.png", 300, 500, true);
+    const fs::path out = dir.path() / "Archive.pdf";
+    write_screenshot_pdf(out, {a}, {"Earlier", "", ""});
+    const std::string earlier = read_file(out);
+    write_screenshot_pdf(dir.path() / "probe.pdf", {a, b}, {"Later", "", ""});
+    const std::uintmax_t whole = file_size_bytes(dir.path() / "probe.pdf");
+    fs::remove(dir.path() / "probe.pdf");
+    for (const std::uintmax_t room : {std::uintmax_t{0}, std::uintmax_t{1000}, whole / 2, whole - 1}) {
+        {
+            testing::FileSizeLimit limit;
+            limit.apply(room);
+            try {
+                write_screenshot_pdf(out, {a, b}, {"Later", "", ""});
+                ADD_FAILURE() << "no error with room for " << room << " of " << whole << " bytes";
+            } catch (const WriteError& error) {
+                EXPECT_NE(std::string(error.what()).find("Archive.pdf"), std::string::npos) << error.what();
+            }
+        }
+        EXPECT_EQ(read_file(out), earlier) << room;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3) << room;
+    }
+    EXPECT_EQ(platform::run_process({"qpdf", "--check", out.string()}).exit_code, 0);
 }
 
 }  // namespace
