@@ -221,10 +221,16 @@ TEST(SaveOcrArchive, DamagedImagesAreSkippedWithTheirReason) {
     EXPECT_EQ(one_failed.images_skipped, 3);
     ASSERT_EQ(one_failed.warnings.size(), 3u);
     EXPECT_EQ(one_failed.warnings[1].rfind("cut.png: ", 0), 0u) << one_failed.warnings[1];
-    EXPECT_NE(one_failed.warnings[1].find("could not be decoded"), std::string::npos)
-        << one_failed.warnings[1];
-    EXPECT_EQ(one_failed.warnings[2].rfind("huge.png: ", 0), 0u);
-    EXPECT_NE(one_failed.warnings[2].find("90000 by 90000"), std::string::npos) << one_failed.warnings[2];
+    // Named as the archive names the file, in our words, without the machine's paths.
+    EXPECT_EQ(one_failed.warnings[1], "cut.png: could not be read as a picture.");
+    EXPECT_EQ(
+        one_failed.warnings[2].rfind("huge.png: could not be read as a picture: it declares 90000 by 90000 "
+                                     "pixels, more than the ",
+                                     0),
+        0u)
+        << one_failed.warnings[2];
+    for (const auto& warning : one_failed.warnings)
+        EXPECT_EQ(warning.find(path_to_utf8(folder.path())), std::string::npos) << warning;
     EXPECT_EQ(one_failed.images_with_text, 1);
     EXPECT_EQ(section(read_file(request.output_path), "good"), "A picture with several real words");
 }
