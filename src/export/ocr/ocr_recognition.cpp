@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <map>
-#include <mutex>
 
 #include "export/ocr/ocr_layout.hpp"
 #include "export/ocr/ocr_score.hpp"
@@ -45,7 +44,6 @@ struct PreparedImage {
 struct Attempt {
     const EncodedVariant* variant = nullptr;
     OcrConfiguration configuration;
-    std::size_t image = 0;  // index of the picture within its batch
 };
 struct AttemptOutcome {
     OcrImageText candidate;
@@ -55,24 +53,20 @@ struct AttemptOutcome {
     bool out_of_time = false;  // stopped or not run because the picture's time was up
 };
 
-// When each picture of a batch must be done: its time limit from its first reading.
-class PictureClocks {
+// When the readings of a batch must be done: the pictures of a batch are read
+// side by side, one of each in turn, so they share the batch's time, which is one
+// picture's limit (a batch holds at most as many pictures as threads).
+class BatchClock {
   public:
-    PictureClocks(std::size_t pictures, std::chrono::milliseconds limit)
-        : limit_(limit), deadlines_(pictures) {}
-    // The time left to the picture, starting its clock on the first call.
-    std::chrono::milliseconds remaining(std::size_t picture) {
-        const auto now = std::chrono::steady_clock::now();
-        const std::lock_guard lock(mutex_);
-        auto& deadline = deadlines_[picture];
-        if (!deadline) deadline = now + limit_;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
+    explicit BatchClock(std::chrono::milliseconds limit)
+        : deadline_(std::chrono::steady_clock::now() + limit) {}
+    std::chrono::milliseconds remaining() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ -
+                                                                     std::chrono::steady_clock::now());
     }
 
   private:
-    std::chrono::milliseconds limit_;
-    std::mutex mutex_;
-    std::vector<std::optional<std::chrono::steady_clock::time_point>> deadlines_;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 PreparedImage prepare(const std::filesystem::path& path) {
@@ -100,9 +94,9 @@ PreparedImage prepare(const std::filesystem::path& path) {
 }
 
 AttemptOutcome read_attempt(const OcrReader& reader, const Attempt& attempt, std::string_view languages,
-                            PictureClocks& clocks) {
+                            const BatchClock& clock) {
     AttemptOutcome outcome;
-    const std::chrono::milliseconds left = clocks.remaining(attempt.image);
+    const std::chrono::milliseconds left = clock.remaining();
     if (left <= std::chrono::milliseconds::zero()) {
         outcome.out_of_time = true;
         outcome.error = gave_up_message(reader.picture_time_limit);
@@ -128,7 +122,7 @@ AttemptOutcome read_attempt(const OcrReader& reader, const Attempt& attempt, std
     } catch (const std::exception& error) {
         outcome.error = error.what();
         // A run stopped by the picture's limit rather than its own is the picture given up.
-        if (cut_short && clocks.remaining(attempt.image) <= std::chrono::milliseconds::zero()) {
+        if (cut_short && clock.remaining() <= std::chrono::milliseconds::zero()) {
             outcome.out_of_time = true;
             outcome.error = gave_up_message(reader.picture_time_limit);
         }
@@ -254,24 +248,39 @@ std::vector<OcrImageOutcome> ocr_images(const OcrReader& reader,
             paths.begin() + static_cast<std::ptrdiff_t>(start),
             paths.begin() + static_cast<std::ptrdiff_t>(std::min(paths.size(), start + threads)));
         const auto prepared = parallel_map(batch, prepare, threads);
-        std::vector<Attempt> attempts;
+        // One reading of each picture in turn, so that a picture too hard to read
+        // holds one thread, not all of them, while the others are read.
+        std::vector<std::vector<Attempt>> own(prepared.size());
         for (std::size_t i = 0; i < prepared.size(); ++i)
             for (const auto& variant : prepared[i].variants)
                 for (const auto& configuration : kOcrConfigurations)
-                    attempts.push_back({&variant, configuration, i});
-        PictureClocks clocks(prepared.size(), reader.picture_time_limit);
+                    own[i].push_back({&variant, configuration});
+        std::vector<Attempt> attempts;
+        std::vector<std::pair<std::size_t, std::size_t>> places;  // picture, reading
+        for (std::size_t round = 0;; ++round) {
+            bool any = false;
+            for (std::size_t i = 0; i < own.size(); ++i) {
+                if (round >= own[i].size()) continue;
+                attempts.push_back(own[i][round]);
+                places.emplace_back(i, round);
+                any = true;
+            }
+            if (!any) break;
+        }
+        const BatchClock clock(reader.picture_time_limit);
         const auto outcomes = parallel_map(
-            attempts, [&](const Attempt& attempt) { return read_attempt(reader, attempt, reading, clocks); },
+            attempts, [&](const Attempt& attempt) { return read_attempt(reader, attempt, reading, clock); },
             threads);
-        std::size_t next = 0;
-        for (const auto& image : prepared) {
-            if (image.error) {
-                results.push_back({std::nullopt, *image.error});
+        std::vector<std::vector<AttemptOutcome>> by_picture(prepared.size());
+        for (std::size_t i = 0; i < own.size(); ++i) by_picture[i].resize(own[i].size());
+        for (std::size_t k = 0; k < outcomes.size(); ++k)
+            by_picture[places[k].first][places[k].second] = outcomes[k];
+        for (std::size_t i = 0; i < prepared.size(); ++i) {
+            if (prepared[i].error) {
+                results.push_back({std::nullopt, *prepared[i].error});
                 continue;
             }
-            const std::size_t count = image.variants.size() * kOcrConfigurations.size();
-            results.push_back(pick_best(std::span(outcomes).subspan(next, count), languages));
-            next += count;
+            results.push_back(pick_best(by_picture[i], languages));
         }
     }
     return results;

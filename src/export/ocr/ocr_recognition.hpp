@@ -32,8 +32,9 @@ inline constexpr std::array<OcrConfiguration, 2> kOcrConfigurations{{
     {"psm11", "--oem 3 --psm 11 -c preserve_interword_spaces=1"},
 }};
 
-/// All the readings of one picture together get this long from the start of its
-/// first; what is still running then is stopped and what has not started is not run.
+/// The pictures read side by side (as many as there are threads) get this long for
+/// all their readings, taken in turn; what is still running then is stopped and
+/// what has not started is not run. Read one at a time, each picture gets it alone.
 inline constexpr std::chrono::seconds kOcrPictureTimeLimit{60};
 
 /// The Tesseract program the readings run and their time limits.

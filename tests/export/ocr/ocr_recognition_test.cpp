@@ -117,7 +117,7 @@ TEST(OcrImages, APictureThatOutrunsItsTimeIsGivenUpAndTheOthersAreRead) {
     EXPECT_EQ(given_up[0].error, gave_up_message(hurried.picture_time_limit));
     EXPECT_EQ(gave_up_message(kOcrPictureTimeLimit),
               "OCR gave up on this picture after 60 seconds without readable text; it is too hard to read.");
-    // Each picture has a clock of its own: a slow one does not eat the time of the next.
+    // Pictures read side by side take turns: a slow one does not starve the next.
     OcrReader bounded;
     bounded.picture_time_limit = std::chrono::seconds(10);
     const auto both = ocr_images(bounded, {folder / "noise.png", folder / "words.png"}, "eng", 2);
