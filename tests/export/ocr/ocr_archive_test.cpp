@@ -235,6 +235,25 @@ TEST(SaveOcrArchive, DamagedImagesAreSkippedWithTheirReason) {
     EXPECT_EQ(section(read_file(request.output_path), "good"), "A picture with several real words");
 }
 
+TEST(SaveOcrArchive, APictureReducedToBeReadThatGivesNoTextIsAWarningNotOk) {
+    ScratchFolder folder;
+    OcrArchiveRequest request = request_for(folder);
+    // Small text across a very wide picture: reduced to be read, the letters are a few pixels tall.
+    std::string line;
+    for (int i = 1; i <= 60; ++i) line += "word" + std::to_string(i) + " ";
+    tkv::testing::magick({"-size", "9000x400", "xc:white", "-font", "DejaVu-Sans", "-pointsize", "11",
+                          "-annotate", "+20+100", line, "-annotate", "+20+200", line,
+                          (folder / "archive/assets/images/wide.png").string()});
+    const OcrArchiveResult result = save_ocr_archive(request);
+    EXPECT_EQ(result.images_processed, 1);
+    EXPECT_EQ(result.images_with_text, 0);
+    EXPECT_EQ(result.status, OcrStatus::warning);
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_EQ(result.warnings[0],
+              "wide.png: the picture is 9000 by 400 pixels and was reduced to 3600 on its longer side to be "
+              "read; no text was found, and small text in it may be lost.");
+}
+
 TEST(SaveOcrArchive, TheLimitAndTheWarningsShownAreBounded) {
     ScratchFolder folder;
     OcrArchiveRequest request = request_for(folder);
