@@ -48,6 +48,7 @@ constexpr double kResidualSide = 3;
 constexpr double kResidualMargin = 2;
 // Shares of a region's evidence (in characters) needed to call it serif, bold, italic.
 constexpr double kSerifShare = 0.75;
+constexpr double kMonospaceShare = 0.75;
 constexpr double kBoldShare = 0.55;
 constexpr double kItalicShare = 0.8;
 constexpr std::size_t kMinEvidenceWords = 2;
@@ -183,17 +184,19 @@ OCRRegion styled_region(const image::Image& image, const OCRRegion& region, Typo
         if (n >= kMinStyledCharacters) evidence.emplace_back(n, suggest_typography(image, word, fonts));
     }
     std::size_t total = 0;
-    double serif = 0, bold_chars = 0, italic_chars = 0;
+    double serif = 0, monospace = 0, bold_chars = 0, italic_chars = 0;
     for (const auto& [n, style] : evidence) {
         total += n;
         if (style.family == "Times New Roman") serif += static_cast<double>(n);
+        if (style.family == "Courier New") monospace += static_cast<double>(n);
         if (style.bold) bold_chars += static_cast<double>(n);
         if (style.italic) italic_chars += static_cast<double>(n);
     }
     const double denominator = total == 0 ? 1.0 : static_cast<double>(total);
-    const std::string family = evidence.size() >= kMinEvidenceWords && serif / denominator > kSerifShare
-                                   ? "Times New Roman"
-                                   : "Arial";
+    const bool enough = evidence.size() >= kMinEvidenceWords;
+    const std::string family = enough && serif / denominator > kSerifShare           ? "Times New Roman"
+                               : enough && monospace / denominator > kMonospaceShare ? "Courier New"
+                                                                                     : "Arial";
     const bool bold = region.bold() || bold_chars / denominator > kBoldShare;
     const bool italic = italic_chars / denominator > kItalicShare;
     std::vector<double> estimates;

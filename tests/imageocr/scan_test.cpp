@@ -261,5 +261,20 @@ TEST(ScreenshotProse, CodesAndLinkColouredWordsAreEditableText) {
     }
 }
 
+TEST(ScreenshotProse, CodeInAMonospaceFaceIsSetInOneAndProseIsNot) {
+    ScratchFolder folder;
+    const fs::path path = folder / "code.png";
+    draw_page(path, 1200, 260, "white",
+              {"-fill", "black", "-font", font_file("Liberation Mono"), "-pointsize", "26", "-annotate",
+               "+40+80", "make archive install clean", "-font", font_file("Liberation Sans"),
+               "-annotate", "+40+180", "The archive opens every stored page again"});
+    const auto regions = recognize_auto(open_image(path), "eng");
+    std::map<std::string, std::string> font_of;
+    for (const auto& region : regions)
+        if (region.is(RegionKind::text)) font_of[split_words(region.text()).front()] = region.font();
+    EXPECT_EQ(font_of["make"], "Courier New") << describe(regions);
+    EXPECT_EQ(font_of["The"], "Arial") << describe(regions);
+}
+
 }  // namespace
 }  // namespace tkv::imageocr
