@@ -57,8 +57,8 @@ double profile_sharpness(const std::vector<Point>& points, double degrees, int h
 }
 
 std::string turned_note(int quarter_turns) {
-    return "The page stood " + std::to_string(quarter_turns * 90) +
-           " degrees off upright and was turned to read it.";
+    return "The page was turned " + std::to_string(quarter_turns * 90) +
+           " degrees clockwise to stand upright.";
 }
 }  // namespace
 
@@ -104,8 +104,8 @@ UprightImage make_upright(image::Image image) {
                 out.quarter_turns = found->quarter_turns;
                 out.note = turned_note(found->quarter_turns);
             } else {
-                out.note = "The page may stand " + std::to_string(found->quarter_turns * 90) +
-                           " degrees off upright, but its orientation could not be decided; it is read as it "
+                out.note = "The page may need turning " + std::to_string(found->quarter_turns * 90) +
+                           " degrees clockwise, but its orientation could not be decided; it is read as it "
                            "stands.";
                 out.warning = true;
             }
