@@ -12,9 +12,11 @@
 #include "bench_commands.hpp"
 #include "imageocr/image_document.hpp"
 #include "support/base/files.hpp"
+#include "support/base/json.hpp"
 #include "support/base/numbers.hpp"
 #include "support/image/encode.hpp"
 #include "support/image/geometry.hpp"
+#include "support/tesseract/orientation.hpp"
 #include "support/tesseract/run.hpp"
 
 namespace tkv::bench {
@@ -29,8 +31,9 @@ double seconds_of(const std::function<void()>& job) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The two Tesseract runs that recognition makes (the language list and one
-// reading of the page, prepared at the same scale), with nothing around them.
+// The three Tesseract runs that opening and recognition make (the orientation
+// check of the page, the language list and one reading of the page, prepared at
+// the same scale), with nothing around them.
 double tesseract_alone(const image::Image& page) {
     const double w = page.width(), h = page.height();
     const double scale = std::max(0.25, std::min({2.0, 2400 / w, std::sqrt(12'000'000 / (w * h))}));
@@ -41,7 +44,9 @@ double tesseract_alone(const image::Image& page) {
     const fs::path scratch =
         fs::temp_directory_path() / ("tkv-bench-image-" + std::to_string(::getpid()) + ".png");
     write_file_atomic(scratch, image::encode_png(prepared, 1));
+    const std::string upright = image::encode_png(page, 1);
     const double seconds = seconds_of([&] {
+        tesseract::detect_orientation(upright);
         tesseract::installed_languages();
         tesseract::run_tesseract(
             {scratch.string(), "stdout", "-l", "eng", "--psm", "3", "-c", "tessedit_create_tsv=1"});
@@ -59,7 +64,12 @@ int run_image_docx(const std::vector<std::string>& args) {
     image::Image page;
     std::vector<imageocr::OCRRegion> proposal;
     // The automatic layout is recognize_auto: the recognition and then the classification.
-    const double opening = seconds_of([&] { page = imageocr::open_image(args[0]); });
+    std::string note;
+    const double opening = seconds_of([&] {
+        auto opened = imageocr::open_upright_image(args[0]);
+        page = std::move(opened.image);
+        note = std::move(opened.note);
+    });
     const double reading = seconds_of([&] { proposal = imageocr::recognize_image(page, "eng"); });
     const double classifying = seconds_of([&] { proposal = imageocr::classify_regions(page, proposal); });
     const double exporting = seconds_of([&] {
@@ -76,9 +86,9 @@ int run_image_docx(const std::vector<std::string>& args) {
         "{\"regions\": %zu, \"pages\": %d, \"text_regions\": %d, \"image_regions\": %d, \"seconds\": %.3f, "
         "\"open_seconds\": %.3f, \"recognize_seconds\": %.3f, \"classify_seconds\": %.3f, "
         "\"export_seconds\": %.3f, "
-        "\"tesseract_seconds\": %.3f, \"ratio\": %.3f}\n",
+        "\"tesseract_seconds\": %.3f, \"ratio\": %.3f, \"note\": %s}\n",
         proposal.size(), result.pages, result.text_regions, result.image_regions, whole, opening, reading,
-        classifying, exporting, alone, whole / alone);
+        classifying, exporting, alone, whole / alone, Json(note).dump().c_str());
     return 0;
 }
 

@@ -33,6 +33,10 @@ constexpr std::size_t kLongWordCharacters = 4;
 constexpr double kCentredLeft = 0.18;
 constexpr double kCentredRight = 0.88;
 constexpr double kMinConfidence = 78;
+// Tesseract's confidence counts its dictionary, which holds no codes, versions or
+// numbered words, so a right reading of one scores lower: such a token is reliable
+// from this confidence (a misread one scores far below it).
+constexpr double kMinCodeConfidence = 60;
 // Pixel analysis runs on a raster of at most this size.
 constexpr double kAnalysisWidth = 1200;
 constexpr double kAnalysisHeight = 1600;
@@ -44,6 +48,7 @@ constexpr double kResidualSide = 3;
 constexpr double kResidualMargin = 2;
 // Shares of a region's evidence (in characters) needed to call it serif, bold, italic.
 constexpr double kSerifShare = 0.75;
+constexpr double kMonospaceShare = 0.75;
 constexpr double kBoldShare = 0.55;
 constexpr double kItalicShare = 0.8;
 constexpr std::size_t kMinEvidenceWords = 2;
@@ -51,6 +56,8 @@ constexpr std::size_t kMinStyledCharacters = 3;
 constexpr double kReferenceSize = 100;
 constexpr double kMinSize = 3;
 constexpr double kMaxSize = 300;
+// Text without a colour of its own is written black.
+constexpr const char* kBlack = "000000";
 
 // Every pixel takes the largest value of its 3 × 3 neighbourhood.
 image::Image max_filter3(const image::Image& mask) {
@@ -124,11 +131,49 @@ void test_text_region(const image::Image& image, OCRRegion& region, std::vector<
             crops.push_back({word.box(), "Preserved relation-like symbol"});
         else if (is_math_text(word.text()) || word.auto_force_image())
             crops.push_back({word.box(), "Mathematical symbol"});
-        else if (word.confidence(0) < kMinConfidence)
+        else if (word.confidence(0) < (is_code_text(word.text()) ? kMinCodeConfidence : kMinConfidence))
             crops.push_back({word.box(), "Uncertain OCR"});
-        else if (is_colored(image, word.box()))
-            crops.push_back({word.box(), "Colored symbol or content"});
+        else if (is_colored(image, word.box())) {
+            // A word read with good confidence in one solid colour (a link, a
+            // highlighted term) is text in that colour; only mixed colour is a picture.
+            if (const auto colour = solid_ink_colour(image, word.box()))
+                words[i].fields["color"] = *colour;
+            else
+                crops.push_back({word.box(), "Colored symbol or content"});
+        }
     }
+    region.set_words(words);
+}
+
+// Each run of words in one colour becomes a region of its own, in that colour,
+// since a text frame is written in one colour.
+std::vector<OCRRegion> split_by_colour(const std::vector<OCRRegion>& regions) {
+    std::vector<OCRRegion> out;
+    for (const auto& region : regions) {
+        if (!region.is(RegionKind::text) || region.words().empty()) {
+            out.push_back(region);
+            continue;
+        }
+        const auto colour_of = [](const OCRWord& word) {
+            const auto it = word.fields.find("color");
+            return it != word.fields.end() && it->is_string() ? it->get<std::string>() : std::string(kBlack);
+        };
+        std::vector<OCRWord> run;
+        const auto flush = [&] {
+            if (run.empty()) return;
+            OCRRegion piece = with_words(region, run);
+            if (const std::string colour = colour_of(run.front()); colour != kBlack)
+                piece.set("color", colour);
+            out.push_back(std::move(piece));
+            run.clear();
+        };
+        for (const auto& word : region.words()) {
+            if (!run.empty() && colour_of(run.back()) != colour_of(word)) flush();
+            run.push_back(word);
+        }
+        flush();
+    }
+    return out;
 }
 
 OCRRegion styled_region(const image::Image& image, const OCRRegion& region, TypographyFonts& fonts) {
@@ -139,17 +184,19 @@ OCRRegion styled_region(const image::Image& image, const OCRRegion& region, Typo
         if (n >= kMinStyledCharacters) evidence.emplace_back(n, suggest_typography(image, word, fonts));
     }
     std::size_t total = 0;
-    double serif = 0, bold_chars = 0, italic_chars = 0;
+    double serif = 0, monospace = 0, bold_chars = 0, italic_chars = 0;
     for (const auto& [n, style] : evidence) {
         total += n;
         if (style.family == "Times New Roman") serif += static_cast<double>(n);
+        if (style.family == "Courier New") monospace += static_cast<double>(n);
         if (style.bold) bold_chars += static_cast<double>(n);
         if (style.italic) italic_chars += static_cast<double>(n);
     }
     const double denominator = total == 0 ? 1.0 : static_cast<double>(total);
-    const std::string family = evidence.size() >= kMinEvidenceWords && serif / denominator > kSerifShare
-                                   ? "Times New Roman"
-                                   : "Arial";
+    const bool enough = evidence.size() >= kMinEvidenceWords;
+    const std::string family = enough && serif / denominator > kSerifShare           ? "Times New Roman"
+                               : enough && monospace / denominator > kMonospaceShare ? "Courier New"
+                                                                                     : "Arial";
     const bool bold = region.bold() || bold_chars / denominator > kBoldShare;
     const bool italic = italic_chars / denominator > kItalicShare;
     std::vector<double> estimates;
@@ -159,10 +206,7 @@ OCRRegion styled_region(const image::Image& image, const OCRRegion& region, Typo
     }
     double size = estimates.empty() ? region.size() : median(estimates);
     if (std::isnan(size)) size = kDefaultHeight;
-    OCRRegion out = region;
-    out.set_words(words);
-    out.set_text(join_word_texts(words));
-    out.set_box(box_union(word_boxes(words)));
+    OCRRegion out = with_words(region, words);
     out.set("font", family);
     out.set("bold", bold);
     out.set("italic", italic);
@@ -230,7 +274,7 @@ std::vector<OCRRegion> classify_regions(const image::Image& image, const std::ve
         if (component.area >= kResidualArea && b.width() >= kResidualSide && b.height() >= kResidualSide)
             residual.push_back({source_box(b, factor), "Unrecognized visual content"});
     }
-    result = apply_crops(result, residual, W, H);
+    result = split_by_colour(apply_crops(result, residual, W, H));
 
     // Each text region is styled on its own (the word renderings dominate the
     // classification), so the regions are spread over the cores, each worker with

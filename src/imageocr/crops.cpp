@@ -90,11 +90,7 @@ std::vector<OCRRegion> apply_crops(const std::vector<OCRRegion>& regions, const 
             std::vector<OCRWord> group;
             const auto flush = [&] {
                 if (group.empty()) return;
-                OCRRegion copy = region;
-                copy.set_words(group);
-                copy.set_text(join_word_texts(group));
-                copy.set_box(box_union(word_boxes(group)));
-                result.push_back(std::move(copy));
+                result.push_back(with_words(region, group));
                 group.clear();
             };
             for (const auto& word : region.words()) {

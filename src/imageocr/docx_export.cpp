@@ -13,6 +13,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
+#include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 #include "support/docx/document.hpp"
 #include "support/image/encode.hpp"
@@ -108,7 +109,10 @@ void write_text(docx::Paragraph& paragraph, const OCRRegion& region, const Place
     format.set_kerning(static_cast<int>(half_points));
     format.set_bold(region.bold());
     format.set_italic(region.italic());
-    format.set_color("000000");
+    // Text keeps the one colour it was found in; a stored value that is not a colour is ignored.
+    static const Regex hex6("[0-9A-Fa-f]{6}");
+    const std::string colour = region.color();
+    format.set_color(hex6.full_match(colour) ? text::to_upper(colour) : std::string("000000"));
     double measured = 0;
     // The measurement is made at a whole number of quarter pixels; an unhinted line's
     // advance grows in proportion to the size, so it is brought to the size written,
@@ -150,7 +154,10 @@ void write_rule(docx::Paragraph& paragraph, const OCRRegion& region, const Place
 
 void write_picture(docx::Paragraph& paragraph, const image::Image& source, const Box& grown,
                    const Placement& at) {
-    write_frame(paragraph, at, 0, 0);
+    // The line is a little taller than the picture, and readers put that extra
+    // above the picture: the frame is raised by as much, so the picture stands
+    // where it stood.
+    write_frame(paragraph, at, 0, kPictureLineExtraPoints / at.scale);
     const image::Box crop{static_cast<int>(grown.x0), static_cast<int>(grown.y0), static_cast<int>(grown.x1),
                           static_cast<int>(grown.y1)};
     const docx::Picture picture = docx::picture_from_bytes(image::encode_png(image::crop(source, crop)));

@@ -1,6 +1,8 @@
 #include "imageocr/ink.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/base/numbers.hpp"
@@ -20,6 +22,10 @@ constexpr int kColourSpread = 55;
 constexpr int kPaleLimit = 210;
 constexpr long long kMinColouredPixels = 5;
 constexpr double kColouredShare = 0.12;
+// Ink is one solid colour when this share of its core lies within this many levels
+// of the core's middle colour on every channel.
+constexpr int kSolidSpread = 40;
+constexpr double kSolidShare = 0.85;
 
 image::Image rgb_of(const image::Image& image) {
     return image.bands() == image::Bands::rgb ? image : image::to_rgb(image);
@@ -147,6 +153,47 @@ bool is_colored(const image::Image& image, const Box& box) {
     const double bound =
         std::max(static_cast<double>(kMinColouredPixels), kColouredShare * b.width() * b.height());
     return static_cast<double>(count) > bound;
+}
+
+std::optional<std::string> solid_ink_colour(const image::Image& image, const Box& box) {
+    const image::Box b{rounded(box.x0), rounded(box.y0), rounded(box.x1), rounded(box.y1)};
+    if (b.width() <= 0 || b.height() <= 0) return std::nullopt;
+    const image::Image crop = rgb_of(image::crop(image, b, 255));
+    const image::Rgb bg = image::most_common_colour(crop);
+    const auto& p = crop.pixels();
+    struct Inked {
+        int distance;
+        std::size_t at;
+    };
+    std::vector<Inked> ink;
+    for (std::size_t i = 0; i + 2 < p.size(); i += 3) {
+        const int d = std::max({std::abs(p[i] - bg.r), std::abs(p[i + 1] - bg.g), std::abs(p[i + 2] - bg.b)});
+        if (d > kInkDifference) ink.push_back({d, i});
+    }
+    if (ink.size() < static_cast<std::size_t>(kMinColouredPixels)) return std::nullopt;
+    // The core of the strokes: the half of the ink furthest from the background.
+    std::sort(ink.begin(), ink.end(), [](const Inked& a, const Inked& c) { return a.distance > c.distance; });
+    ink.resize((ink.size() + 1) / 2);
+    std::array<std::vector<int>, 3> channels;
+    for (const Inked& i : ink)
+        for (std::size_t c = 0; c < 3; ++c) channels[c].push_back(p[i.at + c]);
+    std::array<int, 3> middle{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        auto& v = channels[c];
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        middle[c] = v[v.size() / 2];
+    }
+    // Solid when nearly all of the core lies close to its middle colour.
+    std::size_t close = 0;
+    for (const Inked& i : ink) {
+        int d = 0;
+        for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(p[i.at + c] - middle[c]));
+        if (d <= kSolidSpread) ++close;
+    }
+    if (static_cast<double>(close) < kSolidShare * static_cast<double>(ink.size())) return std::nullopt;
+    char hex[7];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", middle[0], middle[1], middle[2]);
+    return std::string(hex);
 }
 
 }  // namespace tkv::imageocr

@@ -1,6 +1,8 @@
 #pragma once
 // Pixel primitives of the automatic layout: ink against the dominant colour,
 // 8-connected ink components, and the test for coloured marks.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "imageocr/region.hpp"
@@ -25,5 +27,11 @@ std::vector<InkComponent> ink_components(const image::Image& mask);
 /// True when the box (rounded, outside parts black) holds more chromatic, not
 /// pale pixels after a 1.5-radius box blur than max(5, 12 % of its area).
 bool is_colored(const image::Image& image, const Box& box);
+
+/// The colour of a word's ink as six upper-case hex digits when the box (rounded)
+/// holds ink in one solid colour: the pixels that stand furthest from the box's
+/// most common colour (the core of the strokes, not their antialiased edges) agree
+/// within a small spread. nullopt for mixed colours, a picture or no ink.
+std::optional<std::string> solid_ink_colour(const image::Image& image, const Box& box);
 
 }  // namespace tkv::imageocr

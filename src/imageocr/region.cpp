@@ -282,6 +282,14 @@ std::vector<Box> word_boxes(const std::vector<OCRWord>& words) {
     return out;
 }
 
+OCRRegion with_words(const OCRRegion& region, const std::vector<OCRWord>& words) {
+    OCRRegion copy = region;
+    copy.set_words(words);
+    copy.set_text(join_word_texts(words));
+    copy.set_box(box_union(word_boxes(words)));
+    return copy;
+}
+
 void sort_by_top_left(std::vector<OCRRegion>& regions) {
     std::vector<std::pair<Box, std::size_t>> keys;
     keys.reserve(regions.size());

@@ -136,6 +136,10 @@ std::string join_word_texts(const std::vector<OCRWord>& words);
 /// The boxes of the words, in order.
 std::vector<Box> word_boxes(const std::vector<OCRWord>& words);
 
+/// A copy of `region` holding just `words` (not empty): its `words`, `text` (their
+/// texts joined) and `box` (their union) replaced, in this order, every other key kept.
+OCRRegion with_words(const OCRRegion& region, const std::vector<OCRWord>& words);
+
 /// Sorted stably by (box y0, box x0), ascending.
 void sort_by_top_left(std::vector<OCRRegion>& regions);
 

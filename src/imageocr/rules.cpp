@@ -1,6 +1,7 @@
 #include "imageocr/rules.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,39 @@ constexpr double kVerticalRunShare = 0.025;
 // stretches between light letters pass as hundreds of thin rules, which recognition
 // then paints white, erasing the letters.
 constexpr double kMinBackgroundBeside = 0.5;
+// A panel's light fill or a table's stripe is ink by the threshold above, and the
+// border drawn on it touches it. Runs of one record keep to one grey level within
+// this many levels, so the border is a record of its own and the fill another; and
+// beside a rule, a pixel at least this much lighter than the rule is its background.
+constexpr int kLevelTolerance = 16;
 
 struct Record {
     int start, end;    // the run on the record's first line
     int first, after;  // first line and the line after the last
+    int level;         // the median grey of the record's first run
 };
+
+// A rule is drawn in one grey along its length: at least this share of a run's
+// pixels lie within the level tolerance of its median. A run across letters on a
+// fill (a striped table's row) is not one.
+constexpr double kUniformShare = 0.9;
+
+// The median grey of a run: the letters a run crosses do not pull it down.
+int median_level(const std::uint8_t* from, const std::uint8_t* to) {
+    std::array<long, 256> counts{};
+    for (const std::uint8_t* p = from; p < to; ++p) ++counts[*p];
+    long seen = 0;
+    const long half = (to - from) / 2;
+    for (std::size_t v = 0; v < counts.size(); ++v)
+        if ((seen += counts[v]) > half) return static_cast<int>(v);
+    return 255;
+}
+
+bool uniform(const std::uint8_t* from, const std::uint8_t* to, int level) {
+    const auto close =
+        std::count_if(from, to, [level](std::uint8_t v) { return std::abs(v - level) <= kLevelTolerance; });
+    return static_cast<double>(close) >= kUniformShare * static_cast<double>(to - from);
+}
 
 // One pass over `lines` lines of `length` pixels each, stored line after line.
 std::vector<Record> scan(const std::vector<std::uint8_t>& grey, int lines, int length, int min_run) {
@@ -41,16 +70,42 @@ std::vector<Record> scan(const std::vector<std::uint8_t>& grey, int lines, int l
         if (line < 0 || line >= lines) return true;
         const std::uint8_t* row =
             grey.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(length);
-        const auto light =
-            std::count_if(row + r.start, row + r.end, [](std::uint8_t v) { return v >= kInkBelow; });
+        const auto light = std::count_if(row + r.start, row + r.end, [&](std::uint8_t v) {
+            return v >= kInkBelow || v >= r.level + kLevelTolerance;
+        });
         return static_cast<double>(light) > kMinBackgroundBeside * (r.end - r.start);
+    };
+    const auto line_level = [&](const Record& r, int line) {
+        if (line < 0 || line >= lines) return 255;
+        const std::uint8_t* row =
+            grey.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(length);
+        return median_level(row + r.start, row + r.end);
+    };
+    // An antialiased line has lighter edges on either side of its core: an edge
+    // darker than the background beyond it belongs to the rule, so that clearing the
+    // rule clears all of its ink. A panel's fill beside its border is not darker than
+    // the fill beyond and stays out.
+    const auto grow_edges = [&](Record r) {
+        while (r.after - r.first < kMaxRuleThickness) {
+            const int edge = line_level(r, r.first - 1);
+            if (r.first == 0 || edge >= kInkBelow || edge + kLevelTolerance > line_level(r, r.first - 2))
+                break;
+            --r.first;
+        }
+        while (r.after - r.first < kMaxRuleThickness) {
+            const int edge = line_level(r, r.after);
+            if (r.after >= lines || edge >= kInkBelow || edge + kLevelTolerance > line_level(r, r.after + 1))
+                break;
+            ++r.after;
+        }
+        return r;
     };
     const auto finish = [&](const std::vector<std::pair<std::pair<int, int>, Record>>& left) {
         for (const auto& entry : left) {
             const Record& r = entry.second;
             if (r.after - r.first <= kMaxRuleThickness && background_beside(r, r.first - 1) &&
                 background_beside(r, r.after))
-                finished.push_back(r);
+                finished.push_back(grow_edges(r));
         }
     };
     for (int line = 0; line < lines; ++line) {
@@ -67,10 +122,13 @@ std::vector<Record> scan(const std::vector<std::uint8_t>& grey, int lines, int l
             while (x < length && row[x] < kInkBelow) ++x;
             const int e = x;
             if (e - s < min_run) continue;
-            Record record{s, e, line, line + 1};
+            const int level = median_level(row + s, row + e);
+            if (!uniform(row + s, row + e, level)) continue;
+            Record record{s, e, line, line + 1, level};
             const auto match = std::find_if(active.begin(), active.end(), [&](const auto& entry) {
                 return std::abs(entry.first.first - s) <= kRunDrift &&
-                       std::abs(entry.first.second - e) <= kRunDrift;
+                       std::abs(entry.first.second - e) <= kRunDrift &&
+                       std::abs(entry.second.level - level) <= kLevelTolerance;
             });
             if (match != active.end()) {
                 record = match->second;

@@ -15,7 +15,8 @@ constexpr const char* kTooLarge =
 constexpr image::Rgb kWhite{255, 255, 255};
 }  // namespace
 
-image::Image open_image(const std::filesystem::path& path) {
+namespace {
+image::Image open_rgb_image(const std::filesystem::path& path) {
     // The header alone decides both refusals, so an enormous file is never decoded.
     const image::ImageHeader header = image::read_image_header(path);
     if (header.pages != 1) throw UserError(kSeveralFrames);
@@ -33,6 +34,15 @@ image::Image open_image(const std::filesystem::path& path) {
     if (!image::has_alpha(decoded.bands()))
         return decoded.bands() == image::Bands::rgb ? decoded : image::to_rgb(decoded);
     return image::to_rgb(image::flatten(image::to_rgba(decoded), kWhite));
+}
+}  // namespace
+
+UprightImage open_upright_image(const std::filesystem::path& path) {
+    return make_upright(open_rgb_image(path));
+}
+
+image::Image open_image(const std::filesystem::path& path) {
+    return open_upright_image(path).image;
 }
 
 }  // namespace tkv::imageocr

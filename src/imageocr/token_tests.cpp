@@ -39,6 +39,11 @@ bool is_math_text(std::string_view text) {
     return is_symbol_text(text) || is_variable_text(text) || notation.search(text);
 }
 
+bool is_code_text(std::string_view text) {
+    static const Regex code(R"((?=[^a-zA-Z]*[a-zA-Z])(?=\D*\d)[A-Za-z0-9]+(?:[.-][A-Za-z0-9]+)*[.,;:]?)");
+    return code.full_match(text);
+}
+
 std::size_t alpha_length(std::string_view text) {
     std::size_t count = 0;
     for (const char32_t cp : text::to_u32(text))

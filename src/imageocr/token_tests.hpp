@@ -18,6 +18,10 @@ bool is_variable_text(std::string_view text);
 /// True when the text is a symbol, a variable, or holds an operator, a brace, a
 /// backslash, an operator between word characters or a short name before "(".
 bool is_math_text(std::string_view text);
+/// True when the text is a code, a version or a numbered word: ASCII letters and
+/// digits, both present, in parts joined by single dots or hyphens, perhaps ending
+/// in a punctuation mark ("W00015Q", "IPv6", "H2O", "v1.2.3", "meadow39,").
+bool is_code_text(std::string_view text);
 /// The number of Unicode letters in the text.
 std::size_t alpha_length(std::string_view text);
 /// True when word `index` is a lone "7" (after dropping non-alphanumerics) between

@@ -23,6 +23,7 @@ constexpr int kMeasureSize = 60;
 constexpr int kMinFittedSize = 4;
 constexpr double kWidthWeight = 12;
 constexpr double kSerifBias = 2;
+constexpr double kMonospaceBias = 2;
 constexpr double kBoldBias = 1;
 constexpr double kItalicBias = 5;
 // A crop whose most frequent grey level is at least this is a light background.
@@ -34,7 +35,7 @@ int rounded(double v) {
 
 struct Candidate {
     double score;
-    int family;  // 0 Arial, 1 Times New Roman
+    int family;  // 0 Arial, 1 Times New Roman, 2 Courier New
     bool bold, italic;
     auto key() const { return std::tie(score, family, bold, italic); }
 };
@@ -76,11 +77,12 @@ TypeStyle suggest_typography(const image::Image& image, const OCRWord& word, Typ
     const image::Image sample =
         fonts.resampler().resize(image::crop(grey, *ink), sample_width, kSampleHeight);
 
-    static constexpr std::array<const char*, 2> kFamilies = {"Arial", "Times New Roman"};
+    // Code and terminal text is set in a monospace face: its even advance tells it apart.
+    static constexpr std::array<const char*, 3> kFamilies = {"Arial", "Times New Roman", "Courier New"};
     static constexpr std::array<std::pair<bool, bool>, 4> kStyles = {
         std::pair{false, false}, std::pair{true, false}, std::pair{false, true}, std::pair{true, true}};
     std::optional<Candidate> best;
-    for (int f = 0; f < 2; ++f) {
+    for (int f = 0; f < static_cast<int>(kFamilies.size()); ++f) {
         for (const auto& [bold, italic] : kStyles) {
             const std::string path = font_path(kFamilies[static_cast<std::size_t>(f)], bold, italic);
             if (path.empty()) continue;
@@ -96,7 +98,8 @@ TypeStyle suggest_typography(const image::Image& image, const OCRWord& word, Typ
             double score = image::mean_absolute_difference(sample, stretched);
             score += kWidthWeight * std::abs(std::log(std::max(1.0, static_cast<double>(rendering.width())) /
                                                       std::max(1.0, static_cast<double>(ink->width()))));
-            if (f != 0) score += kSerifBias;
+            if (f == 1) score += kSerifBias;
+            if (f == 2) score += kMonospaceBias;
             if (bold) score += kBoldBias;
             if (italic) score += kItalicBias;
             const Candidate candidate{score, f, bold, italic};

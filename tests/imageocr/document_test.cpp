@@ -168,7 +168,7 @@ TEST(ImageDocument, APageOfColumnsStylesATableAPictureAndAFormula) {
     EXPECT_EQ(column->font(), "Arial");
     EXPECT_FALSE(column->bold());
     EXPECT_NEAR(column->box().x0, 880, 5);
-    ASSERT_NE(text_starting(regions, "Northern"), nullptr);
+    ASSERT_NE(text_starting(regions, "Northern"), nullptr) << testing::describe(regions);
     check_placement(folder.path(), image, regions, 1);
     // The second column is read after the first, row by row.
     std::string order;

@@ -13,6 +13,11 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/regex.hpp"
+#include "support/image/convert.hpp"
+#include "support/image/decode.hpp"
+#include "support/image/filters.hpp"
+#include "support/image/geometry.hpp"
+#include "support/image/statistics.hpp"
 
 namespace tkv::imageocr {
 namespace {
@@ -91,12 +96,13 @@ TEST(ExportDocx, PlacesFramesRunsRulesAndPicturesAtTheirScaledPlaces) {
         body.find(R"(name="Preserved region 1" descr="Equation, symbol or image preserved from the source")"),
         std::string::npos);
     EXPECT_NE(body.find(R"(distT="0" distB="0" distL="0" distR="0")"), std::string::npos);
-    // The picture is the box grown by 3 pixels, framed and shown at the same scale.
+    // The picture is the box grown by 3 pixels, framed and shown at the same scale,
+    // the frame raised by the 2 points that its line holds above it.
     const auto twips = [&](double points) { return std::to_string(std::lround(points * 20)); };
     const double margin = 17.007874015748033;
     EXPECT_NE(
         body.find("<w:framePr w:w=\"" + twips(106 * scale) + "\" w:h=\"" + twips(106 * scale) + "\" w:x=\"" +
-                  twips(margin + 597 * scale) + "\" w:y=\"" + twips(margin + 297 * scale) + "\""),
+                  twips(margin + 597 * scale) + "\" w:y=\"" + twips(margin + 297 * scale - 2) + "\""),
         std::string::npos);
     EXPECT_NE(body.find("w:line=\"" + twips(106 * scale + 2) + "\" w:lineRule=\"atLeast\""),
               std::string::npos);
@@ -311,6 +317,49 @@ TEST(ExportDocx, LongLinesKeepEveryWordOnItsLineAndAtItsPlace) {
         }
     }
     EXPECT_EQ(next, printed.size());
+}
+
+TEST(ExportDocx, APictureIsPrintedWhereItStoodBesideItsText) {
+    ScratchFolder folder;
+    const fs::path png = folder / "underlined.png";
+    // A link's underline kept as a picture must stay under its word, not cross it.
+    draw_page(
+        png, 800, 300, "white",
+        {"-fill", "black", "-font", font_file("Liberation Sans"), "-pointsize", "28", "-annotate", "+100+120",
+         "Harbour", "-draw", "rectangle 300,100 359,139", "-draw", "rectangle 100,200 219,201"});
+    const image::Image page = open_image(png);
+    const std::vector<OCRRegion> regions = {
+        region(R"({"kind":"image","box":[300,100,360,140]})"),
+        region(R"({"kind":"image","box":[100,200,220,202]})"),
+    };
+    const fs::path docx = folder / "underlined.docx";
+    export_docx(page, regions, docx);
+    const fs::path pdf = testing::docx_to_pdf(docx);
+    constexpr int dpi = 144;
+    run_tool({"pdftoppm", "-r", std::to_string(dpi), "-gray", "-png", "-singlefile", pdf.string(),
+              (folder / "printed").string()});
+    const image::Image printed = image::open_image(folder / "printed.png");
+    const double scale = page_layout(page.width(), page.height(), regions).mm_per_pixel * 72 / 25.4;
+    constexpr double margin = 17.007874015748033;
+    const double pixels_per_point = dpi / 72.0;
+    const auto source_x = [&](int x) { return (x / pixels_per_point - margin) / scale; };
+    const auto source_y = [&](int y) { return (y / pixels_per_point - margin) / scale; };
+    struct Case {
+        image::Box search;  // printed pixels around the drawn mark
+        Box drawn;
+    };
+    const auto around = [&](const Box& b) {
+        const auto at = [&](double v) { return static_cast<int>((margin + v * scale) * pixels_per_point); };
+        return image::Box{at(b.x0 - 10), at(b.y0 - 10), at(b.x1 + 10), at(b.y1 + 10)};
+    };
+    for (const Case& c : {Case{around({300, 100, 360, 140}), {300, 100, 360, 140}},
+                          Case{around({100, 200, 220, 202}), {100, 200, 220, 202}}}) {
+        const auto ink = image::bounds_above(image::invert(image::crop(printed, c.search, 255)), 127);
+        ASSERT_TRUE(ink.has_value()) << "nothing printed near " << c.drawn.x0 << "," << c.drawn.y0;
+        EXPECT_NEAR(source_x(c.search.x0 + ink->x0), c.drawn.x0, 2.0);
+        EXPECT_NEAR(source_y(c.search.y0 + ink->y0), c.drawn.y0, 2.0);
+        EXPECT_NEAR(source_y(c.search.y0 + ink->y1), c.drawn.y1, 2.0);
+    }
 }
 
 std::string export_error(const std::vector<OCRRegion>& regions, const fs::path& target) {

@@ -22,6 +22,13 @@ TEST(TokenTests, SymbolsVariablesAndNotation) {
         EXPECT_FALSE(is_math_text(t)) << t;
 }
 
+TEST(TokenTests, CodesVersionsAndNumberedWordsMixLettersAndDigits) {
+    for (const char* t : {"W00015Q", "IPv6", "H2O", "v1.2.3", "meadow39,", "COVID-19", "x86-64", "A4."})
+        EXPECT_TRUE(is_code_text(t)) << t;
+    for (const char* t : {"", "hello", "1999", "1.2.3", "v1..2", "-v1", "v1-", "H₂O", "E=mc2", "a+b", "W0 0"})
+        EXPECT_FALSE(is_code_text(t)) << t;
+}
+
 TEST(TokenTests, LettersCountInEveryScript) {
     EXPECT_EQ(alpha_length(""), 0u);
     EXPECT_EQ(alpha_length("naïve"), 5u);

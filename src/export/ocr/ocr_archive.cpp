@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "app/app_info.hpp"
 #include "export/ocr/ocr_images.hpp"
 #include "export/ocr/ocr_recognition.hpp"
 #include "export/ocr/ocr_score.hpp"
+#include "export/ocr/ocr_variants.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 #include "support/base/time.hpp"
+#include "support/image/decode.hpp"
 #include "support/tesseract/lookup.hpp"
 #include "support/tesseract/run.hpp"
 
@@ -110,6 +113,23 @@ void count_preprocessing(std::vector<std::pair<std::string, int>>& counts, const
         ++it->second;
 }
 
+// A picture larger than the reading's limit is reduced before it is read, and its
+// small text with it: when it then gives no text, the reader is told why there
+// may be none rather than "ok".
+std::optional<std::string> reduced_picture_warning(const fs::path& path) {
+    image::ImageHeader header;
+    try {
+        header = image::read_image_header(path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const int w = header.upright_width(), h = header.upright_height();
+    if (std::max(w, h) <= kMaxBaseSide) return std::nullopt;
+    return path_to_utf8(path.filename()) + ": the picture is " + std::to_string(w) + " by " +
+           std::to_string(h) + " pixels and was reduced to " + std::to_string(kMaxBaseSide) +
+           " on its longer side to be read; no text was found, and small text in it may be lost.";
+}
+
 }  // namespace
 
 std::string_view to_text(OcrStatus status) {
@@ -182,6 +202,7 @@ OcrArchiveResult save_ocr_archive(const OcrArchiveRequest& request) {
 
     std::vector<std::pair<std::string, int>> counts;
     std::vector<std::string> sections;
+    int reduced_without_text = 0;
     const auto outcomes = ocr_images(reader, images, request.languages, request.threads);
     for (std::size_t i = 0; i < images.size(); ++i) {
         const auto& outcome = outcomes[i];
@@ -193,13 +214,20 @@ OcrArchiveResult save_ocr_archive(const OcrArchiveRequest& request) {
         ++result.images_processed;
         count_preprocessing(counts, outcome.result->preprocessing);
         const std::string& text = outcome.result->text;
-        if (text.empty() || !is_meaningful_text(text)) continue;
+        if (text.empty() || !is_meaningful_text(text)) {
+            if (auto warning = reduced_picture_warning(images[i])) {
+                result.warnings.push_back(std::move(*warning));
+                ++reduced_without_text;
+            }
+            continue;
+        }
         ++result.images_with_text;
         append(sections, {"", "--- " + display_image_name(images[i]) + " ---", "", text});
     }
-    result.status = result.images_processed > 0
-                        ? (result.images_skipped == 0 ? OcrStatus::ok : OcrStatus::warning)
-                        : OcrStatus::error;
+    result.status =
+        result.images_processed > 0
+            ? (result.images_skipped == 0 && reduced_without_text == 0 ? OcrStatus::ok : OcrStatus::warning)
+            : OcrStatus::error;
     result.preprocessing_used_counts = std::move(counts);
     write_lines(request.output_path, normal_lines(header, result, sections));
     return result;

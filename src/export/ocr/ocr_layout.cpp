@@ -27,6 +27,14 @@ struct LineGroup {
     std::vector<const OcrWord*> words;
 };
 
+void add_to_group(LineGroup& group, const OcrWord* word) {
+    group.words.push_back(word);
+    const double n = static_cast<double>(group.words.size());
+    group.center_y = (group.center_y * (n - 1) + word->center_y) / n;
+    group.top = std::min(group.top, word->top);
+    group.bottom = std::max(group.bottom, word->bottom);
+}
+
 double median_height(const std::vector<OcrWord>& words) {
     std::vector<int> heights;
     heights.reserve(words.size());
@@ -51,14 +59,61 @@ std::vector<LineGroup> group_lines(const std::vector<OcrWord>& words, double tol
             groups.push_back({word->center_y, word->top, word->bottom, {word}});
             continue;
         }
-        group->words.push_back(word);
-        const double n = static_cast<double>(group->words.size());
-        group->center_y = (group->center_y * (n - 1) + word->center_y) / n;
-        group->top = std::min(group->top, word->top);
-        group->bottom = std::max(group->bottom, word->bottom);
+        add_to_group(*group, word);
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const LineGroup& a, const LineGroup& b) { return a.top < b.top; });
+    return groups;
+}
+
+// A chained word joins a line when its bottom lies within this share of the median
+// height of the bottom of the line's last word, and starts at most this share of
+// the median height left of that word's right edge.
+constexpr double kBaselineToleranceFactor = 0.5;
+constexpr double kChainOverlapFactor = 0.5;
+
+// Lines chained by baseline, ordered by where each would cross the page's left
+// edge at the page's typical slope, so that slanted lines keep their order.
+std::vector<LineGroup> chain_lines(const std::vector<OcrWord>& words, double median) {
+    std::vector<const OcrWord*> order;
+    for (const auto& w : words) order.push_back(&w);
+    std::stable_sort(order.begin(), order.end(), [](const OcrWord* a, const OcrWord* b) {
+        return a->left != b->left ? a->left < b->left : a->bottom < b->bottom;
+    });
+    std::vector<LineGroup> groups;
+    for (const OcrWord* word : order) {
+        LineGroup* best = nullptr;
+        double closest = kBaselineToleranceFactor * median;
+        for (auto& group : groups) {
+            const OcrWord* last = group.words.back();
+            if (word->left < last->right - kChainOverlapFactor * median) continue;
+            const double drift = std::fabs(static_cast<double>(word->bottom - last->bottom));
+            if (drift <= closest) best = &group, closest = drift;
+        }
+        if (best)
+            add_to_group(*best, word);
+        else
+            groups.push_back({word->center_y, word->top, word->bottom, {word}});
+    }
+    std::vector<double> slopes;
+    for (const auto& group : groups) {
+        const OcrWord* first = group.words.front();
+        const OcrWord* last = group.words.back();
+        if (last->left > first->left)
+            slopes.push_back(static_cast<double>(last->bottom - first->bottom) / (last->left - first->left));
+    }
+    double slope = 0;
+    if (!slopes.empty()) {
+        std::nth_element(slopes.begin(), slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() / 2),
+                         slopes.end());
+        slope = slopes[slopes.size() / 2];
+    }
+    const auto at_left = [slope](const LineGroup& g) {
+        const OcrWord* first = g.words.front();
+        return first->center_y - slope * first->left;
+    };
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&](const LineGroup& a, const LineGroup& b) { return at_left(a) < at_left(b); });
     return groups;
 }
 
@@ -81,7 +136,7 @@ std::string render_line(LineGroup group, int min_left, double char_px) {
 }
 }  // namespace
 
-std::string layout_words_to_text(const std::vector<OcrWord>& words, int image_width) {
+std::string layout_words_to_text(const std::vector<OcrWord>& words, int image_width, LineGrouping grouping) {
     if (words.empty()) return {};
     const double median = median_height(words);
     const double tolerance = std::max(kLineToleranceFloor, median * kLineToleranceFactor);
@@ -93,7 +148,9 @@ std::string layout_words_to_text(const std::vector<OcrWord>& words, int image_wi
     std::vector<std::string> rendered;
     bool has_previous = false;
     int previous_bottom = 0;
-    for (const LineGroup& group : group_lines(words, tolerance)) {
+    const std::vector<LineGroup> groups =
+        grouping == LineGrouping::baseline ? chain_lines(words, median) : group_lines(words, tolerance);
+    for (const LineGroup& group : groups) {
         if (has_previous && group.top - previous_bottom > median * kSeparatorFactor && !rendered.empty() &&
             !rendered.back().empty())
             rendered.emplace_back();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 
 #include "export/ocr/ocr_layout.hpp"
 #include "export/ocr/ocr_score.hpp"
 #include "export/ocr/ocr_variants.hpp"
 #include "support/base/text.hpp"
+#include "support/image/decode.hpp"
 #include "support/image/encode.hpp"
 #include "support/tesseract/run.hpp"
 
@@ -17,6 +19,13 @@ namespace {
 constexpr const char* kFallbackLanguage = "eng";
 // PNG compression of the copies piped to Tesseract: speed over size.
 constexpr int kPipeCompression = 1;
+// What a picture that cannot be opened or prepared is reported as.
+constexpr std::string_view kUnreadable = "could not be read as a picture";
+constexpr std::string_view kDeclares = " declares ";
+// The configuration that reads scattered text, whose lines are rebuilt by baseline.
+constexpr std::string_view kSparseConfiguration = "psm11";
+// A reading keeps the engine's order when this share of the shared words stand in it.
+constexpr double kMinOrderAgreement = 0.9;
 
 // A variant ready for reading: encoded once, read in every configuration.
 struct EncodedVariant {
@@ -38,7 +47,26 @@ struct Attempt {
 };
 struct AttemptOutcome {
     OcrImageText candidate;
+    std::vector<std::string> rebuilt;       // the words of the rebuilt text, in its order
+    std::vector<std::string> engine_order;  // the words in the order the engine read them
     std::optional<std::string> error;
+    bool out_of_time = false;  // stopped or not run because the picture's time was up
+};
+
+// When the readings of a batch must be done: the pictures of a batch are read
+// side by side, one of each in turn, so they share the batch's time, which is one
+// picture's limit (a batch holds at most as many pictures as threads).
+class BatchClock {
+  public:
+    explicit BatchClock(std::chrono::milliseconds limit)
+        : deadline_(std::chrono::steady_clock::now() + limit) {}
+    std::chrono::milliseconds remaining() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ -
+                                                                     std::chrono::steady_clock::now());
+    }
+
+  private:
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 PreparedImage prepare(const std::filesystem::path& path) {
@@ -49,39 +77,104 @@ PreparedImage prepare(const std::filesystem::path& path) {
             prepared.variants.push_back(
                 {std::move(variant.name), image::encode_png(variant.image, kPipeCompression), width});
         }
-    } catch (const std::exception& error) {
+    } catch (const image::ImageTooLarge& error) {
+        // The size is ours to tell; the path before it is the machine's, not the archive's.
+        const std::string_view what = error.what();
+        const std::size_t declares = what.find(kDeclares);
         prepared.variants.clear();
-        prepared.error = error.what();
+        prepared.error =
+            std::string(kUnreadable) +
+            (declares == std::string_view::npos ? "." : ": it" + std::string(what.substr(declares)));
+    } catch (const std::exception&) {
+        // The imaging library's words and the local path tell the reader of the archive nothing.
+        prepared.variants.clear();
+        prepared.error = std::string(kUnreadable) + ".";
     }
     return prepared;
 }
 
-AttemptOutcome read_attempt(const OcrReader& reader, const Attempt& attempt, std::string_view languages) {
+AttemptOutcome read_attempt(const OcrReader& reader, const Attempt& attempt, std::string_view languages,
+                            const BatchClock& clock) {
     AttemptOutcome outcome;
+    const std::chrono::milliseconds left = clock.remaining();
+    if (left <= std::chrono::milliseconds::zero()) {
+        outcome.out_of_time = true;
+        outcome.error = gave_up_message(reader.picture_time_limit);
+        return outcome;
+    }
+    OcrReader bounded = reader;
+    const bool cut_short = left < reader.time_limit;
+    bounded.time_limit = std::min(reader.time_limit, left);
     try {
         auto [table, used] =
-            ocr_data_with_language(reader, attempt.variant->png, languages, attempt.configuration.options);
+            ocr_data_with_language(bounded, attempt.variant->png, languages, attempt.configuration.options);
         const auto words = extract_words(table, kMinWordConfidence);
-        outcome.candidate.text = layout_words_to_text(words, attempt.variant->width);
+        const bool sparse = attempt.configuration.name == kSparseConfiguration;
+        outcome.candidate.text = layout_words_to_text(words, attempt.variant->width,
+                                                      sparse ? LineGrouping::baseline : LineGrouping::centre);
+        if (const std::string flat = text::collapse_spaces(outcome.candidate.text); !flat.empty())
+            outcome.rebuilt = text::split(flat, " ");
+        for (const auto& word : words) outcome.engine_order.push_back(word.text);
         outcome.candidate.score = score_layout_text(outcome.candidate.text, words);
         outcome.candidate.language = std::move(used);
         outcome.candidate.preprocessing =
             attempt.variant->name + "+" + std::string(attempt.configuration.name);
     } catch (const std::exception& error) {
         outcome.error = error.what();
+        // A run stopped by the picture's limit rather than its own is the picture given up.
+        if (cut_short && clock.remaining() <= std::chrono::milliseconds::zero()) {
+            outcome.out_of_time = true;
+            outcome.error = gave_up_message(reader.picture_time_limit);
+        }
     }
     return outcome;
 }
 
-// The winner in reading order: ties keep the earlier reading, a 0 never wins.
+// The share of the words that two sequences hold in common which they also hold
+// in the same order (their longest common subsequence); 1 when they share none.
+double order_agreement(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::map<std::string_view, long> counts;
+    for (const auto& w : a) ++counts[w];
+    std::size_t common = 0;
+    for (const auto& w : b)
+        if (auto it = counts.find(w); it != counts.end() && it->second > 0) --it->second, ++common;
+    if (common == 0) return 1;
+    std::vector<std::size_t> row(b.size() + 1, 0);
+    for (const auto& w : a) {
+        std::size_t diagonal = 0;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = w == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
+            diagonal = above;
+        }
+    }
+    return static_cast<double>(row.back()) / static_cast<double>(common);
+}
+
+// The winner in reading order: ties keep the earlier reading, a 0 never wins. A
+// reading whose rebuilt lines put the words in another order than the engine's own
+// block reading of the same variant mixes neighbouring rows (a slanted page):
+// it wins only when no reading keeps the order.
 OcrImageOutcome pick_best(std::span<const AttemptOutcome> outcomes, std::string_view languages) {
     OcrImageText best;
     best.language = normalize_languages(languages);
     std::optional<std::string> last_error;
-    for (const auto& outcome : outcomes) {
+    bool out_of_time = false;
+    std::vector<double> agreement(outcomes.size(), 1);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const AttemptOutcome& block = outcomes[i - i % kOcrConfigurations.size()];
+        if (!outcomes[i].error && !block.error)
+            agreement[i] = order_agreement(outcomes[i].rebuilt, block.engine_order);
+    }
+    const bool any_in_order =
+        std::any_of(agreement.begin(), agreement.end(), [&](double a) { return a >= kMinOrderAgreement; });
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const auto& outcome = outcomes[i];
         if (outcome.error) {
-            last_error = outcome.error;
-        } else if (outcome.candidate.score > best.score) {
+            if (!out_of_time) last_error = outcome.error;
+            out_of_time = out_of_time || outcome.out_of_time;
+        } else if (outcome.candidate.score > best.score &&
+                   (!any_in_order || agreement[i] >= kMinOrderAgreement)) {
             best = outcome.candidate;
         }
     }
@@ -91,6 +184,12 @@ OcrImageOutcome pick_best(std::span<const AttemptOutcome> outcomes, std::string_
 }
 
 }  // namespace
+
+std::string gave_up_message(std::chrono::milliseconds picture_time_limit) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(picture_time_limit).count();
+    return "OCR gave up on this picture after " + std::to_string(seconds) +
+           " seconds without readable text; it is too hard to read.";
+}
 
 std::string installed_reading_languages(const OcrReader& reader, std::string_view languages) {
     std::string requested = normalize_languages(languages);
@@ -149,23 +248,39 @@ std::vector<OcrImageOutcome> ocr_images(const OcrReader& reader,
             paths.begin() + static_cast<std::ptrdiff_t>(start),
             paths.begin() + static_cast<std::ptrdiff_t>(std::min(paths.size(), start + threads)));
         const auto prepared = parallel_map(batch, prepare, threads);
-        std::vector<Attempt> attempts;
-        for (const auto& image : prepared)
-            for (const auto& variant : image.variants)
+        // One reading of each picture in turn, so that a picture too hard to read
+        // holds one thread, not all of them, while the others are read.
+        std::vector<std::vector<Attempt>> own(prepared.size());
+        for (std::size_t i = 0; i < prepared.size(); ++i)
+            for (const auto& variant : prepared[i].variants)
                 for (const auto& configuration : kOcrConfigurations)
-                    attempts.push_back({&variant, configuration});
+                    own[i].push_back({&variant, configuration});
+        std::vector<Attempt> attempts;
+        std::vector<std::pair<std::size_t, std::size_t>> places;  // picture, reading
+        for (std::size_t round = 0;; ++round) {
+            bool any = false;
+            for (std::size_t i = 0; i < own.size(); ++i) {
+                if (round >= own[i].size()) continue;
+                attempts.push_back(own[i][round]);
+                places.emplace_back(i, round);
+                any = true;
+            }
+            if (!any) break;
+        }
+        const BatchClock clock(reader.picture_time_limit);
         const auto outcomes = parallel_map(
-            attempts, [&](const Attempt& attempt) { return read_attempt(reader, attempt, reading); },
+            attempts, [&](const Attempt& attempt) { return read_attempt(reader, attempt, reading, clock); },
             threads);
-        std::size_t next = 0;
-        for (const auto& image : prepared) {
-            if (image.error) {
-                results.push_back({std::nullopt, *image.error});
+        std::vector<std::vector<AttemptOutcome>> by_picture(prepared.size());
+        for (std::size_t i = 0; i < own.size(); ++i) by_picture[i].resize(own[i].size());
+        for (std::size_t k = 0; k < outcomes.size(); ++k)
+            by_picture[places[k].first][places[k].second] = outcomes[k];
+        for (std::size_t i = 0; i < prepared.size(); ++i) {
+            if (prepared[i].error) {
+                results.push_back({std::nullopt, *prepared[i].error});
                 continue;
             }
-            const std::size_t count = image.variants.size() * kOcrConfigurations.size();
-            results.push_back(pick_best(std::span(outcomes).subspan(next, count), languages));
-            next += count;
+            results.push_back(pick_best(by_picture[i], languages));
         }
     }
     return results;

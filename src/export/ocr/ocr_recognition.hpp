@@ -32,11 +32,21 @@ inline constexpr std::array<OcrConfiguration, 2> kOcrConfigurations{{
     {"psm11", "--oem 3 --psm 11 -c preserve_interword_spaces=1"},
 }};
 
-/// The Tesseract program the readings run and their time limit.
+/// The pictures read side by side (as many as there are threads) get this long for
+/// all their readings, taken in turn; what is still running then is stopped and
+/// what has not started is not run. Read one at a time, each picture gets it alone.
+inline constexpr std::chrono::seconds kOcrPictureTimeLimit{60};
+
+/// The Tesseract program the readings run and their time limits.
 struct OcrReader {
     std::string command = "tesseract";
     std::chrono::milliseconds time_limit = kOcrRunTimeLimit;
+    std::chrono::milliseconds picture_time_limit = kOcrPictureTimeLimit;
 };
+
+/// The failure of a picture whose readings outran the picture's time limit and
+/// gave no text; it names the limit in seconds.
+std::string gave_up_message(std::chrono::milliseconds picture_time_limit);
 
 /// The winning reading of one image. With no winner: empty text, the requested
 /// languages, preprocessing "none" and score 0.
@@ -75,7 +85,8 @@ struct OcrImageOutcome {
 };
 
 /// ocr_single_image for each path, in order, with up to `threads` readings of
-/// several images running at once; a failure stays with its image. The images are
+/// several images running at once; a failure stays with its image, and a picture
+/// that outruns its time limit without text fails with gave_up_message. The images are
 /// read with installed_reading_languages of `languages`.
 std::vector<OcrImageOutcome> ocr_images(const OcrReader& reader,
                                         const std::vector<std::filesystem::path>& paths,

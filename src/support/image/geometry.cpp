@@ -1,10 +1,13 @@
 #include "support/image/geometry.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <stdexcept>
 
 #include "support/base/errors.hpp"
+#include "support/image/convert.hpp"
 #include "support/image/vips_bridge.hpp"
 
 namespace tkv::image {
@@ -115,6 +118,38 @@ Image rotate_quarters(const Image& image, int quarters, bool mirror) {
             }
             if (mirror) nx = out.width() - 1 - nx;
             for (int b = 0; b < bands; ++b) out.at(nx, ny, b) = image.at(x, y, b);
+        }
+    return out;
+}
+
+Image rotate_degrees(const Image& image, double degrees, Rgb fill) {
+    if (degrees == 0 || image.empty()) return image;
+    const double radians = degrees * std::numbers::pi / 180;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const int w = image.width(), h = image.height(), bands = image.band_count();
+    const int ow = static_cast<int>(std::ceil(std::abs(w * c) + std::abs(h * s)));
+    const int oh = static_cast<int>(std::ceil(std::abs(w * s) + std::abs(h * c)));
+    Image out(ow, oh, image.bands());
+    const std::uint8_t grey = luma(fill.r, fill.g, fill.b);
+    const std::uint8_t fill_bands[3] = {fill.r, fill.g, fill.b};
+    const auto fill_of = [&](int b) { return bands >= 3 ? fill_bands[b] : grey; };
+    const double cx = w / 2.0, cy = h / 2.0, ocx = ow / 2.0, ocy = oh / 2.0;
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x) {
+            // The source point that lands on this pixel's centre, turned back.
+            const double dx = x + 0.5 - ocx, dy = y + 0.5 - ocy;
+            const double sx = c * dx + s * dy + cx - 0.5, sy = -s * dx + c * dy + cy - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            const double fx = sx - x0, fy = sy - y0;
+            for (int b = 0; b < bands; ++b) {
+                const auto sample = [&](int px, int py) -> double {
+                    return px < 0 || py < 0 || px >= w || py >= h ? fill_of(b) : image.at(px, py, b);
+                };
+                const double top = sample(x0, y0) * (1 - fx) + sample(x0 + 1, y0) * fx;
+                const double bottom = sample(x0, y0 + 1) * (1 - fx) + sample(x0 + 1, y0 + 1) * fx;
+                out.at(x, y, b) = static_cast<std::uint8_t>(
+                    std::clamp(std::lround(top * (1 - fy) + bottom * fy), 0L, 255L));
+            }
         }
     return out;
 }

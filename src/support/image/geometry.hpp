@@ -30,4 +30,9 @@ void fill_box(Image& image, const Box& box, Rgb colour);
 /// Turned clockwise by quarter turns (0..3) and then mirrored left to right when asked.
 Image rotate_quarters(const Image& image, int quarters, bool mirror = false);
 
+/// Turned clockwise by `degrees` about its centre with bilinear sampling, on a canvas
+/// grown to hold every source pixel; the corners that no source pixel covers are
+/// `fill`. Expects an image without alpha; 0 degrees returns a copy.
+Image rotate_degrees(const Image& image, double degrees, Rgb fill);
+
 }  // namespace tkv::image

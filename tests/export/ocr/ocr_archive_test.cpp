@@ -221,12 +221,37 @@ TEST(SaveOcrArchive, DamagedImagesAreSkippedWithTheirReason) {
     EXPECT_EQ(one_failed.images_skipped, 3);
     ASSERT_EQ(one_failed.warnings.size(), 3u);
     EXPECT_EQ(one_failed.warnings[1].rfind("cut.png: ", 0), 0u) << one_failed.warnings[1];
-    EXPECT_NE(one_failed.warnings[1].find("could not be decoded"), std::string::npos)
-        << one_failed.warnings[1];
-    EXPECT_EQ(one_failed.warnings[2].rfind("huge.png: ", 0), 0u);
-    EXPECT_NE(one_failed.warnings[2].find("90000 by 90000"), std::string::npos) << one_failed.warnings[2];
+    // Named as the archive names the file, in our words, without the machine's paths.
+    EXPECT_EQ(one_failed.warnings[1], "cut.png: could not be read as a picture.");
+    EXPECT_EQ(
+        one_failed.warnings[2].rfind("huge.png: could not be read as a picture: it declares 90000 by 90000 "
+                                     "pixels, more than the ",
+                                     0),
+        0u)
+        << one_failed.warnings[2];
+    for (const auto& warning : one_failed.warnings)
+        EXPECT_EQ(warning.find(path_to_utf8(folder.path())), std::string::npos) << warning;
     EXPECT_EQ(one_failed.images_with_text, 1);
     EXPECT_EQ(section(read_file(request.output_path), "good"), "A picture with several real words");
+}
+
+TEST(SaveOcrArchive, APictureReducedToBeReadThatGivesNoTextIsAWarningNotOk) {
+    ScratchFolder folder;
+    OcrArchiveRequest request = request_for(folder);
+    // Small text across a very wide picture: reduced to be read, the letters are a few pixels tall.
+    std::string line;
+    for (int i = 1; i <= 60; ++i) line += "word" + std::to_string(i) + " ";
+    tkv::testing::magick({"-size", "9000x400", "xc:white", "-font", "DejaVu-Sans", "-pointsize", "11",
+                          "-annotate", "+20+100", line, "-annotate", "+20+200", line,
+                          (folder / "archive/assets/images/wide.png").string()});
+    const OcrArchiveResult result = save_ocr_archive(request);
+    EXPECT_EQ(result.images_processed, 1);
+    EXPECT_EQ(result.images_with_text, 0);
+    EXPECT_EQ(result.status, OcrStatus::warning);
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_EQ(result.warnings[0],
+              "wide.png: the picture is 9000 by 400 pixels and was reduced to 3600 on its longer side to be "
+              "read; no text was found, and small text in it may be lost.");
 }
 
 TEST(SaveOcrArchive, TheLimitAndTheWarningsShownAreBounded) {

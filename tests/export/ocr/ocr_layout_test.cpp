@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/base/text.hpp"
+
 namespace tkv::ocr {
 namespace {
 
@@ -75,6 +77,30 @@ TEST(LayoutWordsToText, GroupsWordsByTheRunningMeanOfALine) {
                   {centred("alpha", 0, 10, 16), centred("beta", 100, 20, 16), centred("gamma", 200, 26, 16)},
                   kWidth),
               "alpha   beta    gamma");
+}
+
+TEST(LayoutWordsToText, SlantedLinesChainedByBaselineKeepTheirRows) {
+    // Three lines of eight words falling 3 pixels a word (a page slanted by about 2
+    // degrees), 30 pixels apart: across the page a line sinks below where the next began.
+    std::vector<OcrWord> words;
+    for (int line = 0; line < 3; ++line)
+        for (int i = 0; i < 8; ++i)
+            words.push_back(word("w" + std::to_string(line * 8 + i + 1), i * 90, 100 + line * 30 + i * 5));
+    const auto rows_of = [](const std::string& text) {
+        std::vector<std::string> rows;
+        for (const auto& line : text::split(text, "\n")) rows.push_back(text::collapse_spaces(line));
+        return rows;
+    };
+    EXPECT_EQ(rows_of(layout_words_to_text(words, kWidth, LineGrouping::baseline)),
+              (std::vector<std::string>{"w1 w2 w3 w4 w5 w6 w7 w8", "w9 w10 w11 w12 w13 w14 w15 w16",
+                                        "w17 w18 w19 w20 w21 w22 w23 w24"}));
+    // Grouped by centre, the same words mix the rows.
+    EXPECT_NE(rows_of(layout_words_to_text(words, kWidth))[0], "w1 w2 w3 w4 w5 w6 w7 w8");
+    // On level lines both groupings agree.
+    const std::vector<OcrWord> level = {word("one", 0, 0), word("two", 100, 2), word("three", 0, 40),
+                                        word("four", 100, 38)};
+    EXPECT_EQ(layout_words_to_text(level, kWidth, LineGrouping::baseline),
+              layout_words_to_text(level, kWidth));
 }
 
 TEST(LayoutWordsToText, ColumnWidthFollowsTheUsableWidth) {

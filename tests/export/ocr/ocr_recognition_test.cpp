@@ -79,7 +79,7 @@ TEST(OcrSingleImage, RaisesTheLastFailureWhenNothingWasRead) {
     hurried.time_limit = std::chrono::milliseconds(1);
     EXPECT_EQ(error_of(hurried, folder / "text.png", "eng"), "OCR timed out. Try a smaller image or region.");
     write_file_atomic(folder / "broken.png", "\x89PNG\r\n\x1a\nbroken");
-    EXPECT_NE(error_of(OcrReader{}, folder / "broken.png", "eng").find("broken.png"), std::string::npos);
+    EXPECT_EQ(error_of(OcrReader{}, folder / "broken.png", "eng"), "could not be read as a picture.");
 }
 
 TEST(OcrImages, SideBySideGivesTheSameResultsAsOneByOne) {
@@ -101,6 +101,30 @@ TEST(OcrImages, SideBySideGivesTheSameResultsAsOneByOne) {
         EXPECT_EQ(one_by_one[i].result->score, side_by_side[i].result->score);
     }
     EXPECT_FALSE(one_by_one[2].result);
+}
+
+TEST(OcrImages, APictureThatOutrunsItsTimeIsGivenUpAndTheOthersAreRead) {
+    ScratchFolder folder;
+    render_text(folder / "words.png", "A picture with several real words", 30);
+    // Random noise keeps Tesseract busy far longer than text of the same size.
+    tkv::testing::magick({"-size", "900x700", "-seed", "4", "xc:", "+noise", "Random", "-depth", "8",
+                          (folder / "noise.png").string()});
+    OcrReader hurried;
+    hurried.picture_time_limit = std::chrono::milliseconds(1);
+    const auto given_up = ocr_images(hurried, {folder / "noise.png"}, "eng", 4);
+    ASSERT_EQ(given_up.size(), 1u);
+    EXPECT_FALSE(given_up[0].result);
+    EXPECT_EQ(given_up[0].error, gave_up_message(hurried.picture_time_limit));
+    EXPECT_EQ(gave_up_message(kOcrPictureTimeLimit),
+              "OCR gave up on this picture after 60 seconds without readable text; it is too hard to read.");
+    // Pictures read side by side take turns: a slow one does not starve the next.
+    OcrReader bounded;
+    bounded.picture_time_limit = std::chrono::seconds(10);
+    const auto both = ocr_images(bounded, {folder / "noise.png", folder / "words.png"}, "eng", 2);
+    ASSERT_EQ(both.size(), 2u);
+    ASSERT_TRUE(both[1].result) << both[1].error;
+    EXPECT_NE(text::collapse_spaces(both[1].result->text).find("several real words"), std::string::npos)
+        << both[1].result->text;
 }
 
 }  // namespace
