@@ -191,6 +191,31 @@ TEST_F(ContentShapes, AFailedExportBeforeWritingLeavesTheEarlierFolderByteForByt
     EXPECT_EQ(snapshot(out_), before);
 }
 
+// A picture cut off after its header is named as not inserted in Word as in the PDF,
+// and an upload missing from the ZIP is named once, by its own name.
+TEST_F(ContentShapes, ADamagedPictureAndAMissingUploadAreEachNamedOnce) {
+    const std::string png = testing::png_bytes(300, 200);
+    const Json parts = {
+        "Look",
+        {{"content_type", "image_asset_pointer"}, {"asset_pointer", "file-service://file-Cut"}},
+        {{"content_type", "image_asset_pointer"}, {"asset_pointer", "file-service://file-Gone"}}};
+    const Json attachments = {{"attachments", {{{"id", "file-Gone"}, {"name", "photo.jpg"}}}}};
+    const Json conversation = {
+        {"title", "Pictures"},
+        {"mapping", {{"q", testing::node("", "user", parts, {{"metadata", attachments}})}}}};
+    testing::write_export(zip_, Json::array({conversation}),
+                          {{"file-Cut.png", png.substr(0, png.size() / 2)}});
+    export_conversation(zip_, out_);
+    const std::string docx = testing::docx_text(out_ / "Archive.docx");
+    EXPECT_NE(docx.find("[Image could not be inserted: file-Cut.png]"), std::string::npos) << docx;
+    EXPECT_NE(testing::pdf_text(out_ / "Archive.pdf").find("Image could not be inserted: file-Cut.png"),
+              std::string::npos);
+    const std::string md = slurp(out_ / "Archive.md");
+    EXPECT_NE(md.find("[Image not included in export: photo.jpg]"), std::string::npos) << md;
+    EXPECT_EQ(md.find("Attachment not included"), std::string::npos) << md;
+    EXPECT_EQ(md.find("file-Gone"), std::string::npos) << md;
+}
+
 // Raw HTML, script addresses and forged headings, each numbered H01..H12.
 Json hostile_conversation() {
     const std::string text =
