@@ -175,6 +175,8 @@ ChatGPTConversation export_conversation(const std::filesystem::path& zip_path,
         prepare_folder(output_dir);
         conv = parse_conversation(zip, zip.names(), output_dir, raw, index, options.include_hidden);
     }
+    // The parsed file is several times the size of its text: the writers need only the record.
+    Json().swap(raw);
     write_renderings(conv, output_dir, zip_path, options);
     return conv;
 }
