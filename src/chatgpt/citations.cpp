@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chatgpt/conversation_shape.hpp"
+#include "support/base/checked_number.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::chatgpt {
@@ -122,13 +123,13 @@ std::vector<Marked> old_citations(std::string_view text, const Json* metadata) {
         const Json* start = member(citation, "start_ix");
         const Json* end = member(citation, "end_ix");
         const Json* meta = member(citation, "metadata");
-        if (start == nullptr || end == nullptr || meta == nullptr || !start->is_number_unsigned() ||
-            !end->is_number_unsigned())
-            continue;
-        const auto b = start->get<std::uint64_t>();
-        const auto e = end->get<std::uint64_t>();
-        if (b >= e || e > wide.size()) continue;
-        const std::string matched = text::to_utf8(wide.substr(b, e - b));
+        if (start == nullptr || end == nullptr || meta == nullptr) continue;
+        const auto limit = static_cast<long long>(wide.size());
+        const auto b = numbers::json_whole(*start, 0, limit);
+        const auto e = numbers::json_whole(*end, 0, limit);
+        if (!b || !e || *b >= *e) continue;
+        const std::string matched =
+            text::to_utf8(wide.substr(static_cast<std::size_t>(*b), static_cast<std::size_t>(*e - *b)));
         if (!matched.starts_with(kOldOpen) || !matched.ends_with(kOldClose)) continue;
         out.push_back({matched, replacement_of(*meta)});
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "chatgpt/citations.hpp"
 #include "chatgpt/conversation_export.hpp"
 #include "chatgpt/conversation_parser.hpp"
 #include "chatgpt/export_fixture.hpp"
@@ -134,6 +135,35 @@ TEST_F(ContentShapes, EveryShownTextOnceAndInOrderInAllFourFiles) {
     EXPECT_NE(testing::zip_member(out_ / "Archive.docx", "word/document.xml").find("<w:hyperlink r:id="),
               std::string::npos);
     EXPECT_NE(files.at("Archive.pdf").find("T10 Source (https://example.com/a)"), std::string::npos);
+}
+
+TEST(Citations, EachMarkBecomesTheSourcesItNames) {
+    const std::string grouped =
+        "\xee\x88\x80"
+        "cite\xee\x88\x82"
+        "turn0search1\xee\x88\x82"
+        "turn0news2\xee\x88\x81";
+    const std::string entity =
+        "\xee\x88\x80"
+        "entity\xee\x88\x82[\"city\",\"Praha\"]\xee\x88\x81";
+    const Json metadata = {
+        {"content_references",
+         {{{"matched_text", grouped},
+           {"items",
+            {{{"title", "One"}, {"url", "https://a.example/1"}},
+             {{"title", ""}, {"attribution", "b.example"}, {"url", "http://b.example/2"}},
+             {{"title", "Hostile"}, {"url", "javascript:alert(1)"}}}}},
+          {"matched_text", " "}}},
+        {"citations", Json::array({{{"start_ix", 90},
+                                    {"end_ix", 100},
+                                    {"metadata", {{"title", "Old"}, {"url", "https://o.example"}}}}})}};
+    const MessageText out = resolve_citations(
+        "Grouped " + grouped + ", " + entity + ", " + kLostCite + "old 【1†source】 end", &metadata);
+    EXPECT_EQ(out.text, "Grouped One, b.example, Praha, old Old end");
+    EXPECT_EQ(out.links, (std::vector<TextLink>{{8, 11, "https://a.example/1"},
+                                                {13, 22, "http://b.example/2"},
+                                                {35, 38, "https://o.example"}}));
+    EXPECT_EQ(resolve_citations("plain text", nullptr), MessageText("plain text"));
 }
 
 // A picture size far outside what any picture has is no size, never a conversion.
