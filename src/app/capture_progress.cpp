@@ -10,6 +10,7 @@
 #include "app/app_info.hpp"
 #include "app/archive_names.hpp"
 #include "model/word_table.hpp"
+#include "support/base/checked_number.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
@@ -323,7 +324,7 @@ std::optional<int> highest_page_number(const std::vector<fs::path>& image_paths)
 ContentJournal journal_for(const fs::path& journal_path, Json& rich, const std::vector<fs::path>& listed) {
     const auto mark = rich.find(kJournalledThroughPageKey);
     if (mark == rich.end()) return {};
-    const long long through = mark->is_number_integer() ? mark->get<long long>() : -1;
+    const long long through = mark->is_number_integer() ? numbers::json_whole(*mark).value_or(-1) : -1;
     rich.erase(mark);
     if (through < 0) return {};
     std::set<long long> pages;
@@ -422,8 +423,9 @@ ResumeState load_capture_progress(const fs::path& folder) {
     state.from_snapshot = chosen.from_snapshot;
     state.progress = read_record_fields(reader, record, chosen);
     state.progress.image_paths = read_screenshot_paths(reader, record, session / kVisualPagesFolder);
-    if (const auto it = record.find("visual_page_count"); it != record.end() && it->is_number_integer())
-        state.visual_page_count = it->get<long long>();
+    if (const auto it = record.find("visual_page_count");
+        it != record.end() && numbers::json_whole(*it, 0).has_value())
+        state.visual_page_count = *numbers::json_whole(*it, 0);
     else
         state.visual_page_count = static_cast<long long>(state.progress.image_paths.size());
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/base/checked_number.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
@@ -34,8 +35,7 @@ class Overlay {
     void number(std::string_view key, int& target, int low, int high) const {
         const Json* v = find(key);
         if (!v || !v->is_number_integer()) return;
-        const long long n = v->get<long long>();
-        if (n >= low && n <= high) target = static_cast<int>(n);
+        if (const auto n = numbers::json_whole(*v, low, high)) target = static_cast<int>(*n);
     }
     template <class E, class Parse>
     void word(std::string_view key, E& target, Parse parse) const {

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "chatgpt/inert_markdown.hpp"
+#include "chatgpt/message_text.hpp"
 #include "chatgpt/text_rules.hpp"
+#include "export/markdown_text.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 #include "support/base/url.hpp"
@@ -48,18 +51,59 @@ std::string link_target(std::string_view rel_path) {
     return url::percent_encode(rel_path, "/");
 }
 
-// A Markdown link label: brackets and backslashes escaped so the link stays one link.
-std::string markdown_label(std::string_view label) {
+// A source's address as a Markdown link target: blanks, parentheses and angle
+// brackets percent-encoded so the target ends where the link does.
+std::string markdown_address(std::string_view url) {
     std::string out;
-    for (char c : label) {
-        if (c == '\\' || c == '[' || c == ']') out.push_back('\\');
-        out.push_back(c);
+    for (char c : url) {
+        switch (c) {
+            case ' ':
+                out += "%20";
+                break;
+            case '(':
+                out += "%28";
+                break;
+            case ')':
+                out += "%29";
+                break;
+            case '<':
+                out += "%3C";
+                break;
+            case '>':
+                out += "%3E";
+                break;
+            default:
+                out += c;
+        }
     }
     return out;
 }
 
+// A message text as Markdown: its sources as links, the whole made inert.
+std::string markdown_text(const MessageText& part) {
+    std::string composed;
+    for_each_segment(trimmed(part), [&](std::string_view piece, const std::string* url) {
+        if (url == nullptr)
+            composed += piece;
+        else
+            composed += "[" + markdown_plain(piece) + "](" + markdown_address(*url) + ")";
+    });
+    return inert_markdown(composed);
+}
+
+std::string html_text(const MessageText& part) {
+    std::string out;
+    for_each_segment(trimmed(part), [&](std::string_view piece, const std::string* url) {
+        if (url == nullptr)
+            out += text::html_escape(piece);
+        else
+            out += "<a href='" + text::html_escape(*url) + "'>" + text::html_escape(piece) + "</a>";
+    });
+    return out;
+}
+
 std::string message_heading(std::size_t number, const ChatGPTMessage& message) {
-    std::string line = std::to_string(number) + ". " + role_label(message.role);
+    std::string line = std::to_string(number) + ". " + markdown_plain(role_label(message.role));
     const std::string time = format_dt(message.create_time);
     if (!time.empty()) line += " \u2014 " + time;
     return line;
@@ -104,8 +148,8 @@ void append_message_html(std::vector<std::string>& items, std::size_t number, co
     items.push_back(role_line + "</div>");
     // Each text takes the direction of its own first strong letter, so an Arabic or
     // Hebrew answer with Latin words in it reads right to left in the right order.
-    for (const std::string& part : message.text_parts)
-        items.push_back("<div class='text' dir='auto'>" + text::html_escape(text::trim(part)) + "</div>");
+    for (const MessageText& part : message.text_parts)
+        items.push_back("<div class='text' dir='auto'>" + html_text(part) + "</div>");
     for (const ChatGPTAsset& image : message.images) {
         if (!image.output_rel_path.empty())
             items.push_back("<div class='asset'><img src='" +
@@ -130,33 +174,34 @@ void append_message_html(std::vector<std::string>& items, std::size_t number, co
 }  // namespace
 
 void write_markdown(const ChatGPTConversation& conv, const std::filesystem::path& output_dir) {
-    std::vector<std::string> lines = {"# " + conv.title, ""};
+    std::vector<std::string> lines = {"# " + markdown_plain(conv.title), ""};
     if (is_present(conv.create_time)) lines.push_back("- Created: " + format_dt(conv.create_time));
     if (is_present(conv.update_time)) lines.push_back("- Updated: " + format_dt(conv.update_time));
-    if (!conv.conversation_id.empty()) lines.push_back("- Conversation ID: `" + conv.conversation_id + "`");
+    if (!conv.conversation_id.empty())
+        lines.push_back("- Conversation ID: " + exporting::markdown_code_span(conv.conversation_id));
     lines.insert(lines.end(), {"", "---", ""});
     std::size_t number = 0;
     for (const ChatGPTMessage& message : conv.messages) {
         lines.push_back("## " + message_heading(++number, message));
         lines.emplace_back();
-        for (const std::string& part : message.text_parts) {
-            lines.push_back(text::trim(part));
+        for (const MessageText& part : message.text_parts) {
+            lines.push_back(markdown_text(part));
             lines.emplace_back();
         }
         for (const ChatGPTAsset& image : message.images) {
             if (!image.output_rel_path.empty())
-                lines.push_back("![" + markdown_label(image.display_name) + "](" +
+                lines.push_back("![" + markdown_plain(image.display_name) + "](" +
                                 link_target(image.output_rel_path) + ")");
             else
-                lines.push_back("[Image not included in export: " + image.display_name + "]");
+                lines.push_back("[Image not included in export: " + markdown_plain(image.display_name) + "]");
             lines.emplace_back();
         }
         for (const ChatGPTAsset& file : message.attachments) {
             if (!file.output_rel_path.empty())
-                lines.push_back("[Attachment: " + markdown_label(file.display_name) + "](" +
+                lines.push_back("[Attachment: " + markdown_plain(file.display_name) + "](" +
                                 link_target(file.output_rel_path) + ")");
             else
-                lines.push_back("Attachment not included in export: " + file.display_name);
+                lines.push_back("Attachment not included in export: " + markdown_plain(file.display_name));
             lines.emplace_back();
         }
     }

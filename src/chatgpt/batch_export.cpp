@@ -62,7 +62,7 @@ std::string batch_folder_name(const ConversationListRow& row) {
 
 std::vector<ExportAllEntry> export_all_conversations(const std::filesystem::path& zip_path,
                                                      const std::filesystem::path& output_dir,
-                                                     bool include_hidden) {
+                                                     bool include_hidden, const Log& log) {
     create_folders(output_dir);
     // Read once: the listing and the exports parse the same text, one conversation at a time.
     const std::string text = read_conversation_text(zip_path);
@@ -72,6 +72,7 @@ std::vector<ExportAllEntry> export_all_conversations(const std::filesystem::path
     const std::vector<std::string> names = zip.names();
     ExportOptions options;
     options.include_hidden = include_hidden;
+    options.log = log;
     std::vector<ExportAllEntry> entries;
     for_each_conversation(text, [&](std::size_t index, const Json& raw) {
         const ConversationListRow& row = rows.at(index);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chatgpt/records.hpp"
+#include "support/base/log.hpp"
 
 namespace tkv::chatgpt {
 
@@ -33,9 +34,10 @@ std::string batch_folder_name(const ConversationListRow& row);
 /// output_dir/conversations/<folder>, then export_all_manifest.json. A conversation
 /// whose export fails keeps what was written of it, gets an entry with its `error`
 /// (and in the manifest), and the batch goes on with the next one. Errors of the ZIP
-/// or of its conversation file as a whole pass unchanged.
+/// or of its conversation file as a whole pass unchanged. `log` receives the
+/// conversations' warnings.
 std::vector<ExportAllEntry> export_all_conversations(const std::filesystem::path& zip_path,
                                                      const std::filesystem::path& output_dir,
-                                                     bool include_hidden = false);
+                                                     bool include_hidden = false, const Log& log = {});
 
 }  // namespace tkv::chatgpt

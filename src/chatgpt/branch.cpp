@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "chatgpt/message_content.hpp"
 #include "chatgpt/text_rules.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/text.hpp"
@@ -75,21 +76,38 @@ std::vector<std::string> canonical_node_ids(const Json& conversation, const Mapp
     return ids;
 }
 
+namespace {
+
+bool visually_hidden(const Json& message) {
+    const Json* metadata = object_member(message, "metadata", "the metadata of a message");
+    if (metadata == nullptr) return false;
+    const Json* hidden = member(*metadata, "is_visually_hidden_from_conversation");
+    return hidden != nullptr && is_present(*hidden);
+}
+
+std::string content_type_of(const Json* content) {
+    return content != nullptr ? text_member(*content, "content_type") : std::string();
+}
+
+}  // namespace
+
+bool is_shown_code_result(const Json& message) {
+    const Json* content = object_member(message, "content", "the content of a message");
+    return content_type_of(content) == "execution_output" && !visually_hidden(message);
+}
+
 bool message_is_visible(const Json& message, bool include_hidden) {
     if (include_hidden) return true;
     const Json* author = object_member(message, "author", "the author of a message");
     const Json* content = object_member(message, "content", "the content of a message");
-    const Json* metadata = object_member(message, "metadata", "the metadata of a message");
     const std::string role = author != nullptr ? text::trim(text_member(*author, "role")) : std::string();
-    if (metadata != nullptr) {
-        const Json* hidden = member(*metadata, "is_visually_hidden_from_conversation");
-        if (hidden != nullptr && is_present(*hidden)) return false;
-    }
-    const std::string content_type =
-        content != nullptr ? text_member(*content, "content_type") : std::string();
+    if (visually_hidden(message)) return false;
+    const std::string content_type = content_type_of(content);
     if (content != nullptr && std::find(kHiddenContentTypes.begin(), kHiddenContentTypes.end(),
                                         content_type) != kHiddenContentTypes.end())
         return false;
+    // A search, a picture prompt or a memory note is a call the conversation does not show.
+    if (content_type == "code" && !shows_code_for(text_member(message, "recipient"))) return false;
     if (role == "system") return false;
     if (role == "tool") {
         const Json* parts = content != nullptr ? member(*content, "parts") : nullptr;

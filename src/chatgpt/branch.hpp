@@ -15,9 +15,14 @@ namespace tkv::chatgpt {
 std::vector<std::string> canonical_node_ids(const Json& conversation, const MappingIndex& mapping);
 
 /// True when the message is shown: hidden are visually hidden messages, the six internal
-/// content types, system messages and tool messages without an image. `include_hidden` shows all.
+/// content types, code sent to a tool other than the analysis tool or the canvas,
+/// system messages and tool messages without an image. `include_hidden` shows all.
 /// Throws UserError when its author, content or metadata is present but not an object.
 bool message_is_visible(const Json& message, bool include_hidden = false);
+
+/// True when `message` is the output of code that was run (`execution_output`) and
+/// not marked hidden: shown beneath the code that it answers.
+bool is_shown_code_result(const Json& message);
 
 /// The message texts of one content part, unchanged: a text with a non-blank
 /// character, or the `text`, `content` and `caption` texts of an object part.

@@ -27,6 +27,21 @@ void prepare_folder(const std::filesystem::path& output_dir) {
     if (ec) throw FileError("The old manifest in " + path_to_utf8(output_dir) + " could not be removed.");
 }
 
+// One line per conversation for the kinds of content that were left out.
+void log_unknown_kinds(const ChatGPTConversation& conv, const Log& log) {
+    if (conv.unknown_kinds.empty()) return;
+    std::size_t count = 0;
+    std::vector<std::string> kinds;
+    for (const auto& [kind, n] : conv.unknown_kinds) {
+        count += n;
+        kinds.push_back(kind);
+    }
+    const bool one = count == 1;
+    log.warn(conv.title + ": " + std::to_string(count) + (one ? " message" : " messages") + " of " +
+             (kinds.size() == 1 ? "an unknown kind (" : "unknown kinds (") + text::join(kinds, ", ") + ") " +
+             (one ? "was" : "were") + " left out.");
+}
+
 void write_manifest(const ChatGPTConversation& conv, const std::filesystem::path& output_dir,
                     const std::filesystem::path& zip_path) {
     write_file_atomic(output_dir / "manifest.json", dump_json(build_manifest(conv, output_dir, zip_path), 2));
@@ -94,7 +109,7 @@ Json build_manifest(const ChatGPTConversation& conv, const std::filesystem::path
     for (const ChatGPTMessage& message : conv.messages) {
         images += message.images.size();
         attachments += message.attachments.size();
-        for (const std::string& part : message.text_parts) characters += text::length(part);
+        for (const MessageText& part : message.text_parts) characters += text::length(part.text);
         if (!message.text_parts.empty()) characters += message.text_parts.size() - 1;
     }
     Json manifest = Json::object();
@@ -124,6 +139,7 @@ namespace {
 
 void write_renderings(const ChatGPTConversation& conv, const std::filesystem::path& output_dir,
                       const std::filesystem::path& zip_path, const ExportOptions& options) {
+    log_unknown_kinds(conv, options.log);
     if (options.create_html) write_html(conv, output_dir);
     if (options.create_markdown) write_markdown(conv, output_dir);
     if (options.create_docx) write_docx(conv, output_dir);
@@ -147,17 +163,20 @@ ChatGPTConversation export_raw_conversation(const ExportZip& zip, const std::vec
 ChatGPTConversation export_conversation(const std::filesystem::path& zip_path,
                                         const std::filesystem::path& output_dir,
                                         const ExportOptions& options) {
-    prepare_folder(output_dir);
     ConversationSelector selector(options);
     for_each_conversation_in_zip(zip_path,
                                  [&](std::size_t index, const Json& conv) { selector.offer(index, conv); });
     auto [index, raw] = std::move(selector).result();
     ChatGPTConversation conv;
     {
-        // The ZIP is open only while the assets are copied.
+        // The ZIP is open only while the assets are copied. The folder is touched only
+        // once the input has been read: an export that fails before leaves an earlier one whole.
         const ExportZip zip(zip_path);
+        prepare_folder(output_dir);
         conv = parse_conversation(zip, zip.names(), output_dir, raw, index, options.include_hidden);
     }
+    // The parsed file is several times the size of its text: the writers need only the record.
+    Json().swap(raw);
     write_renderings(conv, output_dir, zip_path, options);
     return conv;
 }

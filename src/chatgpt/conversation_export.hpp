@@ -9,6 +9,7 @@
 #include "chatgpt/export_zip.hpp"
 #include "chatgpt/records.hpp"
 #include "support/base/json.hpp"
+#include "support/base/log.hpp"
 
 namespace tkv::chatgpt {
 
@@ -23,6 +24,8 @@ struct ExportOptions {
     bool create_markdown = true;
     bool create_docx = true;
     bool create_pdf = true;
+    /// Receives a warning naming the kinds of content that were left out, once per conversation.
+    Log log;
 };
 
 /// Picks one conversation while the conversation file streams past, keeping only
@@ -44,8 +47,10 @@ class ConversationSelector {
 };
 
 /// Exports the chosen conversation of the ZIP into `output_dir` (created when missing)
-/// and returns its record. An old manifest.json is removed first, so a failed export
-/// never looks finished. Every error passes unchanged; files written so far stay.
+/// and returns its record. The folder is not touched until the conversation file has
+/// been read and the conversation chosen, so a failure up to then changes nothing;
+/// from then on an old manifest.json is removed first, so a failed export never looks
+/// finished. Every error passes unchanged; files written so far stay.
 ChatGPTConversation export_conversation(const std::filesystem::path& zip_path,
                                         const std::filesystem::path& output_dir,
                                         const ExportOptions& options = {});

@@ -20,6 +20,14 @@ struct Frame {
     std::unique_ptr<std::unordered_map<std::string, std::size_t>> keys;
 };
 
+// "line L, column C" of the parser's message; the byte position when it gives none.
+std::string error_place(std::string_view message, std::size_t byte) {
+    const std::size_t at = message.find("line ");
+    const std::size_t end = at == std::string_view::npos ? at : message.find(':', at);
+    if (at == std::string_view::npos || end == std::string_view::npos) return "byte " + std::to_string(byte);
+    return std::string(message.substr(at, end - at));
+}
+
 // Builds each element of the top-level array as a DOM of its own and hands it on.
 class ConversationBuilder {
   public:
@@ -73,8 +81,8 @@ class ConversationBuilder {
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        throw UserError(std::string("The conversation file is not valid JSON: ") + e.what());
+    bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) {
+        throw UserError("The conversation file is not valid JSON (" + error_place(e.what(), byte) + ").");
     }
 
     void finish() const {

@@ -3,11 +3,13 @@
 #include <system_error>
 
 #include "chatgpt/asset_names.hpp"
+#include "chatgpt/message_text.hpp"
 #include "chatgpt/text_rules.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 #include "support/docx/document.hpp"
 #include "support/docx/picture.hpp"
+#include "support/image/decode.hpp"
 
 namespace tkv::chatgpt {
 namespace {
@@ -15,6 +17,9 @@ namespace {
 // 6.2 inches: the width every picture is drawn at, whatever its own size, unless
 // that would make it taller than the text area.
 constexpr docx::Length kPictureWidth = docx::Length::from_emu(5'669'280);
+
+// The side a picture is reduced to while it is checked: the whole file is still read.
+constexpr int kCheckSide = 64;
 
 // 6.2 inches wide, or narrower so that the height fits the text area; the aspect ratio stays.
 docx::Length picture_width(const docx::Picture& picture, docx::Length max_height) {
@@ -46,10 +51,9 @@ std::string heading_text(std::size_t number, const ChatGPTMessage& message) {
     return line;
 }
 
-// Drops leading lines that hold only white space, but not the indentation of the
-// first line that holds text: code keeps its shape.
-std::string trim_keeping_indent(std::string_view piece) {
-    std::string s = text::trim_right(piece);
+// Where a piece starts once its leading lines that hold only white space are dropped,
+// keeping the indentation of the first line that holds text: code keeps its shape.
+std::size_t start_keeping_indent(std::string_view s) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\n') {
@@ -58,7 +62,17 @@ std::string trim_keeping_indent(std::string_view piece) {
         }
         if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\v' && s[i] != '\f') break;
     }
-    return s.substr(start);
+    return start;
+}
+
+void add_text_paragraph(docx::Document& document, const MessageText& paragraph) {
+    docx::Paragraph p = document.add_paragraph();
+    for_each_segment(paragraph, [&](std::string_view piece, const std::string* url) {
+        if (url == nullptr)
+            p.add_run(piece);
+        else
+            p.add_hyperlink(piece, *url);
+    });
 }
 
 void add_picture_paragraph(docx::Document& document, const ChatGPTAsset& image,
@@ -69,6 +83,11 @@ void add_picture_paragraph(docx::Document& document, const ChatGPTAsset& image,
         return;
     }
     try {
+        // A picture whose header reads but whose data is damaged would go in as a broken
+        // picture; it must decode whole, as the PDF's does, to be inserted.
+        image::OpenOptions check;
+        check.max_side = kCheckSide;
+        image::open_image(*file, check);
         const docx::Picture picture = docx::read_picture_file(*file);
         docx::Paragraph paragraph = document.add_paragraph();
         try {
@@ -84,11 +103,20 @@ void add_picture_paragraph(docx::Document& document, const ChatGPTAsset& image,
 
 }  // namespace
 
-std::vector<std::string> docx_paragraphs(std::string_view input) {
-    std::vector<std::string> out;
-    for (const std::string& piece : text::split(input, "\n\n")) {
-        if (text::trim(piece).empty()) continue;
-        out.push_back(trim_keeping_indent(piece));
+std::vector<MessageText> docx_paragraphs(const MessageText& input) {
+    std::vector<MessageText> out;
+    const std::string_view all = input.text;
+    std::size_t at = 0;
+    while (at <= all.size()) {
+        std::size_t cut = all.find("\n\n", at);
+        if (cut == std::string_view::npos) cut = all.size();
+        const std::string_view piece = all.substr(at, cut - at);
+        if (!text::trim(piece).empty()) {
+            const std::size_t begin = at + start_keeping_indent(piece);
+            const std::size_t end = at + text::trim_right(piece).size();
+            out.push_back(slice(input, begin, end));
+        }
+        at = cut + 2;
     }
     return out;
 }
@@ -127,8 +155,9 @@ void write_docx(const ChatGPTConversation& conv, const std::filesystem::path& ou
     std::size_t number = 0;
     for (const ChatGPTMessage& message : conv.messages) {
         document.add_heading(heading_text(++number, message), 1);
-        for (const std::string& part : message.text_parts)
-            for (const std::string& paragraph : docx_paragraphs(part)) document.add_paragraph(paragraph);
+        for (const MessageText& part : message.text_parts)
+            for (const MessageText& paragraph : docx_paragraphs(part))
+                add_text_paragraph(document, paragraph);
         for (const ChatGPTAsset& image : message.images) add_picture_paragraph(document, image, output_dir);
         for (const ChatGPTAsset& file : message.attachments) {
             if (!file.output_rel_path.empty())

@@ -18,7 +18,7 @@ std::optional<std::filesystem::path> prepare_docx_image(const ChatGPTAsset& asse
 void write_docx(const ChatGPTConversation& conv, const std::filesystem::path& output_dir);
 
 /// The paragraphs of one message text: cut at blank lines, blank lines and trailing
-/// white space removed, the first line's indentation kept.
-std::vector<std::string> docx_paragraphs(std::string_view text);
+/// white space removed, the first line's indentation kept; its sources stay in place.
+std::vector<MessageText> docx_paragraphs(const MessageText& text);
 
 }  // namespace tkv::chatgpt

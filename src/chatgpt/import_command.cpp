@@ -16,6 +16,11 @@ namespace tkv::chatgpt {
 namespace {
 
 constexpr const char* kProgram = "kestrune-chatgpt-import";
+
+// Warnings go where errors go, so the listing on standard output stays clean.
+Log stream_log(std::ostream& err) {
+    return Log([&err](std::string_view line) { err << line << "\n"; });
+}
 constexpr const char* kDescription = "Import an official ChatGPT export ZIP into TKV customer archive files.";
 
 struct OptionSpec {
@@ -164,7 +169,7 @@ int run(const Parsed& parsed, std::ostream& out, std::ostream& err) {
     }
     if (has("--all")) {
         const std::vector<ExportAllEntry> entries =
-            export_all_conversations(zip, output, has("--include-hidden"));
+            export_all_conversations(zip, output, has("--include-hidden"), stream_log(err));
         std::vector<const ExportAllEntry*> failed;
         for (const ExportAllEntry& entry : entries)
             if (!entry.error.empty()) failed.push_back(&entry);
@@ -191,6 +196,7 @@ int run(const Parsed& parsed, std::ostream& out, std::ostream& err) {
     options.create_markdown = !has("--no-markdown");
     options.create_docx = !has("--no-docx");
     options.create_pdf = !has("--no-pdf");
+    options.log = stream_log(err);
     const ChatGPTConversation conv = export_conversation(zip, output, options);
     out << "Exported conversation: " << conv.title << "\n";
     out << "Messages: " << conv.messages.size() << "\n";

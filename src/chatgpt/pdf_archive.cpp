@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "chatgpt/asset_names.hpp"
+#include "chatgpt/message_text.hpp"
 #include "chatgpt/pdf_text_blocks.hpp"
 #include "chatgpt/text_rules.hpp"
 #include "support/base/files.hpp"
@@ -69,7 +70,9 @@ void add_message(pdf::TextDocument& document, const Styles& styles, std::size_t 
     const std::string time = format_dt(message.create_time);
     if (!time.empty()) heading += " - " + time;
     document.add_paragraph(paragraph_text(heading), styles.role);
-    for (const std::string& part : message.text_parts) add_text(document, part, styles.normal, styles.code);
+    // A printed page cannot be clicked: each source shows its title and its address.
+    for (const MessageText& part : message.text_parts)
+        add_text(document, with_addresses(part), styles.normal, styles.code);
     const double max_width = document.frame_width();
     for (const ChatGPTAsset& image : message.images) {
         const std::string name = image.display_name.empty() ? "image" : image.display_name;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/base/json.hpp"
@@ -21,12 +22,32 @@ struct ChatGPTAsset {
     std::optional<long long> height;
 };
 
+/// A source that a message text names: bytes [begin, end) of the text are its
+/// title, and `url` (an http or https address) is where it lies.
+struct TextLink {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string url;
+    bool operator==(const TextLink&) const = default;
+};
+
+/// One text of a message, as Markdown, with the sources placed in it.
+struct MessageText {
+    std::string text;
+    std::vector<TextLink> links;  // in text order, not overlapping
+
+    MessageText() = default;
+    MessageText(std::string value) : text(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    MessageText(const char* value) : text(value) {}             // NOLINT(google-explicit-constructor)
+    bool operator==(const MessageText&) const = default;
+};
+
 /// One exported message. `create_time` is the stored value as it was (null when absent).
 struct ChatGPTMessage {
     std::string role;
     std::string author_name;
     Json create_time;
-    std::vector<std::string> text_parts;
+    std::vector<MessageText> text_parts;
     std::vector<ChatGPTAsset> images;
     std::vector<ChatGPTAsset> attachments;
 };
@@ -40,6 +61,9 @@ struct ChatGPTConversation {
     Json create_time;
     Json update_time;
     std::vector<ChatGPTMessage> messages;
+    /// Messages of the branch that were left out because their kind of content is not
+    /// known: each content type once, with how many messages had it, in first-seen order.
+    std::vector<std::pair<std::string, std::size_t>> unknown_kinds;
 };
 
 /// One line of the conversation list. Both counts cover every branch of the conversation.

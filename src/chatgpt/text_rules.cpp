@@ -47,8 +47,8 @@ bool allowed_in_name(char32_t c) {
 bool is_present(const Json& value) {
     if (value.is_null()) return false;
     if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number_integer() || value.is_number_unsigned()) return value.get<long long>() != 0;
-    if (value.is_number_float()) return value.get<double>() != 0.0;
+    // Every number that is not zero stays non-zero as a double; no integer conversion is needed.
+    if (value.is_number()) return value.get<double>() != 0.0;
     if (value.is_string() || value.is_array() || value.is_object()) return !value.empty();
     return true;
 }

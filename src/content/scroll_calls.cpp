@@ -1,6 +1,9 @@
 #include "content/scroll_calls.hpp"
 
+#include <limits>
+
 #include "content/capture_scripts.hpp"
+#include "support/base/checked_number.hpp"
 #include "support/base/errors.hpp"
 
 namespace tkv::content {
@@ -98,7 +101,7 @@ std::optional<ComposerPanel> get_chat_composer_top(const browser::Page& page) {
 
 int hide_floating_ui(const browser::Page& page) {
     const Json r = page.evaluate(hide_floating_ui_js(), Json(), kScriptLimit);
-    return r.is_number() ? r.get<int>() : 0;
+    return static_cast<int>(numbers::json_whole(r, 0, std::numeric_limits<int>::max()).value_or(0));
 }
 
 ScreenReadiness wait_for_screen_ready(const browser::Page& page, milliseconds bound) {

@@ -1,4 +1,5 @@
 #include "model/capture_settings.hpp"
+#include "support/base/checked_number.hpp"
 
 #include <limits>
 #include <stdexcept>
@@ -31,9 +32,9 @@ void read_int(const Json& object, std::string_view key, int& target) {
     const Json* v = member(object, key);
     if (!v) return;
     if (!v->is_number_integer()) bad_key(key, "a whole number");
-    const long long n = v->get<long long>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) bad_key(key, "in range");
-    target = static_cast<int>(n);
+    const auto n = numbers::json_whole(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!n) bad_key(key, "in range");
+    target = static_cast<int>(*n);
 }
 
 void read_bool(const Json& object, std::string_view key, bool& target) {

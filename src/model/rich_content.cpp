@@ -1,4 +1,5 @@
 #include "model/rich_content.hpp"
+#include "support/base/checked_number.hpp"
 
 #include <cmath>
 
@@ -58,12 +59,7 @@ std::optional<long long> rich_block_turn_index(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     const auto found = value.find("turn_index");
     if (found == value.end()) return std::nullopt;
-    if (found->is_number_integer()) return found->get<long long>();
-    if (found->is_number_float()) {
-        const double number = found->get<double>();
-        if (std::isfinite(number) && number == std::floor(number)) return static_cast<long long>(number);
-    }
-    return std::nullopt;
+    return numbers::json_whole(*found);
 }
 
 std::optional<CaptureScope> RichBlock::capture_scope() const {

@@ -1,17 +1,21 @@
 #include "model/scroll_info.hpp"
+#include "support/base/checked_number.hpp"
 
 #include <cmath>
 
 namespace tkv {
 namespace {
 
+constexpr double kMaxMeasurePx = 1e15;
+
 // Page scripts may report fractional pixels on zoomed displays; records hold whole ones.
 long long whole(const Json& object, std::string_view key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number()) return 0;
-    if (it->is_number_integer()) return it->get<long long>();
-    const double v = it->get<double>();
-    return std::isfinite(v) ? static_cast<long long>(std::nearbyint(v)) : 0;
+    if (const auto exact = numbers::json_whole(*it)) return *exact;
+    // Beyond any page's size a measure is no measure; rounding it would be undefined.
+    const auto v = numbers::json_finite(*it, -kMaxMeasurePx, kMaxMeasurePx);
+    return v ? static_cast<long long>(std::nearbyint(*v)) : 0;
 }
 
 }  // namespace

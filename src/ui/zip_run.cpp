@@ -180,6 +180,7 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     options.create_markdown = s.create_markdown;
     options.create_docx = s.create_docx;
     options.create_pdf = s.create_pdf;
+    options.log = Log([&hooks](std::string_view line) { hooks.log(std::string(line)); });
     const auto conversation = chatgpt::export_conversation(zip_path, folder, options);
     check_cancel(hooks, folder_text);
     LastRun run;

@@ -85,6 +85,21 @@ TEST(MessageIsVisible, HidesInternalMessages) {
         {node("", "user", {"hi"}, {{"metadata", {{"is_visually_hidden_from_conversation", 0}}}})["message"],
          true, "hidden flag 0"},
         {{{"content", {{"parts", {"x"}}}}}, true, "no author"},
+        {{{"author", {{"role", "assistant"}}},
+          {"recipient", "python"},
+          {"content", {{"content_type", "code"}}}},
+         true,
+         "code for the analysis tool"},
+        {{{"author", {{"role", "assistant"}}},
+          {"recipient", "canmore.create_textdoc"},
+          {"content", {{"content_type", "code"}}}},
+         true,
+         "a canvas document"},
+        {{{"author", {{"role", "assistant"}}},
+          {"recipient", "web.run"},
+          {"content", {{"content_type", "code"}}}},
+         false,
+         "a search call"},
     };
     for (const auto& c : cases) EXPECT_EQ(message_is_visible(c.message), c.visible) << c.why;
     EXPECT_TRUE(message_is_visible(node("", "system", {"x"})["message"], true));

@@ -99,8 +99,8 @@ TEST_F(ConversationExport, WritesEveryRenderingAndTheManifestLast) {
     EXPECT_NE(slurp(out_ / "manifest.json").back(), '\n');
 
     const std::string md = slurp(out_ / "Archive.md");
-    EXPECT_EQ(md.rfind("# Plán <Q1> & \"čísla\" 日本語\n\n- Created: 2023-11-14 22:13:20\n", 0), 0u);
-    EXPECT_NE(md.find("## 1. User \u2014 2023-11-14 22:15:00\n\nAhoj, jak se máš? 你好 <b>&</b>\n\n"),
+    EXPECT_EQ(md.rfind("# Plán \\<Q1\\> \\& \"čísla\" 日本語\n\n- Created: 2023-11-14 22:13:20\n", 0), 0u);
+    EXPECT_NE(md.find("## 1. User \u2014 2023-11-14 22:15:00\n\nAhoj, jak se máš? 你好 &lt;b>&&lt;/b>\n\n"),
               std::string::npos);
     EXPECT_NE(md.find("![file-Web1.png](assets/images/image_001_file-Web1.png)"), std::string::npos);
     EXPECT_NE(md.find("[Image not included in export: file-Gone.png]"), std::string::npos);
@@ -165,7 +165,7 @@ TEST_F(ConversationExport, IncludeHiddenKeepsEveryMessageOfTheBranch) {
     std::vector<std::string> roles;
     for (const auto& m : conv.messages) roles.push_back(m.role);
     EXPECT_EQ(roles, (std::vector<std::string>{"system", "user", "assistant", "tool", "assistant"}));
-    EXPECT_EQ(conv.messages[2].text_parts, std::vector<std::string>{"x"});
+    EXPECT_EQ(conv.messages[2].text_parts, std::vector<MessageText>{"x"});
 }
 
 TEST_F(ConversationExport, ChoosesByIndexIdOrTitle) {

@@ -94,7 +94,8 @@ TEST_F(ConversationList, ReportsEveryBrokenExportClearly) {
         std::string json;
         std::string expected_part;
     } cases[] = {
-        {"[{\"title\": ", "not valid JSON"},
+        {"[{\"title\": ", "The conversation file is not valid JSON (line 1, column 12)."},
+        {"[\n{\"title\": x}]", "The conversation file is not valid JSON (line 2, column 11)."},
         {"[1, 2]", "a conversation is not an object"},
         {"\"text\"", "does not hold a list of conversations"},
         {"{\"a\": 1}", "an object where a list of conversations was expected"},
@@ -102,7 +103,7 @@ TEST_F(ConversationList, ReportsEveryBrokenExportClearly) {
         {"[{\"mapping\": {\"n\": {\"message\": {\"author\": \"me\"}}}}]",
          "the author of a message is not an object"},
         {std::string(100000, '[') + std::string(100000, ']'), "nested too deeply"},
-        {"[\"\xff\"]", "not valid JSON"},
+        {"[\"\xff\"]", "The conversation file is not valid JSON (line 1, column 3)."},
     };
     for (const auto& c : cases) {
         const std::string message = error_of(zip_with(c.json));

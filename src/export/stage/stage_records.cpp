@@ -2,6 +2,7 @@
 
 #include "export/ocr/ocr_archive.hpp"
 #include "export/stage/report_values.hpp"
+#include "support/base/checked_number.hpp"
 #include "support/base/files.hpp"
 
 namespace tkv::stage {
@@ -52,7 +53,7 @@ Json skipped_ocr_info(const std::filesystem::path& ocr_path) {
 Json archive_settings_record(const OutputOptions& options, const Json& capture_settings,
                              std::size_t screen_captures, const RichContent& rich_content) {
     const Json& max_pages = field(capture_settings, "max_pages");
-    const long long limit = max_pages.is_number() ? max_pages.get<long long>() : 0;
+    const long long limit = numbers::json_whole(max_pages).value_or(0);
     const std::string direction = json_string(rich_content.value, "capture_direction");
     const std::string stop = json_string(rich_content.value, "stop_reason");
     return {{"output_options", to_json(options)},

@@ -1,7 +1,9 @@
 #include "imageocr/window/shown_number.hpp"
 
 #include <cmath>
+#include <limits>
 
+#include "support/base/checked_number.hpp"
 #include "support/base/numbers.hpp"
 
 namespace tkv::imageocr {
@@ -13,8 +15,9 @@ bool is_whole(const Json& value) {
 
 long long whole_value(const Json& value) {
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_number_unsigned()) return static_cast<long long>(value.get<unsigned long long>());
-    return value.get<long long>();
+    // A count beyond long long shows as the largest one rather than wrapping negative.
+    if (const auto n = numbers::json_whole(value)) return *n;
+    return std::numeric_limits<long long>::max();
 }
 
 }  // namespace

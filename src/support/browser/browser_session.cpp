@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 #include <thread>
 
+#include "support/base/checked_number.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/browser/bridge_connection.hpp"
@@ -69,6 +71,13 @@ std::map<std::string, std::string> bridge_environment(const fs::path& temporary)
     env["PW_TEST_SCREENSHOT_NO_FONTS_READY"] = fonts_ready ? fonts_ready : "1";
     return env;
 }
+// A tab's number as the bridge sends it; anything else is the bridge failing.
+int page_id(const Json& id) {
+    const auto n = numbers::json_whole(id, 0, std::numeric_limits<int>::max());
+    if (!n) throw EngineError("The browser bridge named a tab by " + id.dump() + ", which is no tab number.");
+    return static_cast<int>(*n);
+}
+
 }  // namespace
 
 BrowserSession::BrowserSession(const LaunchOptions& options) {
@@ -117,7 +126,7 @@ void BrowserSession::set_interrupt(std::function<void()> interrupt) {
 std::vector<Page> BrowserSession::pages() const {
     const Json ids = connection_->call("pages", Json::object(), kShortCall);
     std::vector<Page> out;
-    for (const auto& id : ids) out.emplace_back(connection_, id.get<int>());
+    for (const auto& id : ids) out.emplace_back(connection_, page_id(id));
     return out;
 }
 
@@ -129,7 +138,7 @@ Page BrowserSession::last_page() const {
 
 Page BrowserSession::new_page() const {
     const Json id = connection_->call("newPage", Json::object(), kShortCall);
-    return Page(connection_, id.get<int>());
+    return Page(connection_, page_id(id));
 }
 
 void BrowserSession::confine_file_reads(const std::filesystem::path& folder) const {

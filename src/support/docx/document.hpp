@@ -71,6 +71,8 @@ class Paragraph {
 
     /// Appends a run holding `text` (see Run::add_text); an empty text gives an empty run.
     Run add_run(std::string_view text = {});
+    /// Appends `text` as a link to the outside address `url`, blue and underlined.
+    Run add_hyperlink(std::string_view text, std::string_view url);
     /// Sets the paragraph style by its name ("List Bullet"). Throws EngineError for an unknown style.
     void set_style(std::string_view style_name);
     ParagraphProperties format() { return ParagraphProperties(p_); }

@@ -52,9 +52,9 @@ std::string now_w3c() {
 
 }  // namespace
 
-std::string XmlPart::relate(std::string type, std::string target) {
+std::string XmlPart::relate(std::string type, std::string target, bool external) {
     std::string id = "rId" + std::to_string(next_relationship++);
-    relationships.push_back({id, std::move(type), std::move(target)});
+    relationships.push_back({id, std::move(type), std::move(target), external});
     return id;
 }
 

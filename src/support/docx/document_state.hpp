@@ -18,6 +18,7 @@ struct Relationship {
     std::string id;
     std::string type;
     std::string target;
+    bool external = false;  // the target is an address outside the package
 };
 
 /// One XML part of the package with its own relationships.
@@ -29,7 +30,7 @@ struct XmlPart {
     int next_relationship = 1;
 
     /// Adds a relationship and returns its id.
-    std::string relate(std::string type, std::string target);
+    std::string relate(std::string type, std::string target, bool external = false);
 };
 
 /// One stored picture file.

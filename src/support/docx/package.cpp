@@ -32,6 +32,7 @@ std::string relationships_xml(const std::vector<Relationship>& relationships) {
         detail::set_attr(node, "Id", rel.id);
         detail::set_attr(node, "Type", rel.type);
         detail::set_attr(node, "Target", rel.target);
+        if (rel.external) detail::set_attr(node, "TargetMode", "External");
     }
     return xml_declaration() + serialise(xml);
 }

@@ -111,22 +111,45 @@ Run Paragraph::add_run(std::string_view text) {
     return run;
 }
 
+Run Paragraph::add_hyperlink(std::string_view text, std::string_view url) {
+    const std::string id = state_->part_of(p_).relate(
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink", text::xml_safe(url),
+        true);
+    pugi::xml_node link = p_.append_child("w:hyperlink");
+    set_attr(link, "r:id", id);
+    Run run(state_, link.append_child("w:r"));
+    run.format().set_color("0563C1");
+    run.format().set_underline(true);
+    run.add_text(text);
+    return run;
+}
+
 void Paragraph::set_style(std::string_view style_name) {
     format().set_style_id(state_->style_id(style_name));
 }
 
+namespace {
+void append_run_text(std::string& out, pugi::xml_node run) {
+    for (pugi::xml_node item : run.children()) {
+        const std::string_view name = item.name();
+        if (name == "w:t")
+            out += item.text().get();
+        else if (name == "w:tab")
+            out += '\t';
+        else if (name == "w:br" || name == "w:cr")
+            out += '\n';
+    }
+}
+}  // namespace
+
 std::string Paragraph::text() const {
     std::string out;
-    for (pugi::xml_node run : p_.children("w:r")) {
-        for (pugi::xml_node item : run.children()) {
-            const std::string_view name = item.name();
-            if (name == "w:t")
-                out += item.text().get();
-            else if (name == "w:tab")
-                out += '\t';
-            else if (name == "w:br" || name == "w:cr")
-                out += '\n';
-        }
+    // A link's runs lie inside its w:hyperlink element.
+    for (pugi::xml_node child : p_.children()) {
+        const std::string_view name = child.name();
+        if (name == "w:r") append_run_text(out, child);
+        if (name == "w:hyperlink")
+            for (pugi::xml_node run : child.children("w:r")) append_run_text(out, run);
     }
     return out;
 }

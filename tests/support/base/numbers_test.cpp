@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
+#include <optional>
+
+#include "support/base/checked_number.hpp"
 
 namespace tkv::numbers {
 namespace {
@@ -53,6 +57,44 @@ TEST(Numbers, ParsingIgnoresTheLocale) {
     EXPECT_EQ(parse_double("2.5"), 2.5);
     EXPECT_FALSE(parse_double("2,5"));
     EXPECT_EQ(fixed(0.125, 2), "0.12");
+}
+
+}  // namespace
+}  // namespace tkv::numbers
+
+namespace tkv::numbers {
+namespace {
+
+// Numbers from outside input: only a finite value of the right kind inside the
+// field's range comes back; nothing is converted past its range.
+TEST(CheckedNumber, KeepsOnlyValuesThatFitTheField) {
+    struct Case {
+        const char* json;
+        std::optional<long long> whole;  // in [0, 1000]
+        std::optional<double> finite;    // in [-1, 1e6]
+    };
+    const Case cases[] = {
+        {"12", 12, 12.0},
+        {"12.0", 12, 12.0},
+        {"12.5", std::nullopt, 12.5},
+        {"-3", std::nullopt, std::nullopt},
+        {"1e54", std::nullopt, std::nullopt},
+        {"-1e54", std::nullopt, std::nullopt},
+        {"18446744073709551615", std::nullopt, std::nullopt},
+        {"9223372036854775808", std::nullopt, std::nullopt},
+        {"\"12\"", std::nullopt, std::nullopt},
+        {"\"NaN\"", std::nullopt, std::nullopt},
+        {"true", std::nullopt, std::nullopt},
+        {"null", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Json value = Json::parse(c.json);
+        EXPECT_EQ(json_whole(value, 0, 1000), c.whole) << c.json;
+        EXPECT_EQ(json_finite(value, -1, 1e6), c.finite) << c.json;
+    }
+    EXPECT_EQ(json_whole(Json::parse("-9223372036854775808")), std::numeric_limits<long long>::min());
+    EXPECT_EQ(json_whole(Json::parse("9.2233720368547758e18")), std::nullopt);
+    EXPECT_EQ(json_finite(Json(std::numeric_limits<double>::infinity())), std::nullopt);
 }
 
 }  // namespace
