@@ -32,6 +32,39 @@ bool starts_character_reference(std::string_view text) {
     return digits > 0 && i < text.size() && text[i] == ';';
 }
 
+bool opens_markup(char next) {
+    return (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') || next == '/' || next == '!' ||
+           next == '?';
+}
+
+// Link destinations that would run code or carry a document when the file is rendered.
+constexpr std::string_view kActiveSchemes[] = {"javascript:", "vbscript:", "data:"};
+constexpr std::size_t kLongestActiveScheme = 11;
+
+bool is_ascii_punctuation(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
+}
+
+// The destination that starts at `at`, read as leniently as any Markdown reader and
+// browser would: white space, control characters and an opening "<" before it
+// skipped, tabs and line ends inside it dropped (a browser drops them from an
+// address), backslash escapes of punctuation decoded.
+bool starts_active_destination(std::string_view text, std::size_t at) {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) <= 0x20 || text[at] == '<')) ++at;
+    std::string scheme;
+    while (at < text.size() && scheme.size() < kLongestActiveScheme) {
+        const char c = text[at++];
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        const bool escape = c == '\\' && at < text.size() && is_ascii_punctuation(text[at]);
+        scheme += escape ? text[at++] : c;
+    }
+    scheme = text::ascii_lower(scheme);
+    for (std::string_view active : kActiveSchemes)
+        if (scheme.starts_with(active)) return true;
+    return false;
+}
+
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -118,6 +151,32 @@ std::string escaped(std::string_view line, bool line_start) {
 
 std::string escape_markdown_syntax(std::string_view line) {
     return escaped(line, true);
+}
+
+std::string escape_markup_openers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<' && i + 1 < text.size() && opens_markup(text[i + 1]))
+            out += "&lt;";
+        else if (text[i] == '&' && starts_character_reference(text.substr(i)))
+            out += "&amp;";  // text that shows "&lt;" must not render as "<"
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+std::string defuse_active_links(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        const bool opens_destination =
+            text[i] == ']' && i + 1 < text.size() && (text[i + 1] == '(' || text[i + 1] == ':');
+        if (opens_destination && starts_active_destination(text, i + 2)) out += '\\';
+    }
+    return out;
 }
 
 std::string markdown_safe_text(std::string_view text) {
@@ -291,7 +350,8 @@ std::string inert_tex(std::string_view tex) {
             out += "\\$";
         } else {
             out += c;
-            if (c == ']' && i + 1 < tex.size() && (tex[i + 1] == '(' || tex[i + 1] == '[' || tex[i + 1] == ':'))
+            if (c == ']' && i + 1 < tex.size() &&
+                (tex[i + 1] == '(' || tex[i + 1] == '[' || tex[i + 1] == ':'))
                 out += ' ';
         }
     }

@@ -16,6 +16,19 @@ namespace tkv::exporting {
 /// character reference written "&amp;...". Blanks at the start are kept.
 std::string escape_markdown_syntax(std::string_view line);
 
+/// For Markdown whose own formatting is kept (a conversation's messages): every "<"
+/// followed by a letter, "/", "!" or "?" (so it could open a tag, a comment or a
+/// declaration) becomes "&lt;", and a character reference shows as written; every
+/// other byte is kept.
+std::string escape_markup_openers(std::string_view text);
+
+/// An inline link "](" or a link definition "]:" whose destination is a javascript:,
+/// vbscript: or data: address (in any case; white space and control characters
+/// before it, tabs and line ends inside it and backslash escapes do not hide it)
+/// gets a backslash after its "]", so no link forms and the text stays visible.
+/// Other links are kept.
+std::string defuse_active_links(std::string_view text);
+
 /// Page text for the body of a Markdown file: each line through escape_markdown_syntax.
 /// Line breaks and indentation are kept; nothing in the text becomes a link, a
 /// picture, HTML or formatting (an indented line that a reader takes for code shows

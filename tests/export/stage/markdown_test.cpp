@@ -160,6 +160,28 @@ TEST(MarkdownSafety, EveryLineIsEscapedWhereverItStands) {
     EXPECT_EQ(markdown_code_span(""), "``");
 }
 
+// Markdown whose own formatting is kept (a conversation's) opens no markup and no
+// link that runs code, whichever way the address is written.
+TEST(MarkdownSafety, KeptFormattingOpensNoMarkupAndNoActiveLink) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"<img src=x onerror=alert(1)> **bold**", "&lt;img src=x onerror=alert(1)> **bold**"},
+        {"a < b and 3<4", "a < b and 3<4"},
+        {"<!-- hidden -->", "&lt;!-- hidden -->"},
+        {"&lt;User 1&gt; R&D", "&amp;lt;User 1&amp;gt; R&D"},
+        {"[x](JavaScript:alert(1)) [y]( data:text/html,z) [ok](https://a.test)",
+         "[x]\\(JavaScript:alert(1)) [y]\\( data:text/html,z) [ok](https://a.test)"},
+        {"[a](javascript\\:x) [b](\n vbscript:x)", "[a]\\(javascript\\:x) [b]\\(\n vbscript:x)"},
+        {"[c]: javascript:x\n[e]: https://a.test", "[c]\\: javascript:x\n[e]: https://a.test"},
+        {"[g](<\x01java\tscript:x>)", "[g]\\(<\x01java\tscript:x>)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exporting::defuse_active_links(exporting::escape_markup_openers(c.in)), c.out) << c.in;
+}
+
 // Formulas that the block text marks stand between dollars, a display formula
 // on lines of its own; what the page wrote between them is text.
 TEST(StructuredMarkdown, FormulasAreDelimitedAndTheirTeXKeptAsWritten) {
@@ -178,7 +200,8 @@ TEST(StructuredMarkdown, FormulasAreDelimitedAndTheirTeXKeptAsWritten) {
         {"<p>Let " + marker("inline", "a_1 <b") + " cost $5.</p>", "Let $a_1 \\lt b$ cost \\$5."},
         // The page's TeX opens no HTML, link, picture or link definition for a reader
         // without math, and no dollar of it ends the formula.
-        {"<p>" + marker("inline", "&lt;img src=x onerror=alert(1)&gt; ![a](http://h/x.png) \\\\<b \\$ $") + "</p>",
+        {"<p>" + marker("inline", "&lt;img src=x onerror=alert(1)&gt; ![a](http://h/x.png) \\\\<b \\$ $") +
+             "</p>",
          "$\\lt img src=x onerror=alert(1)\\gt  ![a] (http://h/x.png) \\\\\\lt b \\$ \\$$"},
         {"<p>" + marker("block", "[r]: http://h/\n![a][r]") + "</p>", "$$\n[r] : http://h/\n![a] [r]\n$$"},
         {"<p>See " + marker("block", "\\begin{aligned}a&amp;=b\n\n\\\\ c\\end{aligned}") + " then.</p>",
