@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Fresh temporary names tried before a write gives up.
+constexpr int kTemporaryNameAttempts = 100;
+
 std::string errno_text(int err) {
     return std::strerror(err);
 }
@@ -47,10 +50,17 @@ std::string read_file(const fs::path& path) {
 void write_file_atomic(const fs::path& path, std::string_view content) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     create_folders(folder);
+    // Created exclusively under a fresh name, with the permissions of any new file of
+    // the user (the umask applies): it becomes the file itself, which others may read.
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    const fs::path temp = folder / ("." + path.filename().string().substr(0, 200) + "." +
-                                    std::to_string(rng() % 1000000000) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+        temp = folder / ("." + path.filename().string().substr(0, 200) + "." +
+                         std::to_string(rng() % 1000000000) + ".tmp");
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0)
         throw FileError("Could not write the file " + path.string() + " (" + errno_text(errno) + ").");
     const bool ok = write_all(fd, content) && ::fsync(fd) == 0;
@@ -117,6 +127,21 @@ void create_folders(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) throw FileError("Could not create the folder " + folder.string() + " (" + ec.message() + ").");
+}
+
+int create_fresh_folder(const fs::path& parent, const std::function<fs::path(int attempt)>& path_of,
+                        int max_attempts) {
+    create_folders(parent);
+    for (int attempt = 1; attempt <= max_attempts; ++attempt) {
+        const fs::path folder = path_of(attempt);
+        std::error_code ec;
+        // create_directory is false for a folder that exists: the name is taken.
+        if (fs::create_directory(folder, ec)) return attempt;
+        if (ec)
+            throw FileError("Could not create the folder " + path_to_utf8(folder) + " (" + ec.message() +
+                            ").");
+    }
+    throw FileError("Could not find a free folder name for " + path_to_utf8(path_of(1)) + ".");
 }
 
 fs::path path_from_utf8(std::string_view text) {
