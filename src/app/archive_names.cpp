@@ -89,24 +89,17 @@ ArchiveNames build_archive_names(const fs::path& output_root, std::string_view p
 
 ArchiveNames create_archive_folder(const fs::path& output_root, std::string_view page_url,
                                    std::string_view title, std::string_view stamp) {
-    create_folders(output_root);
-    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
-        ArchiveNames names = build_archive_names(output_root, page_url, title, stamp, attempt);
-        std::error_code ec;
-        // create_directory is one mkdir: of two runs racing for a name, exactly one gets it.
-        const bool created = fs::create_directory(names.session_dir, ec);
-        if (ec)
-            throw FileError("Could not create the archive folder " + names.session_dir.string() + " (" +
-                            ec.message() + ").");
-        if (!created) continue;
-        if (!is_within(output_root, names.session_dir))
-            throw FileError("The archive folder " + names.session_dir.string() +
-                            " lies outside the output folder.");
-        create_folders(names.technical_dir());
-        create_folders(names.visual_pages_dir());
-        return names;
-    }
-    throw FileError("Could not find a free archive folder name in " + output_root.string() + ".");
+    const int attempt = create_fresh_folder(
+        output_root,
+        [&](int n) { return build_archive_names(output_root, page_url, title, stamp, n).session_dir; },
+        kMaxAttempts);
+    ArchiveNames names = build_archive_names(output_root, page_url, title, stamp, attempt);
+    if (!is_within(output_root, names.session_dir))
+        throw FileError("The archive folder " + names.session_dir.string() +
+                        " lies outside the output folder.");
+    create_folders(names.technical_dir());
+    create_folders(names.visual_pages_dir());
+    return names;
 }
 
 }  // namespace tkv::app

@@ -13,6 +13,16 @@ namespace tkv::app {
 inline constexpr std::string_view kVisualPagesFolder = "visual_pages";
 inline constexpr std::string_view kAssetsFolder = "assets";
 inline constexpr std::string_view kTechnicalFolder = "_technical";
+/// The files at the root of an archive folder, the names a person opens.
+inline constexpr std::string_view kArchivePdf = "Archive.pdf";
+inline constexpr std::string_view kPartialArchivePdf = "Archive_PARTIAL.pdf";
+inline constexpr std::string_view kArchiveHtml = "Archive.html";
+inline constexpr std::string_view kArchiveMarkdown = "Archive.md";
+inline constexpr std::string_view kArchiveDocx = "Archive.docx";
+inline constexpr std::string_view kArchiveOcr = "Archive_OCR.txt";
+inline constexpr std::string_view kArchiveAnalysisJson = "Archive_Analysis.json";
+inline constexpr std::string_view kArchiveAnalysisText = "Archive_Analysis.txt";
+inline constexpr std::string_view kArchiveSettings = "Archive_Settings.json";
 inline constexpr std::string_view kBaseNamePrefix = "Kestrune_TKV_";
 /// The longest suffix that any writer joins to the base name in `_technical`
 /// ("_image_sources_progress.json"); every base name leaves room for it.

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "app/file_report.hpp"
-#include "support/base/numbers.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::app {
 namespace fs = std::filesystem;
@@ -33,15 +33,6 @@ std::string missing_sentence(const std::vector<std::string>& names) {
     if (names.size() > kMissingNamesShown) list += ", ...";
     if (names.size() == 1) return "A screenshot file is missing: " + list + ".";
     return std::to_string(names.size()) + " screenshot files are missing: " + list + ".";
-}
-
-std::string value_text(const Json& value) {
-    if (value.is_null()) return "None";
-    if (value.is_boolean()) return numbers::bool_text(value.get<bool>());
-    if (value.is_number_float()) return numbers::float_text(value.get<double>());
-    if (value.is_number()) return value.dump();
-    if (value.is_string()) return value.get<std::string>();
-    return dump_json(value, -1);
 }
 
 }  // namespace

@@ -1,12 +1,7 @@
 #include "app/file_report.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "support/base/errors.hpp"
 #include "support/base/numbers.hpp"
+#include "support/platform/file_size.hpp"
 
 namespace tkv::app {
 namespace fs = std::filesystem;
@@ -22,10 +17,7 @@ std::string display_name(const fs::path& path) {
 }  // namespace
 
 std::uintmax_t file_size_bytes(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return static_cast<std::uintmax_t>(info.st_size);
-    if (errno == ENOENT || errno == ENOTDIR) return 0;
-    throw FileError("Could not read the size of " + path.string() + " (" + std::strerror(errno) + ").");
+    return platform::reported_size(path).value_or(0);
 }
 
 double file_size_mb(const fs::path& path) {

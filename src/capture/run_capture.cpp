@@ -40,9 +40,9 @@ struct RootFile {
     std::string_view name;
 };
 constexpr RootFile kRootFiles[] = {
-    {&OutputOptions::pdf, "Archive.pdf"},     {&OutputOptions::docx, "Archive.docx"},
-    {&OutputOptions::html, "Archive.html"},   {&OutputOptions::markdown, "Archive.md"},
-    {&OutputOptions::ocr, "Archive_OCR.txt"},
+    {&OutputOptions::pdf, app::kArchivePdf},   {&OutputOptions::docx, app::kArchiveDocx},
+    {&OutputOptions::html, app::kArchiveHtml}, {&OutputOptions::markdown, app::kArchiveMarkdown},
+    {&OutputOptions::ocr, app::kArchiveOcr},
 };
 
 // Whether a resume of `session_dir` would find a record to continue from: a run
@@ -307,8 +307,8 @@ class ArchiveRun {
                 log_.warn("The capture did not reach the edge of the content (scroll_stalled).");
         }
         if (plan_.outputs.pdf) {
-            build_visual_pdf(names_.session_dir / kVisualPdfName, outcome_.image_paths, pdf_facts());
-            log_.info("Screenshot PDF written: " + path_to_utf8(names_.session_dir / kVisualPdfName));
+            build_visual_pdf(names_.session_dir / app::kArchivePdf, outcome_.image_paths, pdf_facts());
+            log_.info("Screenshot PDF written: " + path_to_utf8(names_.session_dir / app::kArchivePdf));
         }
         progress_.status = app::ProgressStatus::CaptureFinished;
         app::write_capture_snapshot(names_.capture_snapshot_path(), progress_);
@@ -380,7 +380,7 @@ class ArchiveRun {
         call.session_dir = names_.session_dir;
         call.base_name = names_.base_name;
         call.url = plan_.source_url;
-        call.visual_pdf_path = names_.session_dir / kVisualPdfName;
+        call.visual_pdf_path = names_.session_dir / app::kArchivePdf;
         call.image_paths = outcome_.image_paths;
         call.capture_settings = settings_;
         call.effective_settings_path = names_.effective_settings_path();
@@ -404,7 +404,7 @@ class ArchiveRun {
         for (const auto& file : kRootFiles)
             if (!(plan_.outputs.*file.flag)) fs::remove(names_.session_dir / file.name, ec);
         // A finished archive has no use for the partial PDF of an earlier failed attempt.
-        fs::remove(names_.session_dir / kPartialPdfName, ec);
+        fs::remove(names_.session_dir / app::kPartialArchivePdf, ec);
         record(app::RunStatus::Success);
         if (plan_.mode == OutputMode::Customer) {
             // The resume records go first: a removal cut short must not leave a record
@@ -423,11 +423,11 @@ class ArchiveRun {
             const fs::path path = r.session_dir / name;
             return selected && file_size_bytes(path) > 0 ? path : fs::path();
         };
-        r.visual_pdf_path = present(plan_.outputs.pdf, kVisualPdfName);
-        r.html_archive_index_path = present(plan_.outputs.html, "Archive.html");
-        r.docx_archive_path = present(plan_.outputs.docx, "Archive.docx");
-        r.markdown_archive_path = present(plan_.outputs.markdown, "Archive.md");
-        r.ocr_archive_path = present(plan_.outputs.ocr, "Archive_OCR.txt");
+        r.visual_pdf_path = present(plan_.outputs.pdf, app::kArchivePdf);
+        r.html_archive_index_path = present(plan_.outputs.html, app::kArchiveHtml);
+        r.docx_archive_path = present(plan_.outputs.docx, app::kArchiveDocx);
+        r.markdown_archive_path = present(plan_.outputs.markdown, app::kArchiveMarkdown);
+        r.ocr_archive_path = present(plan_.outputs.ocr, app::kArchiveOcr);
         r.created_outputs = {!r.visual_pdf_path.empty(), !r.docx_archive_path.empty(),
                              !r.html_archive_index_path.empty(), !r.markdown_archive_path.empty(),
                              !r.ocr_archive_path.empty()};
@@ -484,9 +484,9 @@ class ArchiveRun {
         try {
             VisualPdfFacts facts = pdf_facts();
             facts.screens = static_cast<int>(progress_.image_paths.size());
-            build_visual_pdf(names_.session_dir / kPartialPdfName, progress_.image_paths, facts);
-            log_.warn("The capture failed; the screens taken so far are in " + std::string(kPartialPdfName) +
-                      ".");
+            build_visual_pdf(names_.session_dir / app::kPartialArchivePdf, progress_.image_paths, facts);
+            log_.warn("The capture failed; the screens taken so far are in " +
+                      std::string(app::kPartialArchivePdf) + ".");
         } catch (const std::exception& error) {
             log_.warn(std::string("The partial PDF could not be written: ") + error.what());
         }

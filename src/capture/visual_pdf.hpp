@@ -7,9 +7,6 @@
 
 namespace tkv::capture {
 
-inline constexpr std::string_view kVisualPdfName = "Archive.pdf";
-inline constexpr std::string_view kPartialPdfName = "Archive_PARTIAL.pdf";
-
 /// What the cover and the document information show.
 struct VisualPdfFacts {
     std::string title;  // the archive title, else the page's title, else its address

@@ -5,6 +5,7 @@
 
 #include "chatgpt/inert_markdown.hpp"
 #include "chatgpt/message_text.hpp"
+#include "app/archive_names.hpp"
 #include "chatgpt/text_rules.hpp"
 #include "export/markdown_text.hpp"
 #include "support/base/files.hpp"
@@ -205,7 +206,7 @@ void write_markdown(const ChatGPTConversation& conv, const std::filesystem::path
             lines.emplace_back();
         }
     }
-    write_file_atomic(output_dir / "Archive.md", text::trim_right(text::join(lines, "\n")) + "\n");
+    write_file_atomic(output_dir / app::kArchiveMarkdown, text::trim_right(text::join(lines, "\n")) + "\n");
 }
 
 void write_html(const ChatGPTConversation& conv, const std::filesystem::path& output_dir) {
@@ -213,7 +214,7 @@ void write_html(const ChatGPTConversation& conv, const std::filesystem::path& ou
     std::size_t number = 0;
     for (const ChatGPTMessage& message : conv.messages) append_message_html(items, ++number, message);
     items.emplace_back("</div></body></html>");
-    write_file_atomic(output_dir / "Archive.html", text::join(items, "\n"));
+    write_file_atomic(output_dir / app::kArchiveHtml, text::join(items, "\n"));
 }
 
 }  // namespace tkv::chatgpt

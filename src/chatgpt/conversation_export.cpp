@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/archive_names.hpp"
 #include "chatgpt/archive_text_files.hpp"
 #include "chatgpt/conversation_parser.hpp"
 #include "chatgpt/conversation_shape.hpp"
@@ -125,8 +126,9 @@ Json build_manifest(const ChatGPTConversation& conv, const std::filesystem::path
     manifest["attachment_count"] = attachments;
     manifest["text_characters"] = characters;
     Json outputs = Json::object();
-    for (const auto& [key, name] : {std::pair{"pdf", "Archive.pdf"}, std::pair{"html", "Archive.html"},
-                                    std::pair{"markdown", "Archive.md"}, std::pair{"docx", "Archive.docx"}}) {
+    for (const auto& [key, name] :
+         {std::pair{"pdf", app::kArchivePdf}, std::pair{"html", app::kArchiveHtml},
+          std::pair{"markdown", app::kArchiveMarkdown}, std::pair{"docx", app::kArchiveDocx}}) {
         std::error_code ec;
         if (std::filesystem::exists(output_dir / name, ec)) outputs[key] = name;
     }
@@ -143,7 +145,7 @@ void write_renderings(const ChatGPTConversation& conv, const std::filesystem::pa
     if (options.create_html) write_html(conv, output_dir);
     if (options.create_markdown) write_markdown(conv, output_dir);
     if (options.create_docx) write_docx(conv, output_dir);
-    if (options.create_pdf) write_chatgpt_conversation_pdf(conv, output_dir / "Archive.pdf", output_dir);
+    if (options.create_pdf) write_chatgpt_conversation_pdf(conv, output_dir / app::kArchivePdf, output_dir);
     write_manifest(conv, output_dir, zip_path);
 }
 

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/archive_names.hpp"
 #include "chatgpt/asset_names.hpp"
 #include "chatgpt/message_text.hpp"
 #include "chatgpt/text_rules.hpp"
@@ -167,7 +168,7 @@ void write_docx(const ChatGPTConversation& conv, const std::filesystem::path& ou
                 document.add_paragraph("Attachment not included in export: " + file.display_name);
         }
     }
-    document.save(output_dir / "Archive.docx");
+    document.save(output_dir / app::kArchiveDocx);
 }
 
 }  // namespace tkv::chatgpt

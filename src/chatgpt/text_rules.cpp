@@ -1,11 +1,11 @@
 #include "chatgpt/text_rules.hpp"
 
 #include <cmath>
-#include <ctime>
 #include <optional>
 
 #include "support/base/numbers.hpp"
 #include "support/base/text.hpp"
+#include "support/base/time.hpp"
 
 namespace tkv::chatgpt {
 namespace {
@@ -62,20 +62,7 @@ std::string format_dt(const Json& ts) {
     const double micros = std::nearbyint((*seconds - whole) * 1e6);
     if (micros >= 1e6) whole += 1;
     if (std::fabs(whole) > 1e15) return "";
-    const auto t = static_cast<std::time_t>(whole);
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) return "";
-    if (local.tm_year + 1900 < 1 || local.tm_year + 1900 > 9999) return "";
-    char buffer[32];
-    if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local) == 0) return "";
-    std::string out = buffer;
-    // strftime pads years below 1000 inconsistently; four digits always.
-    if (local.tm_year + 1900 < 1000) {
-        char year[16];
-        std::snprintf(year, sizeof year, "%04d", local.tm_year + 1900);
-        out = std::string(year) + out.substr(out.find('-'));
-    }
-    return out;
+    return local_date_time(static_cast<std::int64_t>(whole));
 }
 
 std::string safe_filename(std::string_view value, std::string_view fallback, std::size_t max_len) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/block_text.hpp"
+#include "app/app_info.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::exporting {
@@ -189,6 +190,22 @@ std::string markdown_safe_text(std::string_view text) {
 
 std::string markdown_safe_line(std::string_view text) {
     return escaped(line_breaks_to_blanks(text), false);
+}
+
+std::vector<std::string> markdown_metadata_head(const MarkdownHead& head) {
+    std::vector<std::string> lines = {"# " + std::string(head.heading),
+                                      "",
+                                      "## Archive Metadata",
+                                      "",
+                                      "- App name: " + std::string(app::APP_NAME),
+                                      "- App version: " + std::string(app::APP_VERSION),
+                                      "- Build type: " + std::string(app::APP_BUILD_TYPE),
+                                      "- Primary mode: " + std::string(app::APP_PRIMARY_MODE)};
+    if (!head.export_type.empty()) lines.push_back("- Export type: " + markdown_safe_line(head.export_type));
+    lines.push_back("- Created at: " + markdown_safe_line(head.created_at));
+    lines.push_back("- Source URL: " + markdown_safe_line(head.source_url));
+    lines.push_back("- Final URL: " + markdown_safe_line(head.final_url));
+    return lines;
 }
 
 std::string line_breaks_to_blanks(std::string_view text) {

@@ -41,6 +41,20 @@ std::string markdown_safe_text(std::string_view text);
 /// a line's start), and the run of "#" that may end it, which would close a heading.
 std::string markdown_safe_line(std::string_view text);
 
+/// What heads every Markdown file of the archive. `heading` is used as given;
+/// `export_type` adds its line only when it is not empty.
+struct MarkdownHead {
+    std::string_view heading;
+    std::string_view export_type;
+    std::string_view created_at;
+    std::string_view source_url;
+    std::string_view final_url;
+};
+
+/// "# heading", then the "## Archive Metadata" list: the application's identity,
+/// the export type, the time stamp and both addresses, each fact made safe as one line.
+std::vector<std::string> markdown_metadata_head(const MarkdownHead& head);
+
 /// CR LF, LF and CR each become one blank.
 std::string line_breaks_to_blanks(std::string_view text);
 

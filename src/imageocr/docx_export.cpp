@@ -1,12 +1,7 @@
 #include "imageocr/docx_export.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <random>
 
 #include "imageocr/fonts.hpp"
 #include "imageocr/layout.hpp"
@@ -39,8 +34,6 @@ constexpr double kPictureMargin = 3;
 constexpr double kPictureLineExtraPoints = 2;
 constexpr int kMinScalePercent = 1;
 constexpr int kMaxScalePercent = 600;
-// Fresh names tried for the temporary document before giving up.
-constexpr int kTemporaryNameAttempts = 100;
 
 constexpr const char* kNeedsReview =
     "Review text touching preserved images: select the orange regions and Apply changes, or delete unwanted "
@@ -191,48 +184,6 @@ void set_up_document(docx::Document& document, const fs::path& output_path) {
     core.creator = "Kestrune";
 }
 
-// Writes `bytes` over `target` through a new file of its folder; the target is
-// replaced whole or left as it was, and the temporary file never stays behind.
-void replace_file(const fs::path& target, const std::string& bytes) {
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    create_folders(folder);
-    // Created exclusively under a fresh name, with the permissions of any new file
-    // of the user (not owner-only), since it becomes the document itself.
-    static thread_local std::mt19937_64 names{std::random_device{}()};
-    fs::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-        temp = folder / (".tkv-docx-" + std::to_string(names() % 1'000'000'000) + ".docx");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) throw FileError("A temporary file could not be created in " + path_to_utf8(folder) + ".");
-    bool written = true;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            written = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) written = false;
-    if (::close(fd) != 0) written = false;
-    std::error_code ec;
-    if (!written) {
-        fs::remove(temp, ec);
-        throw FileError("The document " + path_to_utf8(target) + " could not be written.");
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw FileError("The document " + path_to_utf8(target) + " could not be replaced: " + ec.message() +
-                        ".");
-    }
-}
 }  // namespace
 
 ImageDocxResult export_docx(const image::Image& image, const std::vector<OCRRegion>& regions,
@@ -278,7 +229,7 @@ ImageDocxResult export_docx(const image::Image& image, const std::vector<OCRRegi
         }
     }
     const std::string bytes = document.to_bytes();
-    replace_file(output_path, bytes);
+    write_file_atomic(output_path, bytes);
 
     ImageDocxResult result;
     result.pages = static_cast<int>(layout.pages.size());

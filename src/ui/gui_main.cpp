@@ -1,33 +1,16 @@
 #include "ui/gui_main.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "support/platform/folders.hpp"
+#include "support/platform/standard_streams.hpp"
 #include "support/tk/app.hpp"
 #include "ui/about.hpp"
 #include "ui/main_window.hpp"
 #include "ui/program_end.hpp"
 
 namespace tkv::ui {
-namespace {
-
-// A windowed program has no console: what is printed outside a run's log is discarded.
-void bind_standard_streams_to_null() {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0) return;
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    if (null > STDERR_FILENO) close(null);
-}
-
-}  // namespace
 
 int main() {
     if (!platform::has_display()) {
@@ -43,7 +26,8 @@ int main() {
         std::fprintf(stderr, "Kestrune Web Archive could not open its window: %s\n", error.what());
         return 1;
     }
-    bind_standard_streams_to_null();
+    // A windowed program has no console: what is printed outside a run's log is discarded.
+    platform::bind_standard_streams_to_null();
     app->call({"wm", "title", ".", window_title()});
     tk::TkDialogs dialogs(*app);
     {

@@ -1,14 +1,15 @@
 #include "ui/zip_run.hpp"
 
 #include <chrono>
-#include <ctime>
 #include <system_error>
 
 #include "app/archive_cancelled.hpp"
+#include "app/archive_names.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/base/text.hpp"
+#include "support/base/time.hpp"
 #include "ui/conversation_line.hpp"
 
 #include "chatgpt/conversation_export.hpp"
@@ -26,12 +27,7 @@ constexpr std::size_t kCollisionSuffixBytes = 4;  // "_" and up to three digits
 constexpr int kMaxFolderAttempts = 999;
 
 std::string local_stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
+    return format_local_time(std::chrono::system_clock::now(), "%Y%m%d-%H%M%S");
 }
 
 void check_cancel(const RunHooks& hooks, const std::string& folder) {
@@ -58,17 +54,10 @@ std::string zip_run_folder_name(const std::string& archive_title, const std::str
 
 fs::path create_run_folder(const fs::path& parent, const std::string& name) {
     const std::string base = text::fit_bytes(name, kMaxFolderNameBytes - kCollisionSuffixBytes);
-    create_folders(parent);
-    for (int attempt = 1;; ++attempt) {
-        fs::path folder = parent / path_from_utf8(attempt == 1 ? base : base + "_" + std::to_string(attempt));
-        std::error_code error;
-        // create_directory is false for a folder that exists: the name is taken.
-        if (fs::create_directory(folder, error)) return folder;
-        if (error)
-            throw FileError("Could not create the folder " + path_to_utf8(folder) + ": " + error.message());
-        if (attempt >= kMaxFolderAttempts)
-            throw FileError("Could not find a free folder name for " + path_to_utf8(parent / base) + ".");
-    }
+    const auto path_of = [&](int n) {
+        return parent / path_from_utf8(n == 1 ? base : base + "_" + std::to_string(n));
+    };
+    return path_of(create_fresh_folder(parent, path_of, kMaxFolderAttempts));
 }
 
 std::vector<fs::path> ocr_image_files(const fs::path& images) {
@@ -90,7 +79,7 @@ void add_ocr_to_manifest(const fs::path& manifest_path, const Json& ocr_record) 
     if (!manifest.contains("outputs") || !manifest["outputs"].is_object())
         manifest["outputs"] = Json::object();
     manifest["outputs"].erase("ocr");
-    manifest["outputs"]["ocr"] = "Archive_OCR.txt";
+    manifest["outputs"]["ocr"] = app::kArchiveOcr;
     manifest.erase("ocr");
     manifest["ocr"] = ocr_record;
     write_file_atomic(manifest_path, dump_json(manifest, 2));
@@ -109,7 +98,7 @@ std::string run_zip_ocr(const CaptureSettingsSnapshot& s, const fs::path& zip_pa
     hooks.log("Starting OCR for images imported from ChatGPT ZIP...");
     try {
         ocr::OcrArchiveRequest request;
-        request.output_path = folder / "Archive_OCR.txt";
+        request.output_path = folder / app::kArchiveOcr;
         request.explicit_files = ocr_image_files(folder / "assets" / "images");
         request.title = !s.archive_title.empty() ? s.archive_title
                         : !list_title.empty()    ? list_title
@@ -186,11 +175,11 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     LastRun run;
     if (s.create_ocr) run.ocr_status = run_zip_ocr(s, zip_path, folder, list_title, index, hooks);
     run.output_folder = folder_text;
-    run.pdf_path = existing(folder / "Archive.pdf");
-    run.archive_index_path = existing(folder / "Archive.html");
-    run.docx_path = existing(folder / "Archive.docx");
-    run.markdown_path = existing(folder / "Archive.md");
-    run.ocr_path = existing(folder / "Archive_OCR.txt");
+    run.pdf_path = existing(folder / app::kArchivePdf);
+    run.archive_index_path = existing(folder / app::kArchiveHtml);
+    run.docx_path = existing(folder / app::kArchiveDocx);
+    run.markdown_path = existing(folder / app::kArchiveMarkdown);
+    run.ocr_path = existing(folder / app::kArchiveOcr);
     run.created =
         OutputOptions{!run.pdf_path.empty(), !run.docx_path.empty(), !run.archive_index_path.empty(),
                       !run.markdown_path.empty(), !run.ocr_path.empty()};

@@ -60,6 +60,9 @@ TEST_F(UtcZone, FormatsStoredTimesAndNeverFails) {
         {Json::array({1}), ""},
         {1e300, ""},
         {"nan", ""},
+        {-60000000000, "0068-09-03 13:20:00"},  // a year below 1000 keeps four digits
+        {253402300799, "9999-12-31 23:59:59"},
+        {253402300800, ""},  // past the year 9999
     };
     for (const auto& c : cases) EXPECT_EQ(format_dt(c.value), c.expected) << c.value.dump();
 }

@@ -20,6 +20,7 @@
 #include "support/platform/executable.hpp"
 #include "support/platform/open.hpp"
 #include "support/platform/process.hpp"
+#include "support/tk/scripted_dialogs.hpp"
 #include "ui/about.hpp"
 #include "ui/main_window.hpp"
 
@@ -28,32 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Box {
-    tk::BoxKind kind;
-    std::string title, text;
-};
-
-// Records every box and answers from a queue (Yes when empty).
-class ScriptedDialogs : public tk::Dialogs {
-  public:
-    bool message(tk::BoxKind kind, const std::string& title, const std::string& text,
-                 const tk::Widget&) override {
-        boxes.push_back({kind, title, text});
-        if (on_box) on_box();
-        if (answers.empty()) return true;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::string open_file(const std::string&, const std::vector<tk::FileType>&, const tk::Widget&) override {
-        return next_path;
-    }
-    std::string choose_folder(const std::string&, const tk::Widget&) override { return next_path; }
-    std::vector<Box> boxes;
-    std::deque<bool> answers;
-    std::string next_path;
-    std::function<void()> on_box;
-};
+using testing::ScriptedDialogs;
 
 class WindowTest : public ::testing::Test {
   protected:
@@ -294,7 +270,8 @@ TEST_F(WindowTest, PickersUsedDuringARunLeaveTheFormLocked) {
     w.start_archive();
     ASSERT_TRUE(w.is_running());
     // The Browse buttons stay usable during a run, but what they pick must not reopen the fields.
-    dialogs_.next_path = path_to_utf8(page);
+    dialogs_.open_paths.push_back(path_to_utf8(page));
+    dialogs_.folder_paths.push_back(path_to_utf8(page));
     w.browse_html_file();
     v.resume_enabled.set(true);
     w.update_resume_controls();
@@ -401,7 +378,7 @@ TEST_F(WindowTest, TheStatusSaysWhatTheRunWaitsForAndAWarnedArchiveEndsWithAWarn
         << w.status();
     go = true;
     ASSERT_TRUE(pump_until([&] { return !w.is_running(); }));
-    const Box& box = dialogs_.boxes.back();
+    const testing::Shown& box = dialogs_.boxes.back();
     EXPECT_EQ(box.kind, tk::BoxKind::warning);
     EXPECT_EQ(box.title, "Archive finished");
     EXPECT_EQ(box.text.rfind("Archive created, but it may be incomplete.\n", 0), 0u) << box.text;
@@ -731,7 +708,7 @@ TEST_F(WindowTest, AnOpenerThatFailsLaterShowsTheButtonsBoxAndALogLine) {
         const std::size_t boxes = dialogs_.boxes.size();
         c.button->invoke();
         ASSERT_TRUE(pump_until([&] { return dialogs_.boxes.size() > boxes; })) << c.title;
-        const Box& box = dialogs_.boxes.back();
+        const testing::Shown& box = dialogs_.boxes.back();
         EXPECT_EQ(box.kind, tk::BoxKind::error);
         EXPECT_EQ(box.title, c.title);
         const std::string sentence =

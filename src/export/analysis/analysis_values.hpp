@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "export/value_text.hpp"
 #include "support/base/json.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::analysis {
 
@@ -17,7 +17,7 @@ inline constexpr long long kWordsPerMinute = 225;
 const Json* find_member(const Json& record, std::string_view key);
 
 /// The member, or a null value when it is missing.
-using exporting::member_or_null;
+using tkv::member_or_null;
 
 /// The value when it is an object, else an empty object.
 Json as_object(const Json& value);
@@ -44,7 +44,7 @@ long long reading_time_minutes(long long words, long long words_per_minute = kWo
 long long non_blank_line_count(std::string_view text);
 
 /// The report spelling of a value and one-line JSON, as every report of the archive prints them.
-using exporting::one_line_json;
-using exporting::value_text;
+using tkv::one_line_json;
+using tkv::value_text;
 
 }  // namespace tkv::analysis

@@ -1,6 +1,6 @@
 #pragma once
-// The lines that the chapter outline and the full chapters share: the metadata
-// head, a contents entry and the final trim.
+// The lines that the chapter outline and the full chapters share: a contents
+// entry and the final trim.
 #include <string>
 #include <vector>
 
@@ -10,10 +10,6 @@ namespace tkv::analysis {
 
 /// The facts' title, or "Kestrune Web Archive" when it is empty.
 std::string archive_title(const ChapterFacts& facts);
-
-/// "# heading", then the "## Archive Metadata" list with the application's
-/// identity, time stamp and both addresses (11 lines). `heading` is used as given.
-std::vector<std::string> metadata_lines(const std::string& heading, const ChapterFacts& facts);
 
 /// "N. [title](#anchor) — `type / role`" (" / role" only with a role); the title
 /// cannot end or nest the link.

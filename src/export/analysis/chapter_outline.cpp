@@ -93,8 +93,9 @@ ChapterOutline build_toc_and_chapters(const ChapterFacts& facts) {
              {"items", std::move(toc_items)},
              {"notes", Json::array({"This is a structured outline generated from detected DOM blocks."})}};
 
+    const std::string heading = markdown_safe_line(title) + " " + kEmDash + " Chapters / Table of Contents";
     std::vector<std::string> lines =
-        metadata_lines(markdown_safe_line(title) + " " + kEmDash + " Chapters / Table of Contents", facts);
+        exporting::markdown_metadata_head({heading, "", facts.created_at, facts.source_url, facts.final_url});
     lines.insert(lines.end(), {"", "## Table of Contents", ""});
     for (std::size_t i = 0; i < items.size(); ++i)
         lines.push_back(

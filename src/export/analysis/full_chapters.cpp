@@ -83,8 +83,9 @@ Json select_blocks_for_full_chapters(const Json& content_blocks) {
 }
 
 std::string build_full_chapters_markdown(const ChapterFacts& facts) {
+    const std::string heading = markdown_safe_line(archive_title(facts)) + " " + kEmDash + " Full Chapters";
     std::vector<std::string> lines =
-        metadata_lines(markdown_safe_line(archive_title(facts)) + " " + kEmDash + " Full Chapters", facts);
+        exporting::markdown_metadata_head({heading, "", facts.created_at, facts.source_url, facts.final_url});
     lines.insert(
         lines.end(),
         {"", "## Export Notes", "", "- This file contains full text from detected structured content blocks.",

@@ -1,6 +1,7 @@
 #include "export/stage/manifest.hpp"
 
 #include "app/app_info.hpp"
+#include "app/archive_names.hpp"
 #include "export/stage/report_sections.hpp"
 #include "export/stage/report_values.hpp"
 #include "support/base/files.hpp"
@@ -33,18 +34,18 @@ Json files_record(const ReportFacts& f) {
     const StagePaths& p = f.paths;
     std::error_code ec;
     const bool ocr_written = f.options.ocr && fs::exists(p.ocr_archive, ec);
-    return {{"visual_pdf", "Archive.pdf"},
-            {"html_archive_index", "Archive.html"},
+    return {{"visual_pdf", app::kArchivePdf},
+            {"html_archive_index", app::kArchiveHtml},
             {"offline_html_content",
              f.produced.offline_html_content ? name_of(*f.produced.offline_html_content) : Json()},
-            {"ocr_archive", ocr_written ? Json("Archive_OCR.txt") : Json()},
+            {"ocr_archive", ocr_written ? Json(app::kArchiveOcr) : Json()},
             {"assets_images_dir", f.produced.assets_images_dir ? Json("assets/images") : Json()},
             {"html_diagnostic", name_of(p.raw_html)},
             {"txt_diagnostic", name_of(p.raw_txt)},
             {"markdown_archive", name_of(p.basic_markdown)},
-            {"structured_markdown_archive", "Archive.md"},
+            {"structured_markdown_archive", app::kArchiveMarkdown},
             {"docx_archive", name_of(p.basic_docx)},
-            {"structured_docx_archive", "Archive.docx"},
+            {"structured_docx_archive", app::kArchiveDocx},
             {"content_inventory", name_of(p.content_inventory)},
             {"content_blocks", name_of(p.content_blocks)},
             {"toc", name_of(p.toc)},

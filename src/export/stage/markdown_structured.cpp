@@ -109,29 +109,20 @@ std::string structured_anchor(std::string_view heading) {
 
 std::string build_structured_markdown_archive(const StructuredMarkdownFacts& f) {
     const std::string title = f.title.empty() ? std::string(app::APP_NAME) : markdown_safe_line(f.title);
-    std::vector<std::string> lines = {
-        "# " + title,
-        "",
-        "## Archive Metadata",
-        "",
-        "- App name: " + std::string(app::APP_NAME),
-        "- App version: " + std::string(app::APP_VERSION),
-        "- Build type: " + std::string(app::APP_BUILD_TYPE),
-        "- Primary mode: " + std::string(app::APP_PRIMARY_MODE),
-        "- Export type: Structured Markdown Archive",
-        "- Created at: " + f.created_at,
-        "- Source URL: " + markdown_safe_line(f.source_url),
-        "- Final URL: " + markdown_safe_line(f.final_url),
-        "",
-        "## Export Notes",
-        "",
-        "- This Markdown file is generated from structured content blocks.",
-        "- For ChatGPT-like pages, chat message blocks are preferred.",
-        "- Very large blocks may be truncated by the internal safety limit stored in content_blocks.json.",
-        "",
-        "## Table of Contents",
-        "",
-    };
+    std::vector<std::string> lines = exporting::markdown_metadata_head(
+        {title, "Structured Markdown Archive", f.created_at, f.source_url, f.final_url});
+    lines.insert(lines.end(), {
+                                  "",
+                                  "## Export Notes",
+                                  "",
+                                  "- This Markdown file is generated from structured content blocks.",
+                                  "- For ChatGPT-like pages, chat message blocks are preferred.",
+                                  "- Very large blocks may be truncated by the internal safety limit stored "
+                                  "in content_blocks.json.",
+                                  "",
+                                  "## Table of Contents",
+                                  "",
+                              });
     const std::vector<ContentBlock> selected = select_structured_blocks_for_markdown(f.content_blocks);
     if (selected.empty()) {
         lines.insert(lines.end(), {"_No suitable structured content blocks were detected._", "",

@@ -1,24 +1,15 @@
 #include "export/word/docx_text.hpp"
 
 #include "app/app_info.hpp"
-#include "support/base/numbers.hpp"
 #include "support/base/text.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::word {
-
-std::string value_text(const Json& value) {
-    if (value.is_null()) return {};
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_boolean()) return numbers::bool_text(value.get<bool>());
-    if (value.is_number_integer()) return value.dump();
-    if (value.is_number_float()) return numbers::float_text(value.get<double>());
-    return dump_json(value, -1);
-}
 
 void add_key_value_paragraph(docx::Document& document, std::string_view key, const Json& value) {
     docx::Paragraph paragraph = document.add_paragraph();
     paragraph.add_run(std::string(key) + ": ").format().set_bold(true);
-    paragraph.add_run(value_text(value));
+    paragraph.add_run(value.is_null() ? std::string() : value_text(value));
 }
 
 void set_archive_properties(docx::Document& document, const std::string& title, std::string_view subject) {

@@ -24,7 +24,4 @@ void set_archive_properties(docx::Document& document, const std::string& title, 
 /// The closing of a document: an empty paragraph, then app::generated_by_line() in italics.
 void add_generated_by_footer(docx::Document& document);
 
-/// The text of a JSON value as the key-value paragraphs show it.
-std::string value_text(const Json& value);
-
 }  // namespace tkv::word

@@ -1,6 +1,7 @@
 #pragma once
-// The three kinds of failure that callers treat differently. Each carries one
-// complete English sentence that a window may show unchanged.
+// The kinds of failure that callers treat differently: the three that a window
+// shows (each carries one complete English sentence it may show unchanged) and
+// outside data nested too deeply.
 #include <stdexcept>
 #include <string>
 

@@ -24,6 +24,8 @@ namespace {
 constexpr std::size_t kTempStemBytes = 200;
 constexpr std::uint64_t kTempNumbers = 1000000000;
 constexpr std::string_view kTempSuffix = ".tmp";
+// Fresh temporary names tried before a write gives up.
+constexpr int kTemporaryNameAttempts = 100;
 
 std::string errno_text(int err) {
     return std::strerror(err);
@@ -60,10 +62,15 @@ std::string read_file(const fs::path& path) {
 AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
     const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
     create_folders(folder);
+    // Created exclusively under a fresh name, with the permissions of any new file of
+    // the user (the umask applies): it becomes the file itself, which others may read.
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    temp_ = folder / ("." + path_.filename().string().substr(0, kTempStemBytes) + "." +
-                      std::to_string(rng() % kTempNumbers) + std::string(kTempSuffix));
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd_ < 0; ++attempt) {
+        temp_ = folder / ("." + path_.filename().string().substr(0, kTempStemBytes) + "." +
+                          std::to_string(rng() % kTempNumbers) + std::string(kTempSuffix));
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
     if (fd_ < 0) fail(errno);
 }
 
@@ -191,6 +198,21 @@ void create_folders(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) throw WriteError("Could not create the folder " + folder.string() + " (" + ec.message() + ").");
+}
+
+int create_fresh_folder(const fs::path& parent, const std::function<fs::path(int attempt)>& path_of,
+                        int max_attempts) {
+    create_folders(parent);
+    for (int attempt = 1; attempt <= max_attempts; ++attempt) {
+        const fs::path folder = path_of(attempt);
+        std::error_code ec;
+        // create_directory is false for a folder that exists: the name is taken.
+        if (fs::create_directory(folder, ec)) return attempt;
+        if (ec)
+            throw FileError("Could not create the folder " + path_to_utf8(folder) + " (" + ec.message() +
+                            ").");
+    }
+    throw FileError("Could not find a free folder name for " + path_to_utf8(path_of(1)) + ".");
 }
 
 fs::path path_from_utf8(std::string_view text) {

@@ -2,6 +2,7 @@
 // Whole-file reading and writing, atomic replacement, and path containment.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,13 @@ std::filesystem::path expand_user(const std::filesystem::path& path);
 
 /// Creates the folder and its parents. Throws WriteError with a sentence naming it.
 void create_folders(const std::filesystem::path& folder);
+
+/// Creates a folder that did not exist: `path_of(1)`, else `path_of(2)`, and so on up
+/// to `max_attempts`, each one mkdir, so that of two runs racing for a name exactly one
+/// gets it. Creates `parent` first. Returns the attempt that was created. Throws
+/// FileError naming the folder when one cannot be made or every name is taken.
+int create_fresh_folder(const std::filesystem::path& parent,
+                        const std::function<std::filesystem::path(int attempt)>& path_of, int max_attempts);
 
 /// A UTF-8 path from text, and back (paths here are always UTF-8).
 std::filesystem::path path_from_utf8(std::string_view text);

@@ -1,12 +1,9 @@
 #include "support/docx/document_state.hpp"
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-
 #include "support/base/errors.hpp"
 #include "support/base/hash.hpp"
 #include "support/base/text.hpp"
+#include "support/base/time.hpp"
 #include "support/docx/xml_order.hpp"
 
 namespace tkv::embedded {
@@ -39,15 +36,6 @@ void declare_namespaces(pugi::xml_node root) {
 void load_template(pugi::xml_document& xml, std::string_view content) {
     const auto result = xml.load_buffer(content.data(), content.size(), pugi::parse_default);
     if (!result) throw EngineError("The built-in Word template could not be read.");
-}
-
-std::string now_w3c() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
 }
 
 }  // namespace
@@ -89,7 +77,7 @@ DocumentState::DocumentState() {
         style_ids[text::ascii_lower(id)] = id;
         style_ids[text::ascii_lower(style.child("w:name").attribute("w:val").value())] = id;
     }
-    core.created = core.modified = now_w3c();
+    core.created = core.modified = utc_iso_time();
 }
 
 XmlPart& DocumentState::part_of(pugi::xml_node node) {

@@ -17,12 +17,12 @@
 #include <thread>
 
 #include "imageocr/window/image_ocr_window.hpp"
-#include "scripted_dialogs.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/fixtures/processes.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
+#include "support/tk/scripted_dialogs.hpp"
 #include "ui/main_window.hpp"
 #include "ui/program_end.hpp"
 

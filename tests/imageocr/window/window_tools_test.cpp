@@ -13,12 +13,12 @@
 
 #include "imageocr/window/image_ocr_window.hpp"
 #include "imageocr/window/review_file.hpp"
-#include "scripted_dialogs.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/base/text.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
+#include "support/tk/scripted_dialogs.hpp"
 
 namespace tkv::imageocr {
 namespace {

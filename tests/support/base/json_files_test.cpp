@@ -123,6 +123,30 @@ TEST(Files, StaleTemporaryFilesOfOurNamingAreRemoved) {
     EXPECT_EQ(remove_stale_temporary_files(dir.path() / "missing"), 0u);
 }
 
+TEST(Files, AnAtomicWriteGivesTheModeOfAnyNewFileOfTheUser) {
+    const TempFolder dir;
+    for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{077}}) {
+        const mode_t before = ::umask(mask);
+        const fs::path file = dir.path() / ("mask" + std::to_string(mask) + ".docx");
+        write_file_atomic(file, "document");
+        ::umask(before);
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << mask;
+    }
+}
+
+TEST(Files, FreshFoldersAreNeverSharedAndTheLastNameIsTheLimit) {
+    const TempFolder dir;
+    const auto path_of = [&](int n) { return dir.path() / "out" / ("run_" + std::to_string(n)); };
+    EXPECT_EQ(create_fresh_folder(dir.path() / "out", path_of, 3), 1);
+    EXPECT_EQ(create_fresh_folder(dir.path() / "out", path_of, 3), 2);
+    EXPECT_EQ(create_fresh_folder(dir.path() / "out", path_of, 3), 3);
+    EXPECT_THROW(create_fresh_folder(dir.path() / "out", path_of, 3), FileError);
+    EXPECT_TRUE(fs::is_directory(path_of(3)));
+    EXPECT_FALSE(fs::exists(path_of(4)));
+}
+
 TEST(Files, ContainmentComparesResolvedComponents) {
     const TempFolder dir;
     fs::create_directories(dir.path() / "archive" / "visual_pages");

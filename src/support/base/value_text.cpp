@@ -1,9 +1,9 @@
-#include "export/value_text.hpp"
+#include "support/base/value_text.hpp"
 
 #include "support/base/errors.hpp"
 #include "support/base/numbers.hpp"
 
-namespace tkv::exporting {
+namespace tkv {
 namespace {
 
 // The records printed here are the program's own; deeper nesting is not ours.
@@ -62,4 +62,4 @@ const Json& member_or_null(const Json& record, std::string_view key) {
     return it == record.end() ? null_value : *it;
 }
 
-}  // namespace tkv::exporting
+}  // namespace tkv

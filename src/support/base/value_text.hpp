@@ -1,12 +1,12 @@
 #pragma once
-// Values as the archive's reports, analysis and Markdown files print them, and
-// the lookup of a member in a loosely typed record.
+// Values as the archive's reports, analysis, Markdown files and quality report
+// print them, and the lookup of a member in a loosely typed record.
 #include <string>
 #include <string_view>
 
 #include "support/base/json.hpp"
 
-namespace tkv::exporting {
+namespace tkv {
 
 /// Text as it is, integers in decimal, "True"/"False", "None" for null, decimals in
 /// their shortest form with at least one decimal (0.0, 0.12); lists and records as
@@ -21,4 +21,4 @@ std::string one_line_json(const Json& value);
 /// The member `key` of `record`, or a null value when the record lacks it or is no object.
 const Json& member_or_null(const Json& record, std::string_view key);
 
-}  // namespace tkv::exporting
+}  // namespace tkv
