@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <future>
-#include <limits>
 
 #include "app/archive_cancelled.hpp"
 #include "capture/boundary_settle.hpp"
@@ -216,12 +215,8 @@ class ScrollCapture {
     // Names what the page holds that no screen showed and scrolling cannot reach.
     void name_out_of_reach() {
         if (!frame_shot_) return;
-        // Screens of an earlier run covered the rows before this run's first.
-        const bool resumed = c_.plan.resume.has_value();
-        const long long first = resumed && !up() ? 0 : covered_first_;
-        const long long end = resumed && up() ? std::numeric_limits<long long>::max() / 4 : covered_end_;
         outcome_.out_of_reach =
-            content::find_out_of_reach(c_.page, first, end, frame_.clip.x, frame_.clip.x + frame_.clip.width);
+            content::find_out_of_reach(c_.page, frame_.clip.x, frame_.clip.x + frame_.clip.width);
         for (const std::string& sentence : describe(outcome_.out_of_reach)) c_.log.warn(sentence);
     }
 
@@ -403,15 +398,7 @@ class ScrollCapture {
             c_.log.info("The last " + std::to_string(hidden) + " px of the content are under a bar at the " +
                         (up() ? "top" : "bottom") + "; making room to scroll them out.");
             // A container that throws the room out again leaves these rows covered.
-            const long long room = content::extend_scroll_edge(c_.page, !up(), wanted).room;
-            if (room > current.room) {
-                // Room at the start moves every row down: the rows covered so far too.
-                if (up()) {
-                    covered_first_ += room - current.room;
-                    covered_end_ += room - current.room;
-                }
-                return true;
-            }
+            if (content::extend_scroll_edge(c_.page, !up(), wanted).room > current.room) return true;
         }
         const long long from = up() ? 0 : frame_.end_row();
         const long long to = up() ? frame_.first_row() - content_start : content_end;
@@ -468,6 +455,7 @@ class ScrollCapture {
             take(path, frame);
             rows = first_look(path, frame);
         }
+        recheck_overlays(path, frame);
         note_covered_rows(frame);
         keep_collected(number);
         // Only a screen whose content was collected too joins the record; otherwise a
@@ -481,8 +469,6 @@ class ScrollCapture {
         last_shot_at_edge_ = at_edge(moved) || at_edge(info);
         frame_ = frame;
         frame_shot_ = true;
-        covered_first_ = std::min(covered_first_, frame.first_row());
-        covered_end_ = std::max(covered_end_, frame.end_row());
         // Read whole while the page moves on; the next screen's check waits for it.
         shown_.reset();
         pending_ = std::async(std::launch::async, [path, frame] { return read_shown_rows(path, frame); });
@@ -511,6 +497,28 @@ class ScrollCapture {
                 "The screen does not look like the one before where they meet, but the layout "
                 "left no rows between them.");
         record_gap({GapCause::LayoutMoved, from, to, after});
+    }
+
+    // An overlay that came between the measure and the screenshot (a dialog on a timer):
+    // measured again, one now hidden means the screenshot is taken again; one still
+    // there covers rows of this screen.
+    void recheck_overlays(const fs::path& path, ScreenFrame& frame) {
+        const content::CaptureFrame now = content::get_capture_frame(c_.page, c_.plan.crop);
+        if (now.hidden_now > 0) take(path, frame);
+        const auto covering = [&frame](const content::StillBox& s) {
+            return s.covers && s.box.width >= frame.clip.width * kCoveringShare;
+        };
+        for (const content::StillBox& still : now.still) {
+            if (!covering(still)) continue;
+            const bool known =
+                std::any_of(frame.still.begin(), frame.still.end(), [&](const content::StillBox& old) {
+                    return covering(old) && old.box.y < still.box.y + still.box.height &&
+                           still.box.y < old.box.y + old.box.height &&
+                           old.box.x < still.box.x + still.box.width &&
+                           still.box.x < old.box.x + old.box.width;
+                });
+            if (!known) frame.still.push_back(still);
+        }
     }
 
     // Notes the rows of `frame` that it shows and those an overlay over the content hides
@@ -663,9 +671,6 @@ class ScrollCapture {
     bool overlap_warned_ = false;
     bool last_shot_at_edge_ = false;  // the newest screen showed the edge of the content
     bool promote_anchor_ = false;
-    long long covered_first_ =
-        std::numeric_limits<long long>::max();  // content rows this run's screens showed
-    long long covered_end_ = 0;
     std::vector<std::pair<long long, long long>> seen_;  // content rows that screens showed uncovered
     std::vector<CoverageGap> covered_;  // rows an overlay hid on a screen     // the next step makes the
                                         // newest screen's edge the reference

@@ -23,7 +23,7 @@ std::string_view scroll_down_by_px_js();
 std::string_view scroll_to_position_js();
 /// A seventh script on the same opening: the empty block at an edge of the content.
 std::string_view extend_scroll_edge_js();
-/// What the page holds beyond every screen; its argument: {first, end, left, right}.
+/// What the page holds beyond every screen; its argument: {left, right}.
 std::string_view out_of_reach_js();
 /// Scripts stored as written.
 std::string_view detect_page_profile_js();

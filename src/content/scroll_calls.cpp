@@ -33,6 +33,7 @@ CaptureFrame frame_from(const Json& r) {
     if (r.contains("still") && r["still"].is_array())
         for (const Json& b : r["still"])
             if (b.is_object()) frame.still.push_back({box(b), json_bool(b, "covers")});
+    frame.hidden_now = static_cast<int>(json_int(r, "hiddenNow"));
     if (r.contains("anchorShift") && r["anchorShift"].is_number())
         frame.anchor_shift = r["anchorShift"].get<double>();
     frame.info = scroll_info_from_json(r.contains("position") ? r["position"] : Json());
@@ -106,11 +107,8 @@ int hide_floating_ui(const browser::Page& page) {
     return r.is_number() ? r.get<int>() : 0;
 }
 
-OutOfReach find_out_of_reach(const browser::Page& page, long long first, long long end, double left,
-                             double right) {
-    const Json r =
-        page.evaluate(out_of_reach_js(),
-                      Json{{"first", first}, {"end", end}, {"left", left}, {"right", right}}, kScriptLimit);
+OutOfReach find_out_of_reach(const browser::Page& page, double left, double right) {
+    const Json r = page.evaluate(out_of_reach_js(), Json{{"left", left}, {"right", right}}, kScriptLimit);
     OutOfReach out;
     out.outside_passages = json_int(r, "outsidePassages");
     out.outside_chars = json_int(r, "outsideChars");

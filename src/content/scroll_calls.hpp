@@ -63,6 +63,7 @@ struct CaptureFrame {
     // How far, in content rows, the layout moved the element at the edge of the
     // reference screen since it was measured; none without a reference or once it left the page.
     std::optional<double> anchor_shift;
+    int hidden_now = 0;  // overlays over the content that this measure hid (floating interface hiding on)
 };
 CaptureFrame get_capture_frame(const browser::Page& page, CropMode crop);
 /// The empty block at one edge of the container's content and the scroll state.
@@ -77,10 +78,9 @@ EdgeRoom extend_scroll_edge(const browser::Page& page, bool at_end, long long px
 std::optional<ComposerPanel> get_chat_composer_top(const browser::Page& page);
 /// Hides floating overlays (also later ones); returns how many are hidden so far.
 int hide_floating_ui(const browser::Page& page);
-/// What the page holds beyond the content rows first..end and the viewport columns
-/// left..right that the screens covered.
-OutOfReach find_out_of_reach(const browser::Page& page, long long first, long long end, double left,
-                             double right);
+/// What the page holds outside the container's content rows and the viewport columns
+/// left..right that the screenshots held.
+OutOfReach find_out_of_reach(const browser::Page& page, double left, double right);
 /// What says whether the page has drawn what it will show.
 struct PageDrawnState {
     long long height = 0;      // the document's scroll height

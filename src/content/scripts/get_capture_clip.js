@@ -109,9 +109,13 @@
     }
   }
   const still = [];
+  let hiddenNow = 0;
   for (const { node, covers } of stillBoxes.values()) {
     // With floating interface hidden, one that came late is hidden before the screenshot.
-    if (covers && window.__tkvHideFloatingAt && window.__tkvHideFloatingAt(node)) continue;
+    if (covers && window.__tkvHideFloatingAt && window.__tkvHideFloatingAt(node)) {
+      hiddenNow += 1;
+      continue;
+    }
     const r = node.getBoundingClientRect();
     const b = { left: Math.max(view.left, r.left), top: Math.max(view.top, r.top),
                 right: Math.min(view.right, r.right), bottom: Math.min(view.bottom, r.bottom) };
@@ -140,5 +144,5 @@
       if (hit) { window.__tkvEdgeAnchorNext = { node: hit, row: contentRow(hit) }; break; }
     }
   }
-  return { clip, view: shown, contentTop, position, still, anchorShift };
+  return { clip, view: shown, contentTop, position, still, anchorShift, hiddenNow };
 }

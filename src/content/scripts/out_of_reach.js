@@ -4,7 +4,9 @@
   // not bring into view: text outside the rows and columns the screens covered (moved
   // there by a transform, say), tab panels that are not shown, a width beyond the
   // screenshots, and a button that loads more at the end. Nothing is clicked.
-  // `covered`: {first, end} content rows and {left, right} viewport columns.
+  // `covered`: the {left, right} viewport columns the screenshots held. The rows are
+  // the container's content, which scrolling reaches (a capture stopped short of
+  // them by its limit or a stall says so in its own words).
   const position = measurements();
   const box = isDocument ? { top: 0 } : el.getBoundingClientRect();
   const contentTop = isDocument ? 0 : box.top + el.clientTop;
@@ -46,7 +48,7 @@
     if (b.width <= 0 || b.height <= 0) continue;
     const top = row(b.top);
     const bottom = row(b.bottom);
-    const outside = bottom <= covered.first || top >= covered.end || b.right <= covered.left || b.left >= covered.right;
+    const outside = bottom <= 0 || top >= position.scrollHeight || b.right <= covered.left || b.left >= covered.right;
     if (!outside || isApart(parent)) continue;
     outsideChars += text.length;
     passages.add(parent.closest(passage) || parent);
