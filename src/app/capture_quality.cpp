@@ -86,7 +86,7 @@ QualityReport evaluate_capture_quality(const fs::path& visual_pdf_path,
         checks["end_of_content_reached"] = nullptr;
     }
     // Checks of a scrolling capture's own coverage, present when it reported any.
-    if (coverage.captured_height >= 0 || !coverage.gaps.empty()) {
+    if (coverage.captured_height >= 0 || !coverage.gaps.empty() || !coverage.page_drawn) {
         const long long grew = coverage.captured_height >= 0
                                    ? std::max(0LL, final_info.scrollHeight - coverage.captured_height)
                                    : 0;
@@ -95,12 +95,19 @@ QualityReport evaluate_capture_quality(const fs::path& visual_pdf_path,
             report.warnings.push_back(
                 "The page grew by " + std::to_string(grew) + " px after the capture had ended; rows from " +
                 std::to_string(up ? 0 : coverage.captured_height) + " px on may be in no screenshot.");
+        checks["page_drawn"] = coverage.page_drawn;
         checks["coverage_gap_count"] = coverage.gaps.size();
         checks["coverage_gaps"] = to_json(coverage.gaps);
     }
     for (const CoverageGap& gap : coverage.gaps) report.warnings.push_back(describe(gap));
     checks["page_load_finished"] = coverage.page_loaded;
     if (!coverage.page_loaded) report.warnings.push_back(describe_unfinished_load());
+    for (std::string& sentence : describe(coverage.out_of_reach))
+        report.warnings.push_back(std::move(sentence));
+    if (!coverage.page_drawn)
+        report.warnings.emplace_back(
+            "The page may not have finished drawing when the capture began: it still showed a placeholder or "
+            "changed its height.");
 
     const long long not_loaded = std::max(0LL, final_info.imageCount - final_info.loadedImageCount);
     checks["image_count"] = final_info.imageCount;

@@ -26,6 +26,8 @@ ScreenFrame frame_of(const content::MeasuredScreen& measured, CropMode crop, int
     ScreenFrame frame;
     frame.info = measured.frame.info;
     frame.content_top = measured.frame.content_top;
+    frame.still = measured.frame.still;
+    frame.anchor_shift = measured.frame.anchor_shift;
     frame.clip = crop == CropMode::Full ? viewport : measured.frame.clip.value_or(viewport);
     browser::Clip view = measured.frame.view;
     if (view.height <= 0 || view.width <= 0) view = frame.clip;
@@ -53,7 +55,8 @@ ScreenFrame frame_of(const content::MeasuredScreen& measured, CropMode crop, int
 
 SteppedScreen step_and_measure(const browser::Page& page, std::optional<long long> step_px,
                                const ScreenMeasure& measure) {
-    const content::ScreenStep step = content::step_screen(page, step_px, measure.crop, measure.ready_bound);
+    const content::ScreenStep step =
+        content::step_screen(page, step_px, measure.crop, measure.ready_bound, measure.anchoring);
     SteppedScreen out;
     out.move = step.move;
     if (step.screen)

@@ -3,6 +3,7 @@
 // really show the content.
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "content/scroll_calls.hpp"
 #include "model/capture_words.hpp"
@@ -13,11 +14,13 @@ namespace tkv::capture {
 
 /// One screen as the capture sees it, in CSS pixels of the viewport.
 struct ScreenFrame {
-    browser::Clip clip;       // what the screenshot keeps
-    double shown_top = 0;     // viewport rows shown_top..shown_bottom of the clip show the
-    double shown_bottom = 0;  // container's content, inside its visible box and under no bar
-    double content_top = 0;   // the viewport row of content row `info.scrollTop`
-    ScrollInfo info;          // the container's position and extent when measured
+    browser::Clip clip;                    // what the screenshot keeps
+    double shown_top = 0;                  // viewport rows shown_top..shown_bottom of the clip show the
+    double shown_bottom = 0;               // container's content, inside its visible box and under no bar
+    double content_top = 0;                // the viewport row of content row `info.scrollTop`
+    ScrollInfo info;                       // the container's position and extent when measured
+    std::vector<content::StillBox> still;  // fixed and sticky boxes over the view
+    std::optional<double> anchor_shift;    // see content::CaptureFrame
 
     double shown_height() const { return shown_bottom - shown_top; }
     /// The content rows shown, from the top of the content: [first_row, end_row).
@@ -34,6 +37,7 @@ struct ScreenMeasure {
     int viewport_width = 0;
     int viewport_height = 0;
     std::chrono::milliseconds ready_bound{1500};
+    std::optional<content::EdgeAnchoring> anchoring;
 };
 
 /// A step as the capture sees it: the move, when one was asked, and the screen then

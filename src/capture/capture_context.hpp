@@ -37,6 +37,7 @@ struct CaptureOutcome {
     CaptureDirection direction = CaptureDirection::Down;
     ScrollStrategy effective_strategy = ScrollStrategy::NormalWebpage;
     std::vector<CoverageGap> gaps;  // rows that may be in no screenshot (a resume keeps earlier ones)
+    OutOfReach out_of_reach;        // what this run's screens did not show and could not reach
 };
 
 /// The screenshot file of screen `number`: visual_pages/page_0007.png.

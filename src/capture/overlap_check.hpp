@@ -4,6 +4,7 @@
 // banner closing) moves the content under the capture, and only the pixels show it.
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "capture/capture_clip.hpp"
 #include "support/image/image.hpp"
@@ -13,8 +14,13 @@ namespace tkv::capture {
 /// The rows of one screenshot that show content (its frame's shown rows), decoded
 /// from the file already written: no second screenshot is taken.
 struct ShownRows {
-    image::Image pixels;      // RGB, only the shown rows, full clip width
-    long long first_row = 0;  // content rows first_row..end_row, as the scroll position says
+    /// Pixels of `pixels` that a fixed or sticky box covers: half-open, image pixels.
+    struct StillArea {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    image::Image pixels;           // RGB, only the shown rows, full clip width
+    std::vector<StillArea> still;  // left out of every comparison: they do not scroll
+    long long first_row = 0;       // content rows first_row..end_row, as the scroll position says
     long long end_row = 0;
     double scale = 1;    // image pixels per CSS pixel
     bool lossy = false;  // JPEG: compared with a looser tolerance

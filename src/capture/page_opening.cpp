@@ -2,6 +2,7 @@
 
 #include "content/capture_scripts.hpp"
 #include "offline/asset_reader.hpp"
+#include "content/scroll_calls.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/browser/bridge_connection.hpp"
@@ -14,6 +15,11 @@ constexpr milliseconds kFontsLimit{5000};
 // How long the judgement at the start of the capture waits for a load that the
 // bounded waits before it did not see end.
 constexpr milliseconds kLoadedCheck{1000};
+// A page counts as drawn once its heights have held still this long with no
+// placeholder in view; it is sampled this often, and never waited for longer than the bound.
+constexpr milliseconds kDrawnQuiet{500};
+constexpr milliseconds kDrawnSample{100};
+constexpr std::chrono::seconds kDrawnBound{10};
 
 // "page.goto: net::ERR_CONNECTION_REFUSED at http://..." gives "net::ERR_CONNECTION_REFUSED".
 std::string network_reason(const std::string& message) {
@@ -78,6 +84,25 @@ void wait_for_network_settle(const browser::Page& page, const CancelCheck& cance
         log.info("The network did not go quiet within " + std::to_string(kNetworkIdleLimit.count() / 1000) +
                  " s; continuing.");
     cancel.raise_if_cancelled();
+}
+
+bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
+    const auto started = std::chrono::steady_clock::now();
+    auto since = started;
+    content::PageDrawnState last = content::page_drawn_state(page);
+    while (true) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!last.placeholder && now - since >= kDrawnQuiet) return true;
+        if (now - started >= kDrawnBound) break;
+        cancel.pause(kDrawnSample);
+        const content::PageDrawnState state = content::page_drawn_state(page);
+        if (!(state == last) || state.placeholder) since = std::chrono::steady_clock::now();
+        last = state;
+    }
+    log.warn("The page may not have finished drawing: after " + std::to_string(kDrawnBound.count() / 1000) +
+             " s it was still " + (last.placeholder ? "showing a placeholder" : "changing its height") +
+             "; it is captured as it stands.");
+    return false;
 }
 
 void wait_for_web_fonts(const browser::Page& page, const CancelCheck& cancel, const Log& log) {

@@ -38,6 +38,10 @@ browser::Page run_manual_start(const browser::BrowserSession& session, const std
 /// Waits, within a bound, for the network to go quiet; a page that never does is
 /// captured anyway.
 void wait_for_network_settle(const browser::Page& page, const CancelCheck& cancel, const Log& log);
+/// Waits, within a bound, until the page has drawn what it will show: its height and
+/// its scroll pane's hold still and no placeholder is in view. False, with a warning
+/// in the log, when the bound passed first (the page is captured as it stands).
+bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, const Log& log);
 /// Waits, within a bound, for the page's web fonts.
 void wait_for_web_fonts(const browser::Page& page, const CancelCheck& cancel, const Log& log);
 

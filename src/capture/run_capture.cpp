@@ -278,6 +278,8 @@ class ArchiveRun {
             content::scroll_to_saved_position(page, saved.scroll_top);
             record(app::RunStatus::CaptureStarted);
         } else {
+            // A pane drawn by a timer after the load would otherwise be shot as its placeholder.
+            page_drawn_ = wait_until_drawn(page, cancel_, log_);
             const Preparation prep = prepare_page_for_capture(page, plan_, cancel_, log_);
             if (plan_.hide_floating_ui) {
                 const int hidden = content::hide_floating_ui(page);
@@ -394,6 +396,8 @@ class ArchiveRun {
         call.coverage.gaps = outcome_.gaps;
         call.coverage.page_loaded = page_loaded_;
         call.captured_page = captured_page_;
+        call.coverage.page_drawn = page_drawn_;
+        call.coverage.out_of_reach = outcome_.out_of_reach;
         if (progress_.last_scroll_info)
             call.coverage.captured_height = progress_.last_scroll_info->scrollHeight;
         return call;
@@ -510,6 +514,7 @@ class ArchiveRun {
     stage::ExportStageOutcome stage_outcome_;
     const browser::BrowserSession* session_ = nullptr;  // valid while with_browser runs
     RunStage stage_ = RunStage::Starting;
+    bool page_drawn_ = true;  // false: the page still changed when the capture began
 };
 }  // namespace
 

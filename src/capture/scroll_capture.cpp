@@ -32,6 +32,9 @@ constexpr int kMaxPlacementRounds = 3;
 constexpr int kMaxReshoots = 2;
 // The empty block that lets rows under a bar at the edge scroll out is added this often.
 constexpr int kMaxEdgeExtensions = 2;
+// An overlay over the content that is narrower than this share of the screen (a chat
+// bubble in a corner) leaves the rows under it readable.
+constexpr double kCoveringShare = 0.25;
 
 class ScrollCapture {
   public:
@@ -56,6 +59,8 @@ class ScrollCapture {
             throw;
         }
         c_.content.finish(outcome_.stop_reason, outcome_.direction);
+        name_covered_rows();
+        name_out_of_reach();
         c_.progress.stop_reason = outcome_.stop_reason;
         c_.progress.last_scroll_info = content::get_scroll_info(c_.page);
         save_progress(app::ProgressStatus::CaptureFinished);
@@ -106,6 +111,17 @@ class ScrollCapture {
         return c_.plan.max_pages > 0 && static_cast<int>(captured_.size()) >= c_.plan.max_pages;
     }
 
+    // How far the capture has come in its direction. Going up it is the distance from
+    // the end: history added at the top moves the position, not the distance.
+    long long progress_of(const ScrollInfo& info) const {
+        return up() ? info.maxScrollTop - info.scrollTop : info.scrollTop;
+    }
+
+    // Pixels a screen at `info` lies past the last accepted one in the capture's direction.
+    long long ahead_of_last(const ScrollInfo& info) const {
+        return frame_shot_ ? progress_of(info) - progress_of(frame_.info) : 1;
+    }
+
     bool at_edge(const ScrollInfo& info) const {
         return up() ? info.scrollTop <= 0 : info.scrollTop >= info.maxScrollTop - kEdgeSlackPx;
     }
@@ -141,6 +157,7 @@ class ScrollCapture {
             shoot({settled(), start});
         }
         int stalled = 0;
+        int unmoved = 0;  // moves in a row that left the capture where its last screen was
         int screens = 0;
         while (true) {
             if (limit_reached()) {
@@ -179,7 +196,7 @@ class ScrollCapture {
                     c_.log.warn("The page stopped scrolling at position " +
                                 std::to_string(move.info.scrollTop) + " of " +
                                 std::to_string(move.info.maxScrollTop) + ".");
-                    outcome_.stop_reason = StopReason::ScrollStalled;
+                    stall();
                     return;
                 }
                 c_.cancel.pause(milliseconds(250));
@@ -194,8 +211,37 @@ class ScrollCapture {
                 content::scroll_to_saved_position(c_.page, c_.progress.scroll_top);
                 return;
             }
-            shoot(place_next(move.info, stepped.frame));
+            if (shoot(place_next(move.info, stepped.frame))) {
+                unmoved = 0;
+            } else if (++unmoved >= kMaxStalledSteps) {
+                c_.log.warn("The page moved " + std::to_string(unmoved) +
+                            " times without leaving the last screen behind.");
+                stall();
+                return;
+            }
         }
+    }
+
+    // Names what the page holds that no screen showed and scrolling cannot reach.
+    void name_out_of_reach() {
+        if (!frame_shot_) return;
+        outcome_.out_of_reach =
+            content::find_out_of_reach(c_.page, frame_.clip.x, frame_.clip.x + frame_.clip.width);
+        for (const std::string& sentence : describe(outcome_.out_of_reach)) c_.log.warn(sentence);
+    }
+
+    // Ends the capture short of its edge: what it has is kept, and the rows it did not
+    // reach are named.
+    void stall() {
+        outcome_.stop_reason = StopReason::ScrollStalled;
+        if (!frame_shot_) return;
+        const ScrollInfo now = content::scroll_by_pixels(c_.page, 0).info;
+        if (up())
+            record_gap({GapCause::NotReached, 0, frame_.first_row(), static_cast<int>(captured_.size())});
+        else
+            record_gap({GapCause::NotReached, frame_.end_row(),
+                        std::max(now.scrollHeight, frame_.info.scrollHeight),
+                        static_cast<int>(captured_.size())});
     }
 
     // Counts one more time the edge moved away after the capture reached it; false
@@ -235,6 +281,7 @@ class ScrollCapture {
         frame_ = settled();
         frame_shot_ = true;
         prove_saved_place();
+        promote_anchor_ = true;
         save_progress(app::ProgressStatus::CaptureRunning);
         c_.log.info("Resuming at scroll position " + std::to_string(frame_.info.scrollTop) + " after " +
                     std::to_string(captured_.size()) + " saved screens.");
@@ -294,13 +341,16 @@ class ScrollCapture {
     }
 
     // Moves by `step_px` (none: stays), waits until the screen can be shot and measures it.
-    SteppedScreen step_by(std::optional<long long> step_px) const {
-        return step_and_measure(c_.page, step_px,
-                                {c_.plan.crop, c_.viewport_width, c_.viewport_height, kScreenReadyBound});
+    SteppedScreen step_by(std::optional<long long> step_px) {
+        const content::EdgeAnchoring anchoring{!up(), promote_anchor_};
+        promote_anchor_ = false;
+        return step_and_measure(
+            c_.page, step_px,
+            {c_.plan.crop, c_.viewport_width, c_.viewport_height, kScreenReadyBound, anchoring});
     }
 
     // The screen now in view, once it can be shot.
-    ScreenFrame settled() const { return *step_by(std::nullopt).frame; }
+    ScreenFrame settled() { return *step_by(std::nullopt).frame; }
 
     // Rows the next screen must share with the last one: its first row (down) or its
     // end row (up) may be no further than this.
@@ -330,7 +380,8 @@ class ScrollCapture {
         Placed next{measured ? *measured : settled(), moved};
         if (!frame_shot_) return next;
         for (int round = 0; round < kMaxPlacementRounds; ++round) {
-            const long long gap = shortfall(next.frame);
+            // Never back to or behind the last screen: the capture must move on.
+            const long long gap = std::min(shortfall(next.frame), ahead_of_last(next.frame.info) - 1);
             if (gap <= 0) break;
             const SteppedScreen back = step_by(up() ? gap : -gap);
             if (!back.move->moved) break;
@@ -366,15 +417,19 @@ class ScrollCapture {
     }
 
     void record_gap(const CoverageGap& gap) {
+        // An empty or reversed range names no row.
+        if (gap.to_px <= gap.from_px) return;
         outcome_.gaps.push_back(gap);
         c_.progress.coverage_gaps = outcome_.gaps;
         c_.log.warn(describe(gap));
     }
 
     // `placed` is the screen now in view, measured after the move that brought it.
-    void shoot(const Placed& placed) {
+    // False, and nothing shot, when it does not lie past the last screen.
+    bool shoot(const Placed& placed) {
         ScreenFrame frame = placed.frame;
         ScrollInfo moved = placed.moved;
+        if (ahead_of_last(frame.info) <= 0) return false;
         c_.cancel.raise_if_cancelled();
         const int number = next_number_++;
         const fs::path path = screenshot_path(c_.names, number, c_.plan.image_format);
@@ -389,22 +444,29 @@ class ScrollCapture {
                 verdict = check_overlap(*before, *rows, !up());
             }
             if (verdict != OverlapVerdict::Lost) break;
-            if (again == kMaxReshoots) {
-                record_gap({GapCause::LayoutMoved,
-                            up() ? frame.end_row() : frame_.end_row() - c_.plan.overlap_px,
-                            up() ? frame_.first_row() + c_.plan.overlap_px : frame.first_row(),
-                            static_cast<int>(captured_.size())});
+            // The layout moved under the capture: shoot again from half a screen back,
+            // but never back to the last screen, or the capture would stand still.
+            const long long back =
+                std::min(std::max<long long>(1, static_cast<long long>(frame.shown_height() / 2)),
+                         ahead_of_last(frame.info) - 1);
+            if (again == kMaxReshoots || back <= 0) {
+                record_lost_rows(frame);
                 break;
             }
-            // The layout moved under the capture: shoot again from half a screen back.
-            const long long back = std::max<long long>(1, static_cast<long long>(frame.shown_height() / 2));
             c_.log.info("Screen " + std::to_string(number) +
                         " does not meet the one before (the layout moved); shooting it again.");
-            frame = step_by(up() ? back : -back).frame.value_or(settled());
+            const SteppedScreen again_at = step_by(up() ? back : -back);
+            if (!again_at.move->moved || !again_at.frame || ahead_of_last(again_at.frame->info) <= 0) {
+                record_lost_rows(frame);
+                break;
+            }
+            frame = *again_at.frame;
             moved = frame.info;
             take(path, frame);
             rows = first_look(path, frame);
         }
+        recheck_overlays(path, frame);
+        note_covered_rows(frame);
         keep_collected(number);
         // Only a screen whose content was collected too joins the record; otherwise a
         // resume takes this number again and collects its content then.
@@ -424,6 +486,97 @@ class ScrollCapture {
         c_.progress.scroll_top = info.scrollTop;
         c_.progress.last_scroll_info = info;
         save_progress(app::ProgressStatus::PageCaptured);
+        promote_anchor_ = true;
+        return true;
+    }
+
+    // The rows between the last screen and `frame` that no screenshot holds, once the
+    // pixels say the two do not meet. The element at the last screen's edge says how
+    // far the layout moved it; without it, the rows the two should share are named.
+    void record_lost_rows(const ScreenFrame& frame) {
+        const int after = static_cast<int>(captured_.size());
+        if (!frame.anchor_shift) {
+            record_gap({GapCause::LayoutMoved, up() ? frame_.first_row() : frame.first_row(),
+                        up() ? frame.end_row() : frame_.end_row(), after});
+            return;
+        }
+        const auto shift = static_cast<long long>(std::llround(*frame.anchor_shift));
+        const long long from = up() ? frame.end_row() : frame_.end_row() + shift;
+        const long long to = up() ? frame_.first_row() + shift : frame.first_row();
+        if (to <= from)
+            c_.log.info(
+                "The screen does not look like the one before where they meet, but the layout "
+                "left no rows between them.");
+        record_gap({GapCause::LayoutMoved, from, to, after});
+    }
+
+    // An overlay that came between the measure and the screenshot (a dialog on a timer):
+    // measured again, one now hidden means the screenshot is taken again; one still
+    // there covers rows of this screen.
+    void recheck_overlays(const fs::path& path, ScreenFrame& frame) {
+        const content::CaptureFrame now = content::get_capture_frame(c_.page, c_.plan.crop);
+        if (now.hidden_now > 0) take(path, frame);
+        const auto covering = [&frame](const content::StillBox& s) {
+            return s.covers && s.box.width >= frame.clip.width * kCoveringShare;
+        };
+        for (const content::StillBox& still : now.still) {
+            if (!covering(still)) continue;
+            const bool known =
+                std::any_of(frame.still.begin(), frame.still.end(), [&](const content::StillBox& old) {
+                    return covering(old) && old.box.y < still.box.y + still.box.height &&
+                           still.box.y < old.box.y + old.box.height &&
+                           old.box.x < still.box.x + still.box.width &&
+                           still.box.x < old.box.x + old.box.width;
+                });
+            if (!known) frame.still.push_back(still);
+        }
+    }
+
+    // Notes the rows of `frame` that it shows and those an overlay over the content hides
+    // on it; the hidden ones are named at the end, less what another screen showed.
+    void note_covered_rows(const ScreenFrame& frame) {
+        const double width = frame.clip.width;
+        const long long first = frame.first_row();
+        std::vector<CoverageGap> bands;
+        for (const content::StillBox& still : frame.still) {
+            if (!still.covers || still.box.width < width * kCoveringShare) continue;
+            const auto row = [&](double y) {
+                return std::clamp<long long>(
+                    first + static_cast<long long>(std::llround(y - frame.shown_top)), first,
+                    frame.end_row());
+            };
+            bands.push_back({GapCause::CoveredByOverlay, row(still.box.y),
+                             row(still.box.y + still.box.height), static_cast<int>(captured_.size())});
+        }
+        std::sort(bands.begin(), bands.end(),
+                  [](const CoverageGap& a, const CoverageGap& b) { return a.from_px < b.from_px; });
+        long long from = first;
+        for (const CoverageGap& band : bands) {
+            if (band.from_px > from) seen_.emplace_back(from, band.from_px);
+            from = std::max(from, band.to_px);
+        }
+        if (frame.end_row() > from) seen_.emplace_back(from, frame.end_row());
+        covered_.insert(covered_.end(), bands.begin(), bands.end());
+    }
+
+    // The rows that overlays hid and no screen showed, each stretch a gap.
+    void name_covered_rows() {
+        std::sort(seen_.begin(), seen_.end());
+        for (const CoverageGap& band : covered_) {
+            long long from = band.from_px;
+            for (const auto& [a, b] : seen_) {
+                if (from >= band.to_px) break;
+                if (b <= from) continue;
+                if (a > from) {
+                    if (std::min(a, band.to_px) - from > kEdgeSlackPx)
+                        record_gap({band.cause, from, std::min(a, band.to_px), band.after_screen});
+                }
+                from = std::max(from, b);
+            }
+            if (band.to_px - from > kEdgeSlackPx)
+                record_gap({band.cause, from, band.to_px, band.after_screen});
+        }
+        covered_.clear();
     }
 
     // Shoots `frame` into `path`. A screen whose content is collected has it collected
@@ -528,7 +681,10 @@ class ScrollCapture {
     long long resume_top_ = 0;
     bool overlap_warned_ = false;
     bool last_shot_at_edge_ = false;  // the newest screen showed the edge of the content
-    int growth_ = 0;                  // times the edge moved away after it was reached
+    bool promote_anchor_ = false;  // the next step makes the newest screen's edge the reference
+    std::vector<std::pair<long long, long long>> seen_;  // content rows that screens showed uncovered
+    std::vector<CoverageGap> covered_;                    // rows an overlay hid on a screen
+    int growth_ = 0;  // times the edge moved away after it was reached
     // Last, so that it stops (and waits for the file in work) before the rest goes.
     ScreenshotRecompression recompression_{c_.log};
 };

@@ -21,6 +21,8 @@ std::string_view hide_floating_ui_script();
 std::string_view wait_for_screen_ready_script();
 std::string_view wait_for_fonts_script();
 std::string_view screen_step_script();
+std::string_view page_drawn_state_script();
+std::string_view out_of_reach_script();
 }  // namespace tkv::embedded
 
 namespace tkv::content {
@@ -88,6 +90,12 @@ std::string_view scroll_to_position_js() {
     return text;
 }
 
+std::string_view out_of_reach_js() {
+    static const std::string text =
+        fill_scroll_template(embedded::out_of_reach_script(), scroll_prologue_js());
+    return text;
+}
+
 std::string_view extend_scroll_edge_js() {
     static const std::string text =
         fill_scroll_template(embedded::extend_scroll_edge_script(), scroll_prologue_js());
@@ -108,6 +116,9 @@ std::string_view hide_floating_ui_js() {
 }
 std::string_view wait_for_screen_ready_js() {
     return embedded::wait_for_screen_ready_script();
+}
+std::string_view page_drawn_state_js() {
+    return embedded::page_drawn_state_script();
 }
 std::string_view wait_for_fonts_js() {
     return embedded::wait_for_fonts_script();

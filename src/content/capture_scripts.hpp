@@ -23,6 +23,8 @@ std::string_view scroll_down_by_px_js();
 std::string_view scroll_to_position_js();
 /// A seventh script on the same opening: the empty block at an edge of the content.
 std::string_view extend_scroll_edge_js();
+/// What the page holds beyond every screen; its argument: {left, right}.
+std::string_view out_of_reach_js();
 /// Scripts stored as written.
 std::string_view detect_page_profile_js();
 std::string_view set_document_scroll_element_js();
@@ -30,6 +32,8 @@ std::string_view get_chatgpt_composer_top_js();
 std::string_view hide_floating_ui_js();
 /// Waits (asynchronously, within a bound) until the screen in view can be shot.
 std::string_view wait_for_screen_ready_js();
+/// The document's height, its tallest scroll pane's and whether a placeholder is in view.
+std::string_view page_drawn_state_js();
 /// Resolves when document.fonts is ready.
 std::string_view wait_for_fonts_js();
 /// One screen in one call: an optional move by `stepPx`, then the readiness wait,

@@ -33,6 +33,12 @@ CaptureFrame frame_from(const Json& r) {
     }
     if (r.contains("view") && r["view"].is_object()) frame.view = box(r["view"]);
     frame.content_top = json_number(r, "contentTop");
+    if (r.contains("still") && r["still"].is_array())
+        for (const Json& b : r["still"])
+            if (b.is_object()) frame.still.push_back({box(b), json_bool(b, "covers")});
+    frame.hidden_now = static_cast<int>(json_int(r, "hiddenNow"));
+    if (r.contains("anchorShift") && r["anchorShift"].is_number())
+        frame.anchor_shift = r["anchorShift"].get<double>();
     frame.info = scroll_info_from_json(r.contains("position") ? r["position"] : Json());
     return frame;
 }
@@ -104,16 +110,35 @@ int hide_floating_ui(const browser::Page& page) {
     return static_cast<int>(numbers::json_whole(r, 0, std::numeric_limits<int>::max()).value_or(0));
 }
 
+OutOfReach find_out_of_reach(const browser::Page& page, double left, double right) {
+    const Json r = page.evaluate(out_of_reach_js(), Json{{"left", left}, {"right", right}}, kScriptLimit);
+    OutOfReach out;
+    out.outside_passages = json_int(r, "outsidePassages");
+    out.outside_chars = json_int(r, "outsideChars");
+    out.hidden_panels = json_int(r, "hiddenPanels");
+    out.page_width = json_int(r, "width");
+    out.shown_width = static_cast<long long>(right - left);
+    out.load_more_buttons = json_int(r, "loadMore");
+    return out;
+}
+
+PageDrawnState page_drawn_state(const browser::Page& page) {
+    const Json r = page.evaluate(page_drawn_state_js(), Json(), kScriptLimit);
+    return {json_int(r, "height"), json_int(r, "pane"), json_bool(r, "placeholder")};
+}
+
 ScreenReadiness wait_for_screen_ready(const browser::Page& page, milliseconds bound) {
     return readiness_from(
         page.evaluate(wait_for_screen_ready_js(), Json{{"boundMs", bound.count()}}, bound + kScriptLimit));
 }
 
 ScreenStep step_screen(const browser::Page& page, std::optional<long long> step_px, CropMode crop,
-                       milliseconds bound) {
-    const Json request{{"stepPx", step_px ? Json(*step_px) : Json()},
-                       {"boundMs", bound.count()},
-                       {"cropMode", std::string(to_text(crop))}};
+                       milliseconds bound, std::optional<EdgeAnchoring> anchoring) {
+    const Json request{
+        {"stepPx", step_px ? Json(*step_px) : Json()},
+        {"boundMs", bound.count()},
+        {"cropMode", std::string(to_text(crop))},
+        {"anchoring", anchoring ? Json{{"down", anchoring->down}, {"promote", anchoring->promote}} : Json()}};
     const Json r = page.evaluate(screen_step_js(), request, bound + kScriptLimit);
     ScreenStep step;
     if (r.is_object() && r.contains("move") && r["move"].is_object()) step.move = move_from(r["move"]);

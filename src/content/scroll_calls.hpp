@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/capture_settings.hpp"
+#include "model/coverage_gap.hpp"
 #include "model/scroll_info.hpp"
 #include "support/base/json.hpp"
 #include "support/browser/page.hpp"
@@ -48,11 +49,21 @@ ScrollMove scroll_up_step(const browser::Page& page);
 ScrollMove scroll_by_pixels(const browser::Page& page, long long step_px);
 ScrollMove scroll_to_saved_position(const browser::Page& page, long long target_top);
 /// What the clip script measured, in CSS pixels of the viewport.
+/// A fixed or sticky element's box inside the view: it stands still while the content scrolls.
+struct StillBox {
+    browser::Clip box;    // CSS pixels of the viewport, within the view
+    bool covers = false;  // it lies over the container's content, not beside it
+};
 struct CaptureFrame {
     std::optional<browser::Clip> clip;  // the crop mode's clip, without the composer rule; none: the viewport
     browser::Clip view;                 // the container's visible box less the bars that cover its edges
     double content_top = 0;             // the viewport row where the container's content box starts
     ScrollInfo info;                    // the container's position and extent (no text or image counts)
+    std::vector<StillBox> still;        // found by probing the view on a grid, so a small one may be missed
+    // How far, in content rows, the layout moved the element at the edge of the
+    // reference screen since it was measured; none without a reference or once it left the page.
+    std::optional<double> anchor_shift;
+    int hidden_now = 0;  // overlays over the content that this measure hid (floating interface hiding on)
 };
 CaptureFrame get_capture_frame(const browser::Page& page, CropMode crop);
 /// The empty block at one edge of the container's content and the scroll state.
@@ -67,6 +78,18 @@ EdgeRoom extend_scroll_edge(const browser::Page& page, bool at_end, long long px
 std::optional<ComposerPanel> get_chat_composer_top(const browser::Page& page);
 /// Hides floating overlays (also later ones); returns how many are hidden so far.
 int hide_floating_ui(const browser::Page& page);
+/// What the page holds outside the container's content rows and the viewport columns
+/// left..right that the screenshots held.
+OutOfReach find_out_of_reach(const browser::Page& page, double left, double right);
+/// What says whether the page has drawn what it will show.
+struct PageDrawnState {
+    long long height = 0;      // the document's scroll height
+    long long pane = 0;        // the content height of the tallest scroll pane; 0 without one
+    bool placeholder = false;  // a "Loading..." line, a busy region or a spinner is in view
+
+    bool operator==(const PageDrawnState&) const = default;
+};
+PageDrawnState page_drawn_state(const browser::Page& page);
 /// Waits within `bound` until the screen in view can be shot.
 ScreenReadiness wait_for_screen_ready(const browser::Page& page, std::chrono::milliseconds bound);
 
@@ -86,7 +109,15 @@ struct ScreenStep {
 /// In one page call: moves by `step_px` (none: stays), then waits within `bound`
 /// and measures the screen as wait_for_screen_ready, get_capture_frame and
 /// get_chat_composer_top would one after another.
+/// `anchoring`: the edge element of the screen measured last becomes the reference
+/// when `promote`, and this screen's edge toward the capture's direction (`down`) is
+/// kept as the next candidate.
+struct EdgeAnchoring {
+    bool down = true;
+    bool promote = false;
+};
 ScreenStep step_screen(const browser::Page& page, std::optional<long long> step_px, CropMode crop,
-                       std::chrono::milliseconds bound);
+                       std::chrono::milliseconds bound,
+                       std::optional<EdgeAnchoring> anchoring = std::nullopt);
 
 }  // namespace tkv::content

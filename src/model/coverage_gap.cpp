@@ -4,10 +4,16 @@
 
 namespace tkv {
 namespace {
-constexpr WordTable<GapCause, 3> kCauses{{
+std::string counted(long long n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+constexpr WordTable<GapCause, 5> kCauses{{
     {GapCause::LayoutMoved, "layout_moved"},
     {GapCause::CoveredAtEdge, "covered_at_edge"},
     {GapCause::GrewAfterEnd, "grew_after_end"},
+    {GapCause::CoveredByOverlay, "covered_by_overlay"},
+    {GapCause::NotReached, "not_reached"},
 }};
 
 std::string_view reason(GapCause cause) {
@@ -18,6 +24,10 @@ std::string_view reason(GapCause cause) {
             return "a bar that stays in place covers them at the edge of the content";
         case GapCause::GrewAfterEnd:
             return "the page added them after the capture had reached its end";
+        case GapCause::CoveredByOverlay:
+            return "an overlay that stays in place lay over them on the screenshot that shows them";
+        case GapCause::NotReached:
+            return "the page stopped scrolling before the capture reached them";
     }
     return "";
 }
@@ -41,6 +51,32 @@ std::string describe(const CoverageGap& gap) {
 std::string describe_unfinished_load() {
     return "The page had not finished loading when the capture began; what was still loading may be missing, "
            "so the archive may be incomplete.";
+}
+
+std::vector<std::string> describe(const OutOfReach& out) {
+    std::vector<std::string> lines;
+    if (out.outside_passages > 0)
+        lines.push_back(counted(out.outside_passages, "passage", "passages") + " of text (" +
+                        counted(out.outside_chars, "character", "characters") +
+                        (out.outside_passages == 1 ? ") lies" : ") lie") +
+                        " outside every screenshot, where scrolling does not bring " +
+                        (out.outside_passages == 1 ? "it." : "them."));
+    if (out.hidden_panels > 0)
+        lines.push_back(counted(out.hidden_panels, "tab panel", "tab panels") +
+                        (out.hidden_panels == 1 ? " with text is not shown on the page and is"
+                                                : " with text are not shown on the page and are") +
+                        " in no screenshot.");
+    // A page a few pixels wider than the window is a rounding of its layout, not a column.
+    constexpr long long kWidthSlackPx = 8;
+    if (out.shown_width > 0 && out.page_width > out.shown_width + kWidthSlackPx)
+        lines.push_back("The page is " + std::to_string(out.page_width) + " px wide: its right " +
+                        std::to_string(out.page_width - out.shown_width) + " px are in no screenshot.");
+    if (out.load_more_buttons > 0)
+        lines.push_back(
+            counted(out.load_more_buttons, "button", "buttons") +
+            " at the end of the content would load more of it; what they would load is not in the "
+            "archive (nothing was clicked).");
+    return lines;
 }
 
 Json to_json(const std::vector<CoverageGap>& gaps) {

@@ -29,13 +29,13 @@ std::string technical_text(const fs::path& session_dir, const std::string& suffi
 }
 
 // Rows that two neighbouring screenshots both show, beyond what the overlap explains.
-int most_repeated_between_neighbours(const std::vector<fs::path>& shots) {
+int most_repeated_between_neighbours(const std::vector<fs::path>& shots, int x = 8) {
     int most = 0;
     // The last screens stop at the end, wherever that falls (and again once room
     // was made under a bar there): they may repeat more.
     for (std::size_t i = 1; i + 2 < shots.size(); ++i) {
-        const auto a = rows_in_screenshot(shots[i - 1]);
-        const auto b = rows_in_screenshot(shots[i]);
+        const auto a = rows_in_screenshot(shots[i - 1], x);
+        const auto b = rows_in_screenshot(shots[i], x);
         int shared = 0;
         // Grey borders of a bar left in the picture read as numbers beyond the rows.
         for (int row : b) shared += row <= kLayoutRows && a.count(row) ? 1 : 0;
@@ -51,6 +51,8 @@ TEST(LayoutCoverage, EveryRowIsShotWhereTheLayoutCoversOrMovesTheContent) {
         bool hide_floating_ui;
         bool may_shoot_again;  // the layout jumps: a screen is shot again from further back
         std::string direction = "auto";
+        int row_x = 8;       // the column where the rows are read
+        int most_pages = 0;  // checked when above 0
     };
     const std::vector<Case> cases = {
         {"/pane", "full", true, false},
@@ -66,12 +68,24 @@ TEST(LayoutCoverage, EveryRowIsShotWhereTheLayoutCoversOrMovesTheContent) {
         {"/jump", "full", true, true},
         {"/top-bar", "content", false, false, "up"},
         {"/top-bar", "full", false, false, "up"},
+        // A column that sticks beside the rows stays where it is while they scroll
+        // past it: were it compared, every screen would look like a jump and the same
+        // place would be shot again and again. 5,000 px of rows: about six screens.
+        {"/sticky-column", "content", false, false, "down", kBesideColumnX, 8},
+        {"/sticky-column", "scroll", true, false, "down", kBesideColumnX, 8},
+        {"/sticky-column", "full", false, false, "down", kBesideColumnX, 8},
+        {"/sticky-column", "content", false, false, "up", kBesideColumnX, 8},
+        {"/docs", "content", false, false, "down", kBesideColumnX, 8},
+        {"/docs", "full", true, false, "down", kBesideColumnX, 8},
+        {"/docs", "content", false, false, "up", kBesideColumnX, 8},
+        {"/docs", "full", false, false, "up", kBesideColumnX, 8},
     };
     LoopbackServer server;
     add_pane_pages(server);
     add_sticky_nav_page(server);
     add_cookie_bar_pages(server);
     add_jumping_header_page(server);
+    add_sticky_column_pages(server);
     for (const Case& c : cases) {
         const std::string what = c.path + " " + c.crop + " " + c.direction;
         CaptureFolder temp;
@@ -87,22 +101,50 @@ TEST(LayoutCoverage, EveryRowIsShotWhereTheLayoutCoversOrMovesTheContent) {
             << what;
         EXPECT_TRUE(result.coverage_gaps.empty()) << what << " " << describe(result.coverage_gaps.front());
         const auto shots = screenshots_of(result.session_dir);
-        const auto missing = missing_rows(rows_in_screenshots(shots), kLayoutRows);
+        const auto missing = missing_rows(rows_in_screenshots(shots, c.row_x), kLayoutRows);
         EXPECT_EQ(missing, std::vector<int>{}) << what << ": " << missing.size() << " rows missing";
+        if (c.most_pages > 0) {
+            EXPECT_LE(result.pages, c.most_pages) << what;
+        }
         // A 10 px overlap is two rows, and a row cut by a screen edge is read in both.
         if (!c.may_shoot_again) {
+            EXPECT_FALSE(has_line(lines, "shooting it again")) << what;
             // An upward capture ends at the top: its last screens come first in reading order.
             auto in_capture_order = shots;
             if (c.direction == "up") std::reverse(in_capture_order.begin(), in_capture_order.end());
-            EXPECT_LE(most_repeated_between_neighbours(in_capture_order), 4) << what;
+            EXPECT_LE(most_repeated_between_neighbours(in_capture_order, c.row_x), 4) << what;
         }
-        EXPECT_EQ(
-            json_string(parse_json(technical_text(result.session_dir, "_manifest.json"))["quality_report"],
-                        "status"),
-            "ok")
-            << what;
+        const Json report =
+            parse_json(technical_text(result.session_dir, "_manifest.json"))["quality_report"];
+        EXPECT_EQ(json_string(report, "status"), "ok") << what << ": " << dump_json(report["warnings"], -1);
         EXPECT_TRUE(qpdf_check_passes(result.visual_pdf_path)) << what;
     }
+}
+
+TEST(LayoutCoverage, APageThatHoldsTheCaptureInPlaceEndsStalledNamingTheRowsNotReached) {
+    LoopbackServer server;
+    add_holding_page(server);
+    CaptureFolder temp;
+    std::vector<std::string> lines;
+    const auto result =
+        run_capture(pdf_only_options(server.url("/hold"), temp.path()), Log::to_vector(lines));
+    EXPECT_EQ(result.stop_reason, StopReason::ScrollStalled);
+    EXPECT_LE(result.pages, 5);
+    const auto shots = screenshots_of(result.session_dir);
+    const auto missing = missing_rows(rows_in_screenshots(shots), kLayoutRows);
+    ASSERT_FALSE(missing.empty());
+    ASSERT_EQ(result.coverage_gaps.size(), 1U);
+    const CoverageGap& gap = result.coverage_gaps.front();
+    EXPECT_EQ(gap.cause, GapCause::NotReached);
+    // The rows named are the rows lacking: from the first one lacking to the last row.
+    EXPECT_EQ(missing.back(), kLayoutRows);
+    EXPECT_EQ(static_cast<int>(missing.size()), kLayoutRows - missing.front() + 1);
+    EXPECT_NEAR(static_cast<double>(gap.from_px), (missing.front() - 1) * kLayoutRowPx, kLayoutRowPx);
+    EXPECT_EQ(gap.to_px, kLayoutRows * kLayoutRowPx);
+    EXPECT_TRUE(has_line(lines, "[WARN] " + describe(gap)));
+    EXPECT_EQ(json_string(parse_json(technical_text(result.session_dir, "_manifest.json"))["quality_report"],
+                          "status"),
+              "warning");
 }
 
 TEST(LayoutCoverage, ScreensOfAStillLayoutAreNotTakenForAJump) {
@@ -147,22 +189,35 @@ TEST(LayoutCoverage, ContentThatArrivesAfterARequestAndATimerIsWaitedFor) {
     }
 }
 
-TEST(LayoutCoverage, ALayoutThatJumpsAtEveryMoveIsReportedWhereItLostRows) {
+TEST(LayoutCoverage, ALayoutThatJumpsAtEveryMoveMovesOnAndNamesOnlyRowsItLacks) {
+    // Each move collapses a block above the rows: a screen is shot again, never from
+    // behind the last one, and whatever rows the screenshots then lack are named.
     LoopbackServer server;
     add_jumping_header_page(server);
     CaptureFolder temp;
     std::vector<std::string> lines;
     const auto result =
         run_capture(pdf_only_options(server.url("/restless"), temp.path()), Log::to_vector(lines));
+    EXPECT_TRUE(has_line(lines, "shooting it again"));
+    EXPECT_EQ(result.stop_reason, StopReason::EndOfContent);
+    // Ten blocks collapse on the way: at most a screen more for each besides the six the rows need.
+    EXPECT_LE(result.pages, 16);
     const auto missing = missing_rows(rows_in_screenshots(screenshots_of(result.session_dir)), kLayoutRows);
-    ASSERT_FALSE(result.coverage_gaps.empty()) << missing.size() << " rows missing without a word";
+    // Once every block has collapsed, row n fills content rows (n - 1) * 5 to n * 5.
+    const auto named = [&](int row) {
+        return std::any_of(
+            result.coverage_gaps.begin(), result.coverage_gaps.end(), [&](const CoverageGap& gap) {
+                return gap.from_px < row * kLayoutRowPx && gap.to_px > (row - 1) * kLayoutRowPx;
+            });
+    };
+    for (const int row : missing) EXPECT_TRUE(named(row)) << "row " << row << " is lacking without a word";
     for (const CoverageGap& gap : result.coverage_gaps) {
         EXPECT_EQ(gap.cause, GapCause::LayoutMoved);
+        EXPECT_LT(gap.from_px, gap.to_px);
         EXPECT_TRUE(has_line(lines, "[WARN] " + describe(gap)));
     }
-    EXPECT_TRUE(has_line(lines, "shooting it again"));
     const Json manifest = parse_json(technical_text(result.session_dir, "_manifest.json"));
-    EXPECT_EQ(json_string(manifest["quality_report"], "status"), "warning");
+    EXPECT_EQ(json_string(manifest["quality_report"], "status"), missing.empty() ? "ok" : "warning");
 }
 
 TEST(LayoutCoverage, RowsThatCannotBeUncoveredAreNamedInEveryReport) {

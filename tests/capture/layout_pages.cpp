@@ -14,6 +14,13 @@ std::string rows_html(int from, int to) {
     return html;
 }
 
+// A script array of the row colours, one-based: [''], then row 1's colour ...row `rows`'.
+std::string colours_js(int rows) {
+    std::string colours = "[''";
+    for (int n = 1; n <= rows; ++n) colours += ",'" + row_colour(n) + "'";
+    return colours + "]";
+}
+
 std::string page(const std::string& title, const std::string& style, const std::string& body) {
     return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title + "</title><style>" +
            "body{margin:0;font-family:sans-serif}.r{height:" + std::to_string(kLayoutRowPx) +
@@ -88,9 +95,7 @@ void add_cookie_bar_pages(LoopbackServer& server) {
 }
 
 void add_late_growth_page(LoopbackServer& server) {
-    std::string colours = "[''";
-    for (int n = 1; n <= kLayoutRows; ++n) colours += ",'" + row_colour(n) + "'";
-    colours += "]";
+    const std::string colours = colours_js(kLayoutRows);
     server.page("/late",
                 page("Late growth", "",
                      "<main id=\"feed\"></main><script>"
@@ -136,11 +141,102 @@ void add_jumping_header_page(LoopbackServer& server) {
                  "    b.style.height = '0px'; break; } });</script>"));
 }
 
+void add_sticky_column_pages(LoopbackServer& server) {
+    std::string links;
+    for (int n = 1; n <= 120; ++n)
+        links += "<a href=\"#s" + std::to_string(n) + "\">Section " + std::to_string(n) + "</a>";
+    const std::string rows = "<main>" + rows_html(1, kLayoutRows) + "<p>The end.</p></main>";
+    server.page(
+        "/sticky-column",
+        page("Sticky column",
+             ".wrap{display:flex;align-items:flex-start}"
+             "aside{position:sticky;top:0;flex:none;width:300px;height:700px;background:rgb(40,40,40);"
+             "color:#fff}main{flex:1}",
+             "<div class=\"wrap\"><aside>Contents<br>Chapter one<br>Chapter two</aside>" + rows + "</div>"));
+    server.page("/docs",
+                page("Documentation",
+                     "header{position:sticky;top:0;height:60px;background:rgb(255,0,0);z-index:3}"
+                     ".wrap{display:flex;align-items:flex-start}"
+                     "nav{position:sticky;top:60px;flex:none;width:300px;height:calc(100vh - 60px);"
+                     "overflow-y:auto;background:rgb(230,230,230)}nav a{display:block;padding:4px 12px}"
+                     "main{flex:1}",
+                     "<header>Docs</header><div class=\"wrap\"><nav>" + links + "</nav>" + rows + "</div>"));
+}
+
+void add_holding_page(LoopbackServer& server) {
+    server.page("/hold", page("Hold", "",
+                              "<main>" + rows_html(1, kLayoutRows) +
+                                  "</main><script>addEventListener('scroll', () => {"
+                                  "  if (scrollY > 2000) scrollTo(0, 2000); });</script>"));
+}
+
+void add_late_dialog_page(LoopbackServer& server) {
+    server.page("/late-dialog",
+                page("Late dialog",
+                     ".consent{position:fixed;bottom:40px;left:400px;width:600px;height:240px;"
+                     "background:rgb(255,255,255);border:1px solid #000;z-index:9}",
+                     "<main>" + rows_html(1, kLayoutRows) +
+                         "<p>The end.</p></main><script>setTimeout(() => {"
+                         "const d = document.createElement('div'); d.className = 'consent';"
+                         "d.setAttribute('role', 'dialog');"
+                         "d.textContent = 'We value your privacy. Accept all cookies?';"
+                         "document.body.appendChild(d); }, 2000);</script>"));
+}
+
+void add_late_pane_page(LoopbackServer& server) {
+    const std::string colours = colours_js(kLayoutRows);
+    server.page("/late-pane",
+                page("Late pane",
+                     "html,body{height:100%;overflow:hidden}"
+                     ".bar{position:fixed;top:0;left:0;right:0;height:100px;background:rgb(255,0,0)}"
+                     "#pane{position:fixed;top:100px;left:0;right:0;bottom:0;overflow-y:auto}",
+                     "<div class=\"bar\">App</div><div id=\"app\"><p>Loading\u2026</p></div>"
+                     "<script>const colours = " +
+                         colours +
+                         ";const ms = Number(new URLSearchParams(location.search).get('ms') || 2500);"
+                         "if (ms >= 0) setTimeout(() => { const pane = document.createElement('div');"
+                         "  pane.id = 'pane'; let html = '';"
+                         "  for (let n = 1; n < colours.length; n++)"
+                         "    html += '<div class=\"r\" style=\"background:' + colours[n] + '\"></div>';"
+                         "  pane.innerHTML = html + '<p>The end.</p>';"
+                         "  document.getElementById('app').replaceChildren(pane); }, ms);</script>"));
+}
+
+namespace {
+std::string passages(int from, int to) {
+    std::string html;
+    for (int n = from; n <= to; ++n)
+        html +=
+            "<p style=\"height:180px;margin:0\">Passage " + std::to_string(n) + " of the page, in words.</p>";
+    return html;
+}
+}  // namespace
+
+void add_out_of_reach_pages(LoopbackServer& server) {
+    server.page(
+        "/transform",
+        page("Transform", "html,body{height:100%;overflow:hidden}#view{height:100%;overflow:hidden}",
+             "<div id=\"view\"><div id=\"track\">" + passages(1, 40) +
+                 "</div></div><script>let y = 0; addEventListener('wheel', (e) => { y = Math.max(0, y + "
+                 "e.deltaY); document.getElementById('track').style.transform = "
+                 "'translateY(' + -y + 'px)'; });</script>"));
+    server.page("/load-more",
+                page("Load more", "",
+                     "<main>" + passages(1, 30) + "</main><button type=\"button\">Load more</button>"));
+    std::string panels = "<div role=\"tabpanel\" id=\"t1\">" + passages(1, 1) + "</div>";
+    for (int n = 2; n <= 11; ++n) panels += "<div role=\"tabpanel\" hidden>" + passages(n, n) + "</div>";
+    server.page("/tabs", page("Tabs", "",
+                              "<div role=\"tablist\"><button role=\"tab\">One</button><button "
+                              "role=\"tab\">Two</button></div>" +
+                                  panels));
+    server.page("/wide", page("Wide", ".cols{display:flex;width:2600px}.cols>div{width:1300px;flex:none}",
+                              "<div class=\"cols\"><div>" + passages(1, 10) + "</div><div>" +
+                                  passages(11, 20) + "</div></div>"));
+}
+
 void add_reversed_timeline_page(LoopbackServer& server, int messages) {
     const int rows = messages * kTimelineMessageRows;
-    std::string colours = "[''";
-    for (int n = 1; n <= rows; ++n) colours += ",'" + row_colour(n) + "'";
-    colours += "]";
+    const std::string colours = colours_js(rows);
     server.page(
         "/timeline",
         page("Timeline",

@@ -1,4 +1,4 @@
-(cropMode) => {
+(cropMode, anchoring) => {
 %s
   // Two boxes in CSS pixels of the viewport. `view` is the part of the container
   // that shows its content: its visible box less the fixed or sticky bars that
@@ -66,5 +66,83 @@
     if (clip.width < 50 || clip.height < 50) clip = null;
     else if (clip.x === 0 && clip.y === 0 && clip.width >= vw && clip.height >= vh) clip = null;
   }
-  return { clip, view: shown, contentTop, position: measurements() };
+  // Fixed and sticky boxes over the view, whatever their width (a side column, a
+  // dialog, a bubble): they stand still while the content scrolls, so rows that two
+  // screens share must be compared without them. One that lies over the container's
+  // content (and not merely beside it) hides the rows under it.
+  const viewWidth = view.right - view.left;
+  const viewHeight = view.bottom - view.top;
+  const stillOf = new Map();
+  const stillAncestor = (hit) => {
+    const path = [];
+    let found = null;
+    for (let n = hit; n && n !== document.body && n !== document.documentElement; n = n.parentElement) {
+      if (stillOf.has(n)) { found = stillOf.get(n); break; }
+      path.push(n);
+      if (n === el || n.contains(el)) break;
+      const style = getComputedStyle(n);
+      if ((style.position === 'fixed' || style.position === 'sticky') && style.visibility !== 'hidden' &&
+          Number(style.opacity) !== 0) { found = n; break; }
+    }
+    for (const n of path) stillOf.set(n, found);
+    return found;
+  };
+  const inContent = (n) => n !== document.body && n !== document.documentElement && n !== el &&
+    (isDocument || el.contains(n));
+  const stillBoxes = new Map();
+  const grid = 7;
+  for (let i = 0; i < grid && viewWidth > 0 && viewHeight > 0; i += 1) {
+    for (let j = 0; j < grid; j += 1) {
+      const hits = document.elementsFromPoint(view.left + viewWidth * (i + 0.5) / grid,
+                                              view.top + viewHeight * (j + 0.5) / grid);
+      for (let k = 0; k < hits.length; k += 1) {
+        const n = stillAncestor(hits[k]);
+        if (!n) continue;
+        let entry = stillBoxes.get(n);
+        if (!entry) { entry = { node: n, covers: false }; stillBoxes.set(n, entry); }
+        if (!entry.covers) {
+          entry.covers = hits.slice(k + 1).some((h) => !h.contains(n) && !n.contains(h) && inContent(h) &&
+                                                       !stillAncestor(h));
+        }
+        break;
+      }
+    }
+  }
+  const still = [];
+  let hiddenNow = 0;
+  for (const { node, covers } of stillBoxes.values()) {
+    // With floating interface hidden, one that came late is hidden before the screenshot.
+    if (covers && window.__tkvHideFloatingAt && window.__tkvHideFloatingAt(node)) {
+      hiddenNow += 1;
+      continue;
+    }
+    const r = node.getBoundingClientRect();
+    const b = { left: Math.max(view.left, r.left), top: Math.max(view.top, r.top),
+                right: Math.min(view.right, r.right), bottom: Math.min(view.bottom, r.bottom) };
+    if (b.right <= b.left || b.bottom <= b.top) continue;
+    still.push({ x: b.left, y: b.top, width: b.right - b.left, height: b.bottom - b.top, covers });
+  }
+  const position = measurements();
+  // The element at the view's edge toward the capture's direction, kept so that the
+  // next screen can say how far the layout moved it (a block that collapsed above,
+  // history added at the top). `promote` makes the last one measured the reference.
+  let anchorShift = null;
+  if (anchoring) {
+    const contentRow = (n) => {
+      const r = n.getBoundingClientRect();
+      return r.top - contentTop + position.scrollTop;
+    };
+    const kept = window.__tkvEdgeAnchor;
+    if (kept && kept.node.isConnected && kept.node.getClientRects().length) {
+      anchorShift = contentRow(kept.node) - kept.row;
+    }
+    window.__tkvEdgeAnchorNext = null;
+    const y = anchoring.down ? view.bottom - 2 : view.top + 1;
+    for (const share of [0.5, 0.25, 0.75]) {
+      const hit = document.elementsFromPoint(view.left + viewWidth * share, y)
+        .find((h) => inContent(h) && !stillAncestor(h));
+      if (hit) { window.__tkvEdgeAnchorNext = { node: hit, row: contentRow(hit) }; break; }
+    }
+  }
+  return { clip, view: shown, contentTop, position, still, anchorShift, hiddenNow };
 }

@@ -47,6 +47,16 @@
   };
 
   if (!window.__tkvHiddenFloatingElements) window.__tkvHiddenFloatingElements = 0;
+  // For the screen measure, which meets overlays that came after this scan and that
+  // the observer did not see (a class or an attribute changed elsewhere): hides `el`
+  // and the elements around it by the same rules; true when `el` is hidden now.
+  window.__tkvHideFloatingAt = (el) => {
+    for (let n = el; n && n !== document.body && n !== document.documentElement; n = n.parentElement) {
+      const reason = reasonFor(n);
+      if (reason) hide(n, reason);
+    }
+    return getComputedStyle(el).visibility === 'hidden';
+  };
   scan(document);
   if (!window.__tkvFloatingObserver && document.body) {
     // Overlays that appear later (a banner, a header that turns fixed on scroll).

@@ -3,13 +3,16 @@ async (request) => {
   // its measures, in one call, so that no round trip to the program lies between
   // them. Without a step it only waits and measures; a step that moves nothing
   // returns the move alone (the capture then decides at the edge).
+  // The edge element of the screen measured last is the reference from now on: the
+  // capture kept that screen.
+  if (request.anchoring && request.anchoring.promote) window.__tkvEdgeAnchor = window.__tkvEdgeAnchorNext || null;
   let move = null;
   if (request.stepPx !== null && request.stepPx !== undefined) {
     move = (/*MOVE*/)(request.stepPx);
     if (!move || !move.moved) return { move };
   }
   const ready = await (/*READY*/)({ boundMs: request.boundMs });
-  const frame = (/*CLIP*/)(request.cropMode);
+  const frame = (/*CLIP*/)(request.cropMode, request.anchoring);
   const composer = (/*COMPOSER*/)();
   return { move, ready, frame, composer };
 }
