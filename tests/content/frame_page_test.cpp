@@ -6,6 +6,7 @@
 // named once as unread (a one-pixel frame of it, which shows nothing, is not).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
     tkv::testing::LoopbackServer other;
     other.page("/other", frame_page(41, 46));
     other.page("/sandboxed", frame_page(47, 52));
+    // Frames inside a frame of another origin: one of its own origin is copied in
+    // its place; one it cannot read leaves the whole frame unread.
+    other.page("/inner", frame_page(56, 58));
+    other.page("/nested", "<!doctype html><body>" + passages(53, 55) +
+                              "<iframe src=\"/inner\" style=\"height:200px\"></iframe></body>");
+    other.page("/nested-away", "<!doctype html><body>" + passages(800, 802) + "<iframe src=\"" +
+                                   server_->url("/frames/sized") + "\"></iframe></body>");
     // More markup than a frame's copy may hold: it stays unread.
     other.page("/huge",
                "<!doctype html><body><script>document.body.innerHTML = ('<p>' + 'Long words. '.repeat("
@@ -53,7 +61,9 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
         "<iframe src=\"/frames/sized\" style=\"height:590px\"></iframe>" + passages(21, 25) +
         "<iframe src=\"/frames/scrolling\" style=\"height:400px\"></iframe>" + passages(36, 40) +
         "<iframe src=\"" + other.url("/other") + "\" style=\"height:354px\"></iframe><iframe sandbox src=\"" +
-        other.url("/sandboxed") + "\" style=\"height:354px\"></iframe><iframe src=\"" + other.url("/huge") +
+        other.url("/sandboxed") + "\" style=\"height:354px\"></iframe><iframe src=\"" + other.url("/nested") +
+        "\" style=\"height:400px\"></iframe><iframe src=\"" + other.url("/nested-away") +
+        "\" style=\"height:400px\"></iframe><iframe src=\"" + other.url("/huge") +
         "\" style=\"height:354px\"></iframe><iframe src=\"" + other.url("/pixel") +
         "\" style=\"width:1px;height:1px\"></iframe></article></main></body></html>";
     for (const auto direction : {CaptureDirection::Down, CaptureDirection::Up}) {
@@ -63,9 +73,13 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
         collect_every_screen(page, content, direction, 590);
         const auto& record = content.rich_content();
         ASSERT_EQ(record.block_count(), 1u);
-        EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(52)) << to_text(direction);
+        EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(58)) << to_text(direction);
         const auto scrolling = server_->url("/frames/scrolling");
-        EXPECT_EQ(record.value["unread_frames"], Json::array({other.url("/huge")}));
+        std::vector<std::string> unread;
+        for (const auto& address : record.value["unread_frames"])
+            unread.push_back(address.get<std::string>());
+        std::sort(unread.begin(), unread.end());
+        EXPECT_EQ(unread, (std::vector<std::string>{other.url("/huge"), other.url("/nested-away")}));
         EXPECT_EQ(record.value["partly_shown_frames"], Json::array({scrolling}));
         const auto log = dump_json(Json(lines));
         EXPECT_EQ(occurrences(log, "The content of the frame at " + other.url("/huge")), 1u);
@@ -73,7 +87,7 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
         QualityReport report{QualityStatus::Ok, {}, Json::object()};
         note_content_warnings(report, record);
         EXPECT_EQ(report.status, QualityStatus::Warning);
-        ASSERT_EQ(report.warnings.size(), 2u);
+        ASSERT_EQ(report.warnings.size(), 2u);  // the unread frames together, and the one partly shown
         EXPECT_NE(report.warnings[0].find(other.url("/huge")), std::string::npos);
         EXPECT_NE(report.warnings[1].find(scrolling), std::string::npos);
     }
