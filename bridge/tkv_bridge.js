@@ -424,6 +424,46 @@ const ops = {
     return value === undefined ? null : value;
   },
 
+  // A frame of another origin cannot be read by the page's scripts, but the
+  // browser reaches it: the script runs in each such frame, and what it returns is
+  // handed to the frame element in the page as its __tkvOtherOriginCopy. A frame
+  // that cannot be reached (gone, or not answering) is left as it was. Returns the
+  // number of frames copied.
+  async copyOtherOriginFrames(r) {
+    const page = pageOf(r);
+    const argument = r.arg === undefined ? 'undefined' : JSON.stringify(r.arg);
+    const expression = `(${r.script})(${argument})`;
+    const copy = async () => {
+      let copied = 0;
+      for (const frame of page.frames()) {
+        if (frame === page.mainFrame()) continue;
+        let owner = null;
+        try {
+          owner = await frame.frameElement();
+          const readable = await owner.evaluate((el) => {
+            try {
+              return !!el.contentDocument;
+            } catch (error) {
+              return false;
+            }
+          });
+          if (readable) continue;
+          const html = await withTimeout(frame.evaluate(expression), r.frameTimeoutMs, 'A frame script');
+          await owner.evaluate((el, text) => {
+            el.__tkvOtherOriginCopy = typeof text === 'string' ? text : null;
+          }, html === undefined ? null : html);
+          if (typeof html === 'string') copied += 1;
+        } catch (error) {
+          // The frame went away or never answered: the page names it as unread.
+        } finally {
+          if (owner) await owner.dispose().catch(() => {});
+        }
+      }
+      return copied;
+    };
+    return await withTimeout(copy(), r.timeoutMs, 'Reading the frames of other origins');
+  },
+
   async screenshot(r) {
     const page = pageOf(r);
     if (!r.fullPage && (await withTimeout(viewportShot(page, r), r.timeoutMs, 'A screenshot'))) return true;

@@ -6,6 +6,7 @@ namespace tkv::embedded {
 std::string_view content_inventory_script();
 std::string_view content_blocks_script();
 std::string_view original_image_sources_script();
+std::string_view other_origin_frame_copy_script();
 std::string_view visible_clone_script();
 std::string_view rich_content_body_script();
 }  // namespace tkv::embedded
@@ -20,6 +21,9 @@ std::string_view content_blocks_js() {
 }
 std::string_view original_image_sources_js() {
     return embedded::original_image_sources_script();
+}
+std::string_view other_origin_frame_copy_js() {
+    return embedded::other_origin_frame_copy_script();
 }
 std::string_view visible_clone_js() {
     return embedded::visible_clone_script();

@@ -15,6 +15,9 @@ std::string_view content_inventory_js();
 std::string_view content_blocks_js();
 /// No argument; returns the list of full-document image sources.
 std::string_view original_image_sources_js();
+/// One argument {maxChars}; run inside a frame of another origin, returns the
+/// frame's shown content as plain markup, or null.
+std::string_view other_origin_frame_copy_js();
 /// The visible-area clone declarations (a fragment, not a function of its own).
 std::string_view visible_clone_js();
 /// The rich-content body (ends with the closing brace of the assembled function).

@@ -13,6 +13,11 @@ namespace tkv::content {
 namespace {
 // Collecting a long page walks every node inside the page: allow it time.
 constexpr std::chrono::milliseconds kCollectLimit{120000};
+// A frame of another origin gets a few seconds to give its content, all of them
+// together a bound; its copy is at most a few megabytes of markup.
+constexpr std::chrono::milliseconds kFrameCopyLimit{5000};
+constexpr std::chrono::milliseconds kFramesCopyLimit{30000};
+constexpr long long kFrameCopyMaxChars = 4'000'000;
 
 Json clip_argument(const std::optional<browser::Clip>& clip) {
     if (!clip) return Json();
@@ -39,8 +44,19 @@ RichContent reported_failure(const std::exception& error, const Log& log) {
 }
 }  // namespace
 
+void copy_other_origin_frames(const browser::Page& page) {
+    try {
+        page.copy_other_origin_frames(other_origin_frame_copy_js(), Json{{"maxChars", kFrameCopyMaxChars}},
+                                      kFrameCopyLimit, kFramesCopyLimit);
+    } catch (const browser::BrowserTimeout&) {
+        // The frames not yet copied stay unread, and the record names them.
+    } catch (const EngineError&) {
+    }
+}
+
 RichContent collect_rich_docx_content(const browser::Page& page,
                                       const std::optional<browser::Clip>& capture_clip, const Log& log) {
+    copy_other_origin_frames(page);
     if (capture_clip) {
         const ScreenContentCall call = screen_content_call(*capture_clip);
         return screen_content_from([&] { return page.evaluate(call.script, call.arg, call.limit); }, log);

@@ -25,6 +25,12 @@ namespace tkv::content {
 RichContent collect_rich_docx_content(const browser::Page& page,
                                       const std::optional<browser::Clip>& capture_clip, const Log& log);
 
+/// Copies the content of the frames of another origin, which the page's scripts
+/// cannot read, through the browser to their frame elements, where the
+/// rich-content script finds it. A frame that does not answer in time stays
+/// unread (the record names it); a cancel and a closed browser are thrown.
+void copy_other_origin_frames(const browser::Page& page);
+
 /// The page call that collects one screen's content within `clip`, for a caller
 /// that makes it beside another (see Page::screenshot_beside).
 struct ScreenContentCall {

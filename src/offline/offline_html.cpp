@@ -3,6 +3,7 @@
 #include <array>
 #include <set>
 
+#include "content/rich_content_collect.hpp"
 #include "math/katex_assets.hpp"
 #include "offline/live_copy.hpp"
 #include "offline/local_resources.hpp"
@@ -226,6 +227,7 @@ OfflineHtmlInfo save_offline_html_content(
         input.image_assets = &images;
         document = build_readable_html_from_rich_content(input);
     } else {
+        content::copy_other_origin_frames(page);
         document = live_document(page, session_dir, payload_for(images, local, remote));
     }
     write_file_atomic(target, text::sanitize_utf8(document));

@@ -1,10 +1,12 @@
 // An article with frames between its parts, screen by screen: frames of the
-// page's origin (one sized to its content, one that scrolls itself) give their
-// passages where they stand, the one that scrolls named once as only partly
-// shown; a frame of another origin, served from a second loopback port, cannot
-// be read and is named once (a one-pixel frame of it, which shows nothing, is not).
+// page's origin (one sized to its content, one that scrolls itself) and of
+// another origin, served from a second loopback port (also a sandboxed one),
+// give their passages where they stand, the one that scrolls named once as only
+// partly shown; a frame of another origin whose content is too large to copy is
+// named once as unread (a one-pixel frame of it, which shows nothing, is not).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,19 @@ class FramePage : public PageTest {};
 
 TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOnce) {
     tkv::testing::LoopbackServer other;
-    other.page("/other", frame_page(900, 905));
+    other.page("/other", frame_page(41, 46));
+    other.page("/sandboxed", frame_page(47, 52));
+    // Frames inside a frame of another origin: one of its own origin is copied in
+    // its place; one it cannot read leaves the whole frame unread.
+    other.page("/inner", frame_page(56, 58));
+    other.page("/nested", "<!doctype html><body>" + passages(53, 55) +
+                              "<iframe src=\"/inner\" style=\"height:200px\"></iframe></body>");
+    other.page("/nested-away", "<!doctype html><body>" + passages(800, 802) + "<iframe src=\"" +
+                                   server_->url("/frames/sized") + "\"></iframe></body>");
+    // More markup than a frame's copy may hold: it stays unread.
+    other.page("/huge",
+               "<!doctype html><body><script>document.body.innerHTML = ('<p>' + 'Long words. '.repeat("
+               "175) + '</p>').repeat(2000);</script></body>");
     server_->page("/frames/sized", frame_page(11, 20));
     server_->page("/frames/scrolling", frame_page(26, 35));
     const std::string html =
@@ -46,8 +60,12 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
         "</head><body><main><article>" + passages(1, 10) +
         "<iframe src=\"/frames/sized\" style=\"height:590px\"></iframe>" + passages(21, 25) +
         "<iframe src=\"/frames/scrolling\" style=\"height:400px\"></iframe>" + passages(36, 40) +
-        "<iframe src=\"" + other.url("/other") + "\" style=\"height:354px\"></iframe><iframe src=\"" +
-        other.url("/pixel") + "\" style=\"width:1px;height:1px\"></iframe></article></main></body></html>";
+        "<iframe src=\"" + other.url("/other") + "\" style=\"height:354px\"></iframe><iframe sandbox src=\"" +
+        other.url("/sandboxed") + "\" style=\"height:354px\"></iframe><iframe src=\"" + other.url("/nested") +
+        "\" style=\"height:400px\"></iframe><iframe src=\"" + other.url("/nested-away") +
+        "\" style=\"height:400px\"></iframe><iframe src=\"" + other.url("/huge") +
+        "\" style=\"height:354px\"></iframe><iframe src=\"" + other.url("/pixel") +
+        "\" style=\"width:1px;height:1px\"></iframe></article></main></body></html>";
     for (const auto direction : {CaptureDirection::Down, CaptureDirection::Up}) {
         auto page = open("/frames-" + std::string(to_text(direction)), html);
         std::vector<std::string> lines;
@@ -55,18 +73,22 @@ TEST_F(FramePage, FramesGiveTheirPassagesWhereTheyStandAndAnUnreadFrameIsNamedOn
         collect_every_screen(page, content, direction, 590);
         const auto& record = content.rich_content();
         ASSERT_EQ(record.block_count(), 1u);
-        EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(40)) << to_text(direction);
+        EXPECT_EQ(numbered_passages_in(record.blocks()[0].text_fallback()), one_to(58)) << to_text(direction);
         const auto scrolling = server_->url("/frames/scrolling");
-        EXPECT_EQ(record.value["unread_frames"], Json::array({other.url("/other")}));
+        std::vector<std::string> unread;
+        for (const auto& address : record.value["unread_frames"])
+            unread.push_back(address.get<std::string>());
+        std::sort(unread.begin(), unread.end());
+        EXPECT_EQ(unread, (std::vector<std::string>{other.url("/huge"), other.url("/nested-away")}));
         EXPECT_EQ(record.value["partly_shown_frames"], Json::array({scrolling}));
         const auto log = dump_json(Json(lines));
-        EXPECT_EQ(occurrences(log, "The content of the frame at " + other.url("/other")), 1u);
+        EXPECT_EQ(occurrences(log, "The content of the frame at " + other.url("/huge")), 1u);
         EXPECT_EQ(occurrences(log, "The frame at " + scrolling + " scrolls by itself"), 1u);
         QualityReport report{QualityStatus::Ok, {}, Json::object()};
         note_content_warnings(report, record);
         EXPECT_EQ(report.status, QualityStatus::Warning);
-        ASSERT_EQ(report.warnings.size(), 2u);
-        EXPECT_NE(report.warnings[0].find(other.url("/other")), std::string::npos);
+        ASSERT_EQ(report.warnings.size(), 2u);  // the unread frames together, and the one partly shown
+        EXPECT_NE(report.warnings[0].find(other.url("/huge")), std::string::npos);
         EXPECT_NE(report.warnings[1].find(scrolling), std::string::npos);
     }
 }

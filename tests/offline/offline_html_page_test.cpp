@@ -99,15 +99,19 @@ constexpr std::string_view kFramedCodeRan =
 
 TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
     // A web page framing pages of its own site; a server of its own, so that it can be stopped.
+    // A frame of another origin (a second port) is read through the browser and kept the same way.
     auto site = std::make_unique<tkv::testing::LoopbackServer>();
+    tkv::testing::LoopbackServer other;
+    other.page("/f/frame.html", kFramedPage);
     site->page("/f/frame.html", kFramedPage);
     site->page("/f/page.html",
                "<!doctype html><html><head><title>Framed</title></head><body><p>Page text</p>"
                "<iframe src=\"frame.html\"></iframe>"
                "<iframe src=\"/f/frame.html?again\" sandbox=\"allow-scripts allow-same-origin\"></iframe>"
-               "</body></html>");
+               "<iframe src=\"" +
+                   other.url("/f/frame.html") + "\"></iframe></body></html>");
     const auto live = open_url(site->url("/f/page.html"));
-    EXPECT_EQ(live.evaluate(kFramedCodeRan), 2);  // the trap is live
+    EXPECT_EQ(live.evaluate(kFramedCodeRan), 3);  // the trap is live
     save_offline_html_content(live, archive_, std::nullopt, nullptr, std::nullopt, log());
     // The frames, which the page could read, stand in the copy as their content, inert.
     const std::string copied = read_file(archive_ / "Archived_Content.html");
@@ -118,7 +122,7 @@ TEST_F(OfflinePageTest, FramedPagesRunNoCodeFromTheCopy) {
     EXPECT_EQ(
         framed.evaluate("() => Array.from(document.querySelectorAll('div')).filter((place) => "
                         "place.shadowRoot && place.shadowRoot.textContent.includes('Framed text')).length"),
-        2);
+        3);
     live.navigate("about:blank", milliseconds(10000));
     site.reset();
     EXPECT_EQ(open_url(copy).evaluate(kFramedCodeRan), 0);

@@ -7,11 +7,12 @@
   // height as `room`.
   const edge = options && options.edge === 'start' ? 'start' : 'end';
   const px = Math.max(0, Math.round(Number((options && options.px) || 0)));
-  const host = isDocument ? document.body || document.documentElement : el;
+  // A frame's document grows at the end of its body, as the window's does.
+  const host = isDocument ? document.body || document.documentElement : framed ? home.body || el : el;
   let block = host.querySelector(':scope > [data-tkv-edge-spacer="' + edge + '"]');
   if (!block && px === 0) return Object.assign(measurements(), { room: 0 });
   if (!block) {
-    block = document.createElement('div');
+    block = home.createElement('div');
     block.setAttribute('data-tkv-edge-spacer', edge);
     block.setAttribute('aria-hidden', 'true');
     block.style.cssText = 'display:block;flex:none;width:1px;margin:0;padding:0;border:0;visibility:hidden';

@@ -37,10 +37,30 @@
   const bodyText = document.body && hosts.length ? shownLength(document.body) : bodyTextRaw.length;
   // The length the record reports is in characters: a pair of surrogates is one.
   const bodyChars = bodyText - (bodyTextRaw.match(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g) || []).length;
+  // A frame of this origin that shows a document taller than its box scrolls that
+  // document itself: its document's scroller stands for it among the inner
+  // scrollers, measured by the frame's box. Its text counts with the page's.
+  const frameScrollers = new Map();
+  let frameText = 0;
+  for (const el of elements) {
+    if (el.localName !== 'iframe' && el.localName !== 'frame') continue;
+    let inner = null;
+    try {
+      inner = el.contentDocument;
+    } catch (error) {
+      inner = null;
+    }
+    if (!inner || !inner.body) continue;
+    const length = (inner.body.innerText || '').length;
+    frameText += length;
+    const scroller = inner.scrollingElement || inner.documentElement;
+    if (scroller) frameScrollers.set(el, { scroller, length });
+  }
+  const pageText = bodyText + frameText;
   const isReversedStyle = (style) => style.flexDirection === 'column-reverse';
   const measure = (el) => {
     const isDocument = el === doc || el === document.documentElement || el === document.body;
-    const style = getComputedStyle(el);
+    const style = (el.ownerDocument.defaultView || window).getComputedStyle(el);
     const reversed = !isDocument && (isReversedStyle(style) || el.scrollTop < 0);
     const scrollHeight = isDocument
       ? Math.max(document.body ? document.body.scrollHeight : 0, document.documentElement.scrollHeight, el.scrollHeight)
@@ -80,10 +100,24 @@
   } else {
     const docExtent = Math.max(0, doc.scrollHeight - vh);
     let bestScore = 0;
+    let bestText = 0;
+    // The text inside an element, frames' documents included.
+    const textOf = (el) => {
+      let length = hosts.length ? shownLength(el) : (el.innerText || '').length;
+      for (const [frame, framed] of frameScrollers) if (el.contains(frame)) length += framed.length;
+      return length;
+    };
     for (const el of elements) {
-      if (el.scrollHeight <= el.clientHeight + 20 || el.clientHeight < 120) continue;
+      const framed = frameScrollers.get(el);
+      const scroller = framed ? framed.scroller : el;
+      if (scroller.scrollHeight <= scroller.clientHeight + 20 || scroller.clientHeight < 120) continue;
       const style = getComputedStyle(el);
-      if (!/(auto|scroll|overlay)/.test(style.overflowY)) continue;
+      if (framed) {
+        // A frame's document that hides its overflow does not scroll.
+        const view = framed.scroller.ownerDocument.defaultView;
+        const shut = [framed.scroller.ownerDocument.documentElement, framed.scroller.ownerDocument.body];
+        if (shut.some((node) => node && view.getComputedStyle(node).overflowY === 'hidden')) continue;
+      } else if (!/(auto|scroll|overlay)/.test(style.overflowY)) continue;
       if (style.visibility === 'hidden' || style.display === 'none') continue;
       const tag = el.tagName.toLowerCase();
       // Code, tables and text fields scroll on their own but are never the page.
@@ -95,20 +129,21 @@
       const area = (width * height) / (vw * vh);
       // A sidebar is narrow; the content pane is wide and tall.
       if (width < vw * 0.35 || height < vh * 0.4) continue;
-      const text = hosts.length ? shownLength(el) : (el.innerText || '').length;
-      const textShare = bodyText > 0 ? text / bodyText : 0;
+      const text = framed ? framed.length : textOf(el);
+      const textShare = pageText > 0 ? text / pageText : 0;
       if (textShare < 0.3) continue;
-      const extent = el.scrollHeight - el.clientHeight;
+      const extent = scroller.scrollHeight - scroller.clientHeight;
       const score = area * 2 + textShare * 3 + Math.min(extent / vh, 10) * 0.2;
       if (score > bestScore) {
         bestScore = score;
         best = el;
+        bestText = text;
       }
     }
     // An inner scroller wins over a document that scrolls further on its own only
     // when it holds most of the text.
-    if (best && docExtent > vh * 0.5 && (hosts.length ? shownLength(best) : (best.innerText || '').length) < bodyText * 0.6)
-      best = null;
+    if (best && docExtent > vh * 0.5 && bestText < pageText * 0.6) best = null;
+    if (best && frameScrollers.has(best)) best = frameScrollers.get(best).scroller;
   }
   window.__tkvScrollElement = best || doc;
   return measure(window.__tkvScrollElement);

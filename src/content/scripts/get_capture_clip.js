@@ -10,7 +10,19 @@
   const vh = window.innerHeight;
   let box = { left: 0, top: 0, right: vw, bottom: vh };
   let contentTop = 0;
-  if (!isDocument) {
+  // Where the probed document's viewport stands in the window's.
+  let shift = { left: 0, top: 0 };
+  if (framed) {
+    const r = frameBox();
+    shift = r;
+    contentTop = r.top;
+    box = {
+      left: Math.max(0, r.left),
+      top: Math.max(0, r.top),
+      right: Math.min(vw, r.left + r.width),
+      bottom: Math.min(vh, r.top + r.height),
+    };
+  } else if (!isDocument) {
     const r = el.getBoundingClientRect();
     const left = r.left + el.clientLeft;
     const top = r.top + el.clientTop;
@@ -30,13 +42,14 @@
   const view = { ...box };
   const boxWidth = box.right - box.left;
   const barAt = (x, y) => {
-    for (const hit of document.elementsFromPoint(x, y)) {
-      for (let n = hit; n && n !== document.body && n !== document.documentElement; n = n.parentElement) {
+    for (const hit of home.elementsFromPoint(x - shift.left, y - shift.top)) {
+      for (let n = hit; n && n !== home.body && n !== home.documentElement; n = n.parentElement) {
         if (n === el || n.contains(el)) break;
-        const style = getComputedStyle(n);
+        const style = styleOf(n);
         if (style.position !== 'fixed' && style.position !== 'sticky') continue;
         if (style.visibility === 'hidden' || Number(style.opacity) === 0) continue;
-        const r = n.getBoundingClientRect();
+        const inner = n.getBoundingClientRect();
+        const r = { top: inner.top + shift.top, bottom: inner.bottom + shift.top, width: inner.width, height: inner.height };
         if (r.width < boxWidth * 0.5 || r.height <= 0 || r.height > (box.bottom - box.top) * 0.4) continue;
         return r;
       }

@@ -17,6 +17,8 @@
     if (style.display === 'none' || style.visibility === 'hidden') return null;
     // Never an element that holds the content.
     if (timeline && timeline !== document.scrollingElement && (el.contains(timeline) || el === timeline)) return null;
+    const frameOfContainer = container && container.ownerDocument !== document ? container.ownerDocument.defaultView.frameElement : null;
+    if (frameOfContainer && (el === frameOfContainer || el.contains(frameOfContainer))) return null;
     if (el.matches(chatMarkers) || el.querySelector(chatMarkers)) return null;
     if (el.closest('table, thead, pre')) return null;
     const r = el.getBoundingClientRect();

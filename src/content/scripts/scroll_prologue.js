@@ -9,9 +9,30 @@
   if (!el) el = document.scrollingElement || document.documentElement || document.body;
   const doc = document.scrollingElement || document.documentElement || document.body;
   const isDocument = el === doc || el === document.documentElement || el === document.body;
+  // The scroller of a frame's document is moved as an inner pane; its box on the
+  // screen is the frame's (see frameBox).
+  const home = el.ownerDocument || document;
+  const homeView = home.defaultView || window;
+  const framed = home !== document;
+  const styleOf = (node) => homeView.getComputedStyle(node);
+  // The box in the window's viewport where a frame's document shows, from the
+  // content boxes of the frames that hold it, one inside the other.
+  const frameBox = () => {
+    let left = 0;
+    let top = 0;
+    const chain = [];
+    for (let view = homeView; view && view !== window && view.frameElement; view = view.parent) chain.push(view.frameElement);
+    for (const frame of chain.reverse()) {
+      const r = frame.getBoundingClientRect();
+      const style = frame.ownerDocument.defaultView.getComputedStyle(frame);
+      left += r.left + frame.clientLeft + parseFloat(style.paddingLeft || '0');
+      top += r.top + frame.clientTop + parseFloat(style.paddingTop || '0');
+    }
+    return { left, top, width: el.clientWidth, height: el.clientHeight };
+  };
   // Positions are logical: 0 at the top of the content. A column-reverse container
   // counts scrollTop downward from 0, so its top is at -maxScrollTop.
-  const reversed = () => !isDocument && (getComputedStyle(el).flexDirection === 'column-reverse' || el.scrollTop < 0);
+  const reversed = () => !isDocument && (styleOf(el).flexDirection === 'column-reverse' || el.scrollTop < 0);
   const extent = () => {
     const scrollHeight = isDocument
       ? Math.max(document.body ? document.body.scrollHeight : 0, document.documentElement.scrollHeight, el.scrollHeight)
@@ -54,7 +75,7 @@
   // layout of the whole body and are read by the scroll-info script alone.
   const measurements = (withCounts = false) => {
     const e = extent();
-    const style = getComputedStyle(el);
+    const style = styleOf(el);
     const counts = {};
     if (withCounts) {
       let loaded = 0;

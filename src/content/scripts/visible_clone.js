@@ -582,6 +582,18 @@ const tkvPartlyShownFrames = [];
 function tkvFrameAddress(node) {
   return String(node.src || node.getAttribute("src") || "").slice(0, VISIBLE_CLONE_FRAME_ADDRESS_MAX);
 }
+// A frame of another origin whose content the browser handed over as markup (see
+// the program's frame copy): read into an inert document, which no script runs in,
+// once for each markup, so that its nodes keep their numbers from screen to screen.
+function tkvOtherOriginDocument(node) {
+  const markup = node.__tkvOtherOriginCopy;
+  if (typeof markup !== "string") return null;
+  const held = node.__tkvOtherOriginParsed;
+  if (held && held.markup === markup) return held.document;
+  const parsed = new DOMParser().parseFromString("<!doctype html><body>" + markup, "text/html");
+  node.__tkvOtherOriginParsed = { markup, document: parsed };
+  return parsed;
+}
 function visibleCloneFrame(node, path) {
   return tkvFrameCopy(node, path, 0);
 }
@@ -592,6 +604,7 @@ function tkvFrameCopy(node, path, depth) {
   } catch (error) {
     frameDocument = null;
   }
+  if (!frameDocument) frameDocument = tkvOtherOriginDocument(node);
   if (!frameDocument) {
     // A frame too small to show text (a tracking pixel) loses nothing.
     const box = node.getBoundingClientRect();
@@ -602,8 +615,10 @@ function tkvFrameCopy(node, path, depth) {
   }
   if (!frameDocument.body) return null;
   tkvComposedBeyondLight = true;
-  const frameScroller = frameDocument.scrollingElement;
-  if (frameScroller && frameScroller.scrollHeight > frameScroller.clientHeight + 1) {
+  // A frame whose document is the capture's scroll container is scrolled and shot whole.
+  const frameScroller = frameDocument.defaultView ? frameDocument.scrollingElement : null;
+  const shotWhole = frameScroller && frameScroller === window.__tkvScrollElement;
+  if (frameScroller && !shotWhole && frameScroller.scrollHeight > frameScroller.clientHeight + 1) {
     const address = tkvFrameAddress(node);
     if (address && !tkvPartlyShownFrames.includes(address)) tkvPartlyShownFrames.push(address);
   }

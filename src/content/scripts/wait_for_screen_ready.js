@@ -6,16 +6,20 @@ async (options) => {
   const started = performance.now();
   const el = window.__tkvScrollElement || document.scrollingElement || document.documentElement;
   const isDocument = el === document.scrollingElement || el === document.documentElement || el === document.body;
+  // A container in a frame's document: its images and changes are the frame's,
+  // measured in the frame's own viewport.
+  const home = el.ownerDocument || document;
+  const homeView = home.defaultView || window;
   // A hidden window runs no animation frames: never wait on one for long.
   const frame = () => new Promise((resolve) => { requestAnimationFrame(() => resolve()); setTimeout(resolve, 100); });
   const position = () => (isDocument ? window.scrollY : el.scrollTop);
   const height = () => (isDocument ? document.documentElement.scrollHeight : el.scrollHeight);
   let mutations = 0;
   const observer = new MutationObserver((records) => { mutations += records.length; });
-  observer.observe(document.body || document.documentElement, { subtree: true, childList: true, characterData: true });
+  observer.observe(home.body || home.documentElement, { subtree: true, childList: true, characterData: true });
   const inView = (img) => {
     const r = img.getBoundingClientRect();
-    return r.bottom > 0 && r.top < window.innerHeight && r.right > 0 && r.left < window.innerWidth && r.width > 0 && r.height > 0;
+    return r.bottom > 0 && r.top < homeView.innerHeight && r.right > 0 && r.left < homeView.innerWidth && r.width > 0 && r.height > 0;
   };
   // A virtualised list shows empty rows until it renders them: sample the visible
   // box of the container and count points that hit an element with nothing in it.
@@ -56,7 +60,7 @@ async (options) => {
       await frame();
       const p = position();
       const h = height();
-      const visible = [...document.images].filter(inView);
+      const visible = [...home.images].filter(inView);
       const waiting = visible.filter((img) => !img.complete || (img.currentSrc && img.naturalWidth === 0 && img.complete === false));
       pendingImages = waiting.length;
       if (waiting.length) {

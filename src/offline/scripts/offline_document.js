@@ -28,16 +28,24 @@
   // A frame of a page on the web cannot load in the copy: one whose document the
   // page can read gives its place a box of the frame's size that holds the
   // frame's content the same way, its own style elements with it. A saved page's
-  // frames load from the stored files instead.
+  // frames load from the stored files instead. A frame of another origin counts as
+  // readable when the browser handed its content to the page as markup, read into
+  // an inert document (the one the content collection read, while it is the same).
   const frames = [];
   const readableFrame = (element) => {
     if (location.protocol === 'file:' || (element.localName !== 'iframe' && element.localName !== 'frame')) return null;
+    let framed = null;
     try {
-      const framed = element.contentDocument;
-      return framed && framed.body ? framed : null;
+      framed = element.contentDocument;
     } catch (error) {
-      return null;
+      framed = null;
     }
+    const markup = element.__tkvOtherOriginCopy;
+    if (!framed && typeof markup === 'string') {
+      const held = element.__tkvOtherOriginParsed;
+      framed = held && held.markup === markup ? held.document : new DOMParser().parseFromString('<!doctype html><body>' + markup, 'text/html');
+    }
+    return framed && framed.body ? framed : null;
   };
   for (let at = 0; at < liveScopes.length; at += 1) {
     const liveList = Array.from(liveScopes[at].querySelectorAll('*'));

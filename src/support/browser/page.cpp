@@ -31,6 +31,14 @@ Json Page::evaluate(std::string_view script, const Json& arg, milliseconds limit
     return connection_->call("evaluate", evaluate_params(script, arg), limit);
 }
 
+int Page::copy_other_origin_frames(std::string_view script, const Json& arg, milliseconds frame_limit,
+                                   milliseconds limit) const {
+    Json params = evaluate_params(script, arg);
+    params["frameTimeoutMs"] = frame_limit.count();
+    const Json r = connection_->call("copyOtherOriginFrames", params, limit);
+    return r.is_number_integer() ? r.get<int>() : 0;
+}
+
 Navigation Page::navigate(std::string_view url, milliseconds limit) const {
     const Json r = connection_->call("goto", {{"page", id_}, {"url", url}, {"waitUntil", "load"}}, limit);
     return {json_string(r, "url"), static_cast<int>(json_int(r, "status")), json_string(r, "statusText")};

@@ -78,6 +78,13 @@ class Page {
     /// page and returns its value as JSON (undefined becomes null; promises are awaited).
     Json evaluate(std::string_view script, const Json& arg = Json(),
                   std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) const;
+    /// Runs `script` as evaluate() does inside each frame of another origin that the
+    /// page's own scripts cannot read, each within `frame_limit`, and hands its value
+    /// (a string, or null) to the frame's element in the page as __tkvOtherOriginCopy.
+    /// A frame that cannot be reached is left as it was. Returns the number copied.
+    int copy_other_origin_frames(std::string_view script, const Json& arg,
+                                 std::chrono::milliseconds frame_limit,
+                                 std::chrono::milliseconds limit) const;
     /// Opens `url` and waits for the load event within `limit`.
     Navigation navigate(std::string_view url, std::chrono::milliseconds limit) const;
     /// Waits for a load state; false when `limit` passed first (not an error).

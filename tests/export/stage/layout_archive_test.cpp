@@ -104,6 +104,53 @@ std::string run_name(const ::testing::TestParamInfo<LayoutRun>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutArchive, ::testing::ValuesIn(layout_runs()), run_name);
 
+// Frames in whole runs: a page that is one frame filling the window is scrolled
+// through its frame, screen by screen; an article's frames, of its origin or
+// another (a second loopback port), give their passages where they stand, and the
+// one that scrolls by itself is named once as partly shown.
+TEST(FramedArchive, FramesGiveTheirPassagesWhereTheyStandInEveryOutput) {
+    LoopbackServer server;
+    LoopbackServer other;
+    other.page("/sized", frame_document_page(11, 20, kRowPx));
+    server.page("/other-article", framed_article_page(other.url("/sized"), "/comments", kRowPx));
+    server.page("/story", frame_document_page(1, 60, kRowPx));
+    server.page("/window", window_frame_page("/story"));
+    server.page("/sized", frame_document_page(11, 20, kRowPx));
+    server.page("/comments", frame_document_page(26, 35, kRowPx));
+    server.page("/article", framed_article_page("/sized", "/comments", kRowPx));
+    struct Case {
+        const char* path;
+        int passages;
+        std::vector<std::string> warned;  // frames the log names, by address
+        std::size_t least_screens;
+    };
+    const std::vector<Case> cases = {
+        {"/window", 60, {}, 6},
+        {"/article", 40, {server.url("/comments")}, 4},
+        {"/other-article", 40, {server.url("/comments")}, 4},
+    };
+    for (const auto& c : cases) {
+        TempFolder temp("tkv-framed-run", "TKV_KEEP_TEST_OUTPUT");
+        std::vector<std::string> lines;
+        const auto result =
+            capture::run_capture(options_for(server.url(c.path), temp.path(), "down"), Log::to_vector(lines));
+        const auto out = outputs_of(result.session_dir);
+        EXPECT_EQ(numbered_passages_in(out.docx), one_to(c.passages)) << c.path << " Archive.docx";
+        EXPECT_EQ(numbered_passages_in(out.html), one_to(c.passages)) << c.path << " Archived_Content.html";
+        EXPECT_EQ(numbered_passages_in(out.markdown), one_to(c.passages)) << c.path << " Archive.md";
+        std::vector<std::string> warnings;
+        for (const auto& line : lines)
+            if (line.rfind("[WARN] ", 0) == 0) warnings.push_back(line);
+        ASSERT_EQ(warnings.size(), c.warned.size()) << c.path << ": " << dump_json(Json(warnings));
+        for (std::size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_NE(warnings[i].find(c.warned[i]), std::string::npos) << warnings[i];
+        std::size_t screens = 0;
+        for ([[maybe_unused]] const auto& shot : fs::directory_iterator(result.session_dir / "visual_pages"))
+            ++screens;
+        EXPECT_GE(screens, c.least_screens) << c.path;
+    }
+}
+
 // 120 turns without ids in which every user turn says "Continue.", cancelled at
 // screen 5 and resumed: every turn once, in order, in every output.
 TEST(ResumedChatArchive, RepeatedShortTurnsSurviveACancelAndAResume) {
