@@ -1,8 +1,8 @@
 #include "capture/page_opening.hpp"
 
 #include "content/capture_scripts.hpp"
-#include "offline/asset_reader.hpp"
 #include "content/scroll_calls.hpp"
+#include "offline/asset_reader.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/browser/bridge_connection.hpp"

@@ -681,10 +681,10 @@ class ScrollCapture {
     long long resume_top_ = 0;
     bool overlap_warned_ = false;
     bool last_shot_at_edge_ = false;  // the newest screen showed the edge of the content
-    bool promote_anchor_ = false;  // the next step makes the newest screen's edge the reference
+    bool promote_anchor_ = false;     // the next step makes the newest screen's edge the reference
     std::vector<std::pair<long long, long long>> seen_;  // content rows that screens showed uncovered
-    std::vector<CoverageGap> covered_;                    // rows an overlay hid on a screen
-    int growth_ = 0;  // times the edge moved away after it was reached
+    std::vector<CoverageGap> covered_;                   // rows an overlay hid on a screen
+    int growth_ = 0;                                     // times the edge moved away after it was reached
     // Last, so that it stops (and waits for the file in work) before the rest goes.
     ScreenshotRecompression recompression_{c_.log};
 };

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/archive_names.hpp"
 #include "chatgpt/inert_markdown.hpp"
 #include "chatgpt/message_text.hpp"
-#include "app/archive_names.hpp"
 #include "chatgpt/text_rules.hpp"
 #include "export/markdown_text.hpp"
 #include "support/base/files.hpp"

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "content/capture_scripts.hpp"
-#include "support/base/checked_number.hpp"
 #include "content/rich_content_collect.hpp"
+#include "support/base/checked_number.hpp"
 #include "support/base/errors.hpp"
 
 namespace tkv::content {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/block_text.hpp"
 #include "app/app_info.hpp"
+#include "content/block_text.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::exporting {

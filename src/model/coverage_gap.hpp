@@ -56,7 +56,7 @@ struct CaptureCoverage {
     /// False when the page's load had not ended when the capture began: what was
     /// still loading may be in no screenshot and no file.
     bool page_loaded = true;
-    bool page_drawn = true;          // false: the page was still drawing when the wait for it ended
+    bool page_drawn = true;  // false: the page was still drawing when the wait for it ended
 };
 
 /// The sentence for a page whose load had not ended when the capture began.

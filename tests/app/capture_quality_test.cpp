@@ -117,8 +117,9 @@ TEST_F(QualityFixture, APageNotFinishedAndWhatNoScreenReachedAreOneWarningEach) 
     coverage.captured_height = 10000;
     coverage.out_of_reach.page_width = 1390;
     coverage.out_of_reach.shown_width = 1385;
-    EXPECT_EQ(evaluate_capture_quality(pdf, images, at_end, settings, CaptureDirection::Down, coverage).status,
-              QualityStatus::Ok);
+    EXPECT_EQ(
+        evaluate_capture_quality(pdf, images, at_end, settings, CaptureDirection::Down, coverage).status,
+        QualityStatus::Ok);
 }
 
 TEST_F(QualityFixture, EachShortcomingBecomesAWarning) {

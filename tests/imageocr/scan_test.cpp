@@ -266,8 +266,8 @@ TEST(ScreenshotProse, CodeInAMonospaceFaceIsSetInOneAndProseIsNot) {
     const fs::path path = folder / "code.png";
     draw_page(path, 1200, 260, "white",
               {"-fill", "black", "-font", font_file("Liberation Mono"), "-pointsize", "26", "-annotate",
-               "+40+80", "make archive install clean", "-font", font_file("Liberation Sans"),
-               "-annotate", "+40+180", "The archive opens every stored page again"});
+               "+40+80", "make archive install clean", "-font", font_file("Liberation Sans"), "-annotate",
+               "+40+180", "The archive opens every stored page again"});
     const auto regions = recognize_auto(open_image(path), "eng");
     std::map<std::string, std::string> font_of;
     for (const auto& region : regions)
