@@ -63,9 +63,9 @@ std::vector<std::string> describe(const OutOfReach& out) {
                         (out.outside_passages == 1 ? "it." : "them."));
     if (out.hidden_panels > 0)
         lines.push_back(counted(out.hidden_panels, "tab panel", "tab panels") +
-                        (out.hidden_panels == 1 ? " with text is not shown on the page and is"
-                                                : " with text are not shown on the page and are") +
-                        " in no screenshot.");
+                        (out.hidden_panels == 1 ? " with text is not shown on the page: its text is"
+                                                : " with text are not shown on the page: their text is") +
+                        " in the Word, HTML and Markdown files but in no screenshot.");
     // A page a few pixels wider than the window is a rounding of its layout, not a column.
     constexpr long long kWidthSlackPx = 8;
     if (out.shown_width > 0 && out.page_width > out.shown_width + kWidthSlackPx)

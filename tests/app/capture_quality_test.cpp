@@ -101,16 +101,18 @@ TEST_F(QualityFixture, APageNotFinishedAndWhatNoScreenReachedAreOneWarningEach) 
     const QualityReport report =
         evaluate_capture_quality(pdf, images, at_end, settings, CaptureDirection::Down, coverage);
     EXPECT_EQ(report.status, QualityStatus::Warning);
-    EXPECT_EQ(report.warnings,
-              (std::vector<std::string>{
-                  "34 passages of text (1500 characters) lie outside every screenshot, where scrolling does "
-                  "not bring them.",
-                  "1 tab panel with text is not shown on the page and is in no screenshot.",
-                  "The page is 2600 px wide: its right 1215 px are in no screenshot.",
-                  "2 buttons at the end of the content would load more of it; what they would load is not in "
-                  "the archive (nothing was clicked).",
-                  "The page may not have finished drawing when the capture began: it still showed a "
-                  "placeholder or changed its height."}));
+    EXPECT_EQ(
+        report.warnings,
+        (std::vector<std::string>{
+            "34 passages of text (1500 characters) lie outside every screenshot, where scrolling does "
+            "not bring them.",
+            "1 tab panel with text is not shown on the page: its text is in the Word, HTML and Markdown "
+            "files but in no screenshot.",
+            "The page is 2600 px wide: its right 1215 px are in no screenshot.",
+            "2 buttons at the end of the content would load more of it; what they would load is not in "
+            "the archive (nothing was clicked).",
+            "The page may not have finished drawing when the capture began: it still showed a "
+            "placeholder or changed its height."}));
     EXPECT_EQ(report.checks["page_drawn"], false);
     // A page a few pixels wider than its screenshots is no lost column.
     coverage = {};

@@ -8,8 +8,12 @@
   // the container's content, which scrolling reaches (a capture stopped short of
   // them by its limit or a stall says so in its own words).
   const position = measurements();
-  const box = isDocument ? { top: 0 } : el.getBoundingClientRect();
-  const contentTop = isDocument ? 0 : box.top + el.clientTop;
+  // A frame's own document scrolls under the frame's viewport, where its text is
+  // measured; its columns are placed in the window by the frame's box.
+  const frameRoot = framed && (el === home.scrollingElement || el === home.documentElement);
+  const box = isDocument || frameRoot ? { top: 0 } : el.getBoundingClientRect();
+  const contentTop = isDocument || frameRoot ? 0 : box.top + el.clientTop;
+  const shift = framed ? frameBox().left : 0;
   const row = (y) => y - contentTop + position.scrollTop;
   const root = isDocument ? document.body : el;
   if (!root) return { outsideChars: 0, outsidePassages: 0, hiddenPanels: 0, width: 0, loadMore: 0 };
@@ -23,7 +27,7 @@
     for (let e = n; e && e !== root && e !== document.body; e = e.parentElement) {
       if (apart.has(e)) { found = apart.get(e); break; }
       path.push(e);
-      const style = getComputedStyle(e);
+      const style = styleOf(e);
       if (style.position === 'fixed' || style.position === 'sticky' || style.visibility === 'hidden' ||
           ((style.overflowY === 'auto' || style.overflowY === 'scroll') && e.scrollHeight > e.clientHeight + 1)) {
         found = true;
@@ -48,7 +52,8 @@
     if (b.width <= 0 || b.height <= 0) continue;
     const top = row(b.top);
     const bottom = row(b.bottom);
-    const outside = bottom <= 0 || top >= position.scrollHeight || b.right <= covered.left || b.left >= covered.right;
+    const outside =
+      bottom <= 0 || top >= position.scrollHeight || b.right + shift <= covered.left || b.left + shift >= covered.right;
     if (!outside || isApart(parent)) continue;
     outsideChars += text.length;
     passages.add(parent.closest(passage) || parent);

@@ -78,7 +78,17 @@ TEST_P(LayoutArchive, EveryOutputHoldsEveryPassageOnceInOrder) {
     EXPECT_EQ(numbered_passages_in(out.docx), one_to(run.passages)) << "Archive.docx";
     EXPECT_EQ(numbered_passages_in(out.html), one_to(run.passages)) << "Archived_Content.html";
     EXPECT_EQ(numbered_passages_in(out.markdown), one_to(run.passages)) << "Archive.md";
-    for (const auto& line : lines) EXPECT_EQ(line.rfind("[WARN] ", 0), std::string::npos) << line;
+    // The folded page's hidden tab panel is in the files but in no screenshot, and says so.
+    const bool folded = std::string(run.name) == "folded_passages";
+    int panel_warnings = 0;
+    for (const auto& line : lines) {
+        if (folded && line.find("tab panel with text is not shown") != std::string::npos) {
+            ++panel_warnings;
+            continue;
+        }
+        EXPECT_EQ(line.rfind("[WARN] ", 0), std::string::npos) << line;
+    }
+    EXPECT_EQ(panel_warnings > 0, folded);
 }
 
 std::vector<LayoutRun> layout_runs() {
