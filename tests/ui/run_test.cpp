@@ -85,6 +85,23 @@ class WholeRunTest : public ::testing::Test {
         return true;
     }
     bool logged(const std::string& part) const { return window_->log_text().find(part) != std::string::npos; }
+    // A death test's child starts this test afresh: it archives into the parent's
+    // folder, where the parent looks afterwards. Returns that folder.
+    fs::path archive_into_the_parents_folder() {
+        if (!std::getenv("TKV_RUN_FOLDER")) ::setenv("TKV_RUN_FOLDER", folder_.path().c_str(), 1);
+        const fs::path shared = std::getenv("TKV_RUN_FOLDER");
+        window_->vars().output_dir.set(path_to_utf8(shared / "out"));
+        window_->vars().profile_dir.set(path_to_utf8(shared / "profile"));
+        return shared;
+    }
+    // In the child: starts the archive and ends the child with code 2 unless the run
+    // reaches its second screen still running.
+    void start_and_reach_the_second_screen() {
+        window_->start_archive();
+        if (!pump_until([&] { return logged("[CAPTURE] page=2") || !window_->is_running(); }) ||
+            !window_->is_running())
+            std::_Exit(2);
+    }
 
     const testing::TempFolder folder_{"tkv-run"};
     testing::LoopbackServer server_;
@@ -162,18 +179,12 @@ TEST_F(WholeRunTest, UnreachableAddressFailsWithOneSentence) {
 
 TEST_F(WholeRunTest, ClosingTheWindowDuringARunEndsTheProgramAtOnceAndTheFolderResumes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The program under test runs in a child that starts this test afresh; it archives
-    // into the parent's folder, where the parent looks afterwards.
-    if (!std::getenv("TKV_RUN_FOLDER")) ::setenv("TKV_RUN_FOLDER", folder_.path().c_str(), 1);
-    const fs::path shared = std::getenv("TKV_RUN_FOLDER");
+    // The program under test runs in a child.
+    const fs::path shared = archive_into_the_parents_folder();
     auto& w = *window_;
-    w.vars().output_dir.set(path_to_utf8(shared / "out"));
-    w.vars().profile_dir.set(path_to_utf8(shared / "profile"));
     EXPECT_EXIT(
         {
-            w.start_archive();
-            if (!pump_until([&] { return logged("[CAPTURE] page=2") || !w.is_running(); }) || !w.is_running())
-                std::_Exit(2);
+            start_and_reach_the_second_screen();
             std::ofstream(shared / "closed-at")
                 << std::chrono::steady_clock::now().time_since_epoch().count();
             // The window manager's close button: no handler of ours, so Tk destroys the window.
@@ -207,16 +218,11 @@ TEST_F(WholeRunTest, ClosingTheWindowDuringARunEndsTheProgramAtOnceAndTheFolderR
 // the program end, its folder resumable.
 TEST_F(WholeRunTest, SigtermDuringARunCancelsItBeforeTheProgramEnds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (!std::getenv("TKV_RUN_FOLDER")) ::setenv("TKV_RUN_FOLDER", folder_.path().c_str(), 1);
-    const fs::path shared = std::getenv("TKV_RUN_FOLDER");
+    const fs::path shared = archive_into_the_parents_folder();
     auto& w = *window_;
-    w.vars().output_dir.set(path_to_utf8(shared / "out"));
-    w.vars().profile_dir.set(path_to_utf8(shared / "profile"));
     EXPECT_EXIT(
         {
-            w.start_archive();
-            if (!pump_until([&] { return logged("[CAPTURE] page=2") || !w.is_running(); }) || !w.is_running())
-                std::_Exit(2);
+            start_and_reach_the_second_screen();
             app_->after(std::chrono::milliseconds(0), [] { ::kill(::getpid(), SIGTERM); });
             run_until_closed(*app_, w);
             std::_Exit(0);
