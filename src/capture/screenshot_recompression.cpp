@@ -1,7 +1,10 @@
 #include "capture/screenshot_recompression.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
+#include <fstream>
 
 #include "support/base/files.hpp"
 #include "support/base/parallel.hpp"
@@ -26,6 +29,29 @@ long long recompress_png_file(const fs::path& path) {
     if (after >= before) return 0;
     write_file_atomic(path, best);
     return before - after;
+}
+
+bool in_quick_encoding(const fs::path& path) {
+    // A zlib stream's second byte holds its level in its top two bits; 0 is the fastest.
+    constexpr int kMostChunksBeforePixels = 64;
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, 8> signature{};
+    if (!in.read(signature.data(), signature.size()) ||
+        std::string_view(signature.data(), signature.size()) != "\x89PNG\r\n\x1a\n")
+        return false;
+    for (int chunk = 0; chunk < kMostChunksBeforePixels; ++chunk) {
+        std::array<unsigned char, 8> head{};
+        if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
+        const std::uint32_t length = (std::uint32_t{head[0]} << 24) | (std::uint32_t{head[1]} << 16) |
+                                     (std::uint32_t{head[2]} << 8) | std::uint32_t{head[3]};
+        if (std::string_view(reinterpret_cast<const char*>(head.data()) + 4, 4) == "IDAT") {
+            std::array<unsigned char, 2> zlib{};
+            return length >= 2 && in.read(reinterpret_cast<char*>(zlib.data()), zlib.size()) &&
+                   (zlib[1] >> 6) == 0;
+        }
+        in.seekg(static_cast<std::streamoff>(length) + 4, std::ios::cur);  // the data and its check sum
+    }
+    return false;
 }
 
 unsigned ScreenshotRecompression::default_threads() {

@@ -20,6 +20,11 @@ namespace tkv::capture {
 /// the file was kept). Throws FileError when the file cannot be read as a picture or written back.
 long long recompress_png_file(const std::filesystem::path& path);
 
+/// True when the PNG file at `path` is deflated at the fastest level, as the browser's
+/// quick encoding is and none of recompress_png_file's: a screenshot not yet encoded
+/// again. Reads the chunk headers only; false for a file that is not such a PNG.
+bool in_quick_encoding(const std::filesystem::path& path);
+
 /// A queue of screenshots that worker threads recompress with recompress_png_file.
 /// Every file stays a whole picture at every moment: a reader or a kill sees the old
 /// encoding or the new one. Not thread-safe itself: one capture thread adds and finishes.

@@ -87,11 +87,10 @@ class ScrollCapture {
         // The record keeps reading order; this loop appends in capture order.
         captured_ = c_.plan.resume->progress.image_paths;
         if (up()) std::reverse(captured_.begin(), captured_.end());
-        // A run that was stopped may have left screens in the browser's quick encoding.
-        for (const fs::path& earlier : captured_) {
-            std::error_code missing;
-            if (fs::is_regular_file(earlier, missing)) recompression_.add(earlier);
-        }
+        // A run that was stopped may have left its last screens in the browser's quick
+        // encoding; the others were encoded again already.
+        for (const fs::path& earlier : captured_)
+            if (in_quick_encoding(earlier)) recompression_.add(earlier);
         next_number_ = c_.plan.resume->next_page_number();
         resume_top_ = c_.plan.resume->progress.scroll_top;
         // A resume that takes no new screen must still record where the capture stands.

@@ -69,12 +69,15 @@ TEST(ScreenshotRecompression, QuickScreenshotsEndNoLargerThanTheDefaultEncodingW
         shot.path = standard;
         page.screenshot(shot);
         const image::Image quick_pixels = image::open_image(quick);
+        EXPECT_TRUE(in_quick_encoding(quick));
+        EXPECT_FALSE(in_quick_encoding(standard));
 
         ScreenshotRecompression recompression(log, 2);
         recompression.add(quick);
         recompression.finish();
 
         EXPECT_LE(fs::file_size(quick), fs::file_size(standard));
+        EXPECT_FALSE(in_quick_encoding(quick));  // a resume does not queue it again
         const image::Image after = image::open_image(quick);
         EXPECT_TRUE(after.pixels() == quick_pixels.pixels());
         EXPECT_TRUE(after.pixels() == image::open_image(standard).pixels());
@@ -86,6 +89,8 @@ TEST(ScreenshotRecompression, AFileThatIsNoPictureKeepsItsBytesAndIsNamed) {
     const fs::path broken = folder.path() / "page_0001.png";
     write_file_atomic(broken, "not a picture");
     EXPECT_THROW(recompress_png_file(broken), FileError);
+    EXPECT_FALSE(in_quick_encoding(broken));
+    EXPECT_FALSE(in_quick_encoding(folder.path() / "missing.png"));
     EXPECT_EQ(read_file(broken), "not a picture");
 }
 
