@@ -16,6 +16,7 @@
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/base/text.hpp"
+#include "support/fixtures/private_display.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/executable.hpp"
 #include "support/platform/open.hpp"
@@ -66,6 +67,16 @@ class WindowTest : public ::testing::Test {
     std::vector<fs::path> opened_;
     std::unique_ptr<tk::App> app_;
     std::unique_ptr<TKVGuiApp> window_;
+};
+
+// For the tests that move the keyboard focus and press keys: on the shared display a
+// window of another test can take the focus between the move and the key.
+class FocusWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        testing::use_private_display();
+        WindowTest::SetUp();
+    }
 };
 
 TEST_F(WindowTest, OpensWithTheSavedSourceAndDefaults) {
@@ -649,7 +660,7 @@ double view_top(const tk::Widget& canvas) {
     return std::stod(tk::list_items(canvas.call({"yview"}))[0].text());
 }
 
-TEST_F(WindowTest, FormScrollsWithTheWheelTheKeyboardAndTheDraggedThumb) {
+TEST_F(FocusWindowTest, FormScrollsWithTheWheelTheKeyboardAndTheDraggedThumb) {
     auto& w = open();
     app_->call({"wm", "geometry", ".", "1100x600"});
     app_->update();
@@ -740,7 +751,7 @@ void screenshot_if_asked(tk::App& app, const std::string& name) {
         {"import", "-window", tk::root_widget(app).winfo("id"), (fs::path(folder) / name).string()});
 }
 
-TEST_F(WindowTest, ReturnRunsTheFocusedButtonButNotADisabledOne) {
+TEST_F(FocusWindowTest, ReturnRunsTheFocusedButtonButNotADisabledOne) {
     auto& w = open();
     const auto press_return = [&](const tk::Widget& button) {
         app_->call({"focus", "-force", button.path()});
