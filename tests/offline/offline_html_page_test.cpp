@@ -18,8 +18,10 @@ using std::chrono::milliseconds;
 
 // The hostile page: every way it tries to run code acts only when it is opened
 // from a file, which is how the archive is opened; the test then reads the title.
+// The refresh only changes the fragment: it shows in the copy's address, and the live
+// page that is being saved keeps its document (a refresh that left it broke the save).
 const char* kHostilePage = R"html(<!doctype html><html><head><meta charset="iso-8859-1">
-<meta http-equiv="refresh" content="2;url=about:blank#refreshed">
+<meta http-equiv="refresh" content="2;url=#refreshed">
 <title>Hostile</title>
 <script>if (location.protocol === 'file:') document.title = 'RAN script';</script>
 </head><body onload="if (location.protocol === 'file:') document.title = 'RAN onload'">
