@@ -72,7 +72,7 @@ bool copy_one_file(const fs::path& from, const fs::path& to, const fs::path& ses
         write_file_atomic(
             to, without_outside_loads(read_file(from), to.parent_path().lexically_relative(session_dir)));
     else
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        copy_file_atomic(from, to);
     fs::permissions(to, fs::status(from).permissions());
     fs::last_write_time(to, fs::last_write_time(from));
     return true;

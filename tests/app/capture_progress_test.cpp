@@ -7,9 +7,9 @@
 
 #include "app/archive_names.hpp"
 #include "app/capture_progress.hpp"
-#include "app/file_size_limit.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/file_size_limit.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::app {
@@ -117,7 +117,8 @@ TEST_F(ArchiveFixture, SideFilesAreWrittenBeforeTheRecordThatCountsThem) {
     // Small side files fit under the limit, the larger record does not: the write
     // stops after the side files, as a kill there would.
     {
-        testing::FileSizeLimit full_disk(200);
+        testing::FileSizeLimit full_disk;
+        full_disk.apply(200);
         EXPECT_THROW(write_capture_progress(names.capture_progress_path(), progress_with(2), Json::array(),
                                             Json{{"blocks", Json::array({1, 2})}}),
                      FileError);
@@ -129,7 +130,8 @@ TEST_F(ArchiveFixture, SideFilesAreWrittenBeforeTheRecordThatCountsThem) {
 
     // A side file too large to write leaves the record as it was.
     {
-        testing::FileSizeLimit full_disk(200);
+        testing::FileSizeLimit full_disk;
+        full_disk.apply(200);
         const Json big_sources = Json::array({std::string(1000, 's')});
         EXPECT_THROW(write_capture_progress(names.capture_progress_path(), progress_with(3), big_sources,
                                             rich_with(0)),
@@ -194,7 +196,8 @@ TEST_F(ArchiveFixture, AResumeReadsTheJournalLinesThatItsRecordCountsAndItsSideF
     // An append that finds the disk full leaves the journal as it was.
     write_file_atomic(journal, written);
     {
-        testing::FileSizeLimit full_disk(written.size() + 10);
+        testing::FileSizeLimit full_disk;
+        full_disk.apply(written.size() + 10);
         EXPECT_THROW(append_journal_line(journal, fifth), FileError);
     }
     EXPECT_EQ(read_file(journal), written);

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "app/archive_cancelled.hpp"
-#include "app/file_size_limit.hpp"
 #include "app/run_state.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/fixtures/file_size_limit.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::app {
@@ -60,7 +60,8 @@ TEST(RunState, AFailedWriteLeavesThePreviousRecord) {
     state.status = RunStatus::Error;
     state.error = RunError{"EngineError", std::string(5000, 'e')};
     {
-        testing::FileSizeLimit full_disk(before.size());
+        testing::FileSizeLimit full_disk;
+        full_disk.apply(before.size());
         EXPECT_THROW(write_run_state(path, state), FileError);
     }
     EXPECT_EQ(read_file(path), before);

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/file_size_limit.hpp"
 #include "app/settings.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/file_size_limit.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/folders.hpp"
 
@@ -171,7 +171,8 @@ TEST(SaveSettings, AFailedWriteKeepsTheOldFile) {
     Settings changed = DEFAULT_SETTINGS();
     changed.resume_folder = std::string(4000, 'x');
     {
-        testing::FileSizeLimit full_disk(before.size());
+        testing::FileSizeLimit full_disk;
+        full_disk.apply(before.size());
         EXPECT_THROW(save_settings(path, changed), FileError);
     }
     EXPECT_EQ(read_file(path), before);

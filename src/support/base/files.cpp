@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +147,19 @@ void write_file_atomic(const fs::path& path, std::string_view content) {
 
 void write_text_file_atomic(const fs::path& path, std::string_view text) {
     write_file_atomic(path, text::without_terminal_controls(text));
+}
+
+void copy_file_atomic(const fs::path& from, const fs::path& to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) throw FileError("Could not read the file " + from.string() + " (" + errno_text(errno) + ").");
+    AtomicFileWriter out(to);
+    std::array<char, 1 << 16> chunk{};
+    while (in) {
+        in.read(chunk.data(), chunk.size());
+        out.write(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad()) throw FileError("Could not read the file " + from.string() + ".");
+    out.commit();
 }
 
 void append_file_durable(const fs::path& path, std::string_view content) {

@@ -18,6 +18,10 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
 /// terminal controls are left out (text::without_terminal_controls), so no escape
 /// sequence of a page's text can rewrite the screen or the terminal's title.
 void write_text_file_atomic(const std::filesystem::path& path, std::string_view text);
+/// Copies the file `from` to `to` as write_file_atomic writes, a piece at a time (a
+/// companion file may be large). Throws FileError when `from` cannot be read and
+/// WriteError when `to` cannot be written; `to` is then as it was.
+void copy_file_atomic(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /// A file written under a temporary name beside its destination and put in its place
 /// by commit(). Every write, the flush to disk, the close and the size written are

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -290,9 +291,23 @@ class CairoCanvas : public PageCanvas {
     std::vector<std::pair<FontFace, double>> saved_;
 };
 
+// Cairo's stream of the PDF into the atomic file; the writer's error waits for the
+// end of the document, since no exception may cross cairo's C frames.
+struct PdfSink {
+    AtomicFileWriter& file;
+    std::exception_ptr error;
+};
+
 cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length) {
-    auto* file = static_cast<std::FILE*>(closure);
-    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    auto* sink = static_cast<PdfSink*>(closure);
+    if (sink->error) return CAIRO_STATUS_WRITE_ERROR;
+    try {
+        sink->file.write(std::string_view(reinterpret_cast<const char*>(data), length));
+        return CAIRO_STATUS_SUCCESS;
+    } catch (...) {
+        sink->error = std::current_exception();
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
 }
 
 // Hands cairo the file's own JPEG bytes for the surface decoded from it.
@@ -455,21 +470,16 @@ Context unhinted_context(cairo_t* cr, PangoFontMap* font_map) {
     return context;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f != nullptr) std::fclose(f);
-    }
-};
-
 }  // namespace
 
 void TextDocument::write(const std::filesystem::path& path) {
-    const std::filesystem::path temp = path.parent_path() / (path.filename().string() + ".part");
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(temp.c_str(), "wb"));
-    if (!out) throw std::runtime_error("The PDF file " + path_to_utf8(path) + " could not be written.");
-    try {
+    // Under a temporary name until whole and on disk: a full disk or a kill keeps the
+    // file that stood there.
+    AtomicFileWriter out(path);
+    PdfSink sink{out, nullptr};
+    {
         CairoSurface surface(
-            cairo_pdf_surface_create_for_stream(write_to_file, out.get(), layout_.width, layout_.height));
+            cairo_pdf_surface_create_for_stream(write_to_file, &sink, layout_.width, layout_.height));
         set_metadata(surface.get(), info_);
         Cairo cr(cairo_create(surface.get()));
         // A font map of our own sees the fonts registered since the last document.
@@ -497,19 +507,12 @@ void TextDocument::write(const std::filesystem::path& path) {
         pages_ = flow.finish();
         cr.reset();
         cairo_surface_finish(surface.get());
+        if (sink.error) std::rethrow_exception(sink.error);
         if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
             throw std::runtime_error("The PDF file " + path_to_utf8(path) + " could not be written (" +
                                      cairo_status_to_string(cairo_surface_status(surface.get())) + ").");
-        surface.reset();
-        if (std::fclose(out.release()) != 0)
-            throw std::runtime_error("The PDF file " + path_to_utf8(path) + " could not be written.");
-        std::filesystem::rename(temp, path);
-    } catch (...) {
-        out.reset();
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        throw;
     }
+    out.commit();
 }
 
 }  // namespace tkv::pdf

@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <array>
-#include <cstdio>
 #include <streambuf>
 
 #include "support/base/errors.hpp"
@@ -20,12 +19,6 @@ struct ZipFileCloser {
     }
 };
 using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        if (file != nullptr) std::fclose(file);
-    }
-};
 
 std::string member_error(const std::filesystem::path& zip_path, const std::string& member, const char* why) {
     return "The member " + member + " of the ZIP file " + path_to_utf8(zip_path) + " could not be read (" +
@@ -124,21 +117,18 @@ std::string ZipReader::read(const std::string& member) const {
 }
 
 void ZipReader::copy_to(const std::string& member, const std::filesystem::path& target) const {
-    create_folders(target.parent_path());
     ZipFile file = open_member(archive_, path_, member);
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
-    if (!out) throw FileError("The file " + path_to_utf8(target) + " could not be written.");
+    // Under a temporary name until whole: a full disk or a kill never leaves a cut-off
+    // picture under the name the archive links to.
+    AtomicFileWriter out(target);
     std::array<char, kChunkBytes> chunk{};
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), chunk.data(), chunk.size());
         if (got < 0) throw FileError(member_error(path_, member, zip_file_strerror(file.get())));
         if (got == 0) break;
-        if (std::fwrite(chunk.data(), 1, static_cast<std::size_t>(got), out.get()) !=
-            static_cast<std::size_t>(got))
-            throw FileError("The file " + path_to_utf8(target) + " could not be written.");
+        out.write(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
-    if (std::fclose(out.release()) != 0)
-        throw FileError("The file " + path_to_utf8(target) + " could not be written.");
+    out.commit();
 }
 
 std::unique_ptr<std::istream> ZipReader::open_stream(const std::string& member) const {

@@ -78,21 +78,32 @@ TEST(Files, AtomicWriteOnAFullDiskFailsWholeAndLeavesNoLitter) {
     const fs::path file = dir.path() / "Archive.docx";
     write_file_atomic(file, "old");
     const std::string big(200000, 'x');
+    const fs::path source = dir.path() / "source.bin";
+    const fs::path copy = dir.path() / "copy.png";
+    write_file_atomic(source, big);
+    write_file_atomic(copy, "old");
     {
         testing::FileSizeLimit limit;
         limit.apply(100000);
         EXPECT_THROW(write_file_atomic(file, big), WriteError);
+        EXPECT_THROW(copy_file_atomic(source, copy), WriteError);
         AtomicFileWriter writer(dir.path() / "streamed.pdf");
         writer.write(std::string(60000, 'a'));
         EXPECT_THROW(writer.write(std::string(60000, 'b')), WriteError);
         write_file_atomic(dir.path() / "small.json", "{}");
     }
     EXPECT_EQ(read_file(file), "old");
+    EXPECT_EQ(read_file(copy), "old");
     EXPECT_FALSE(fs::exists(dir.path() / "streamed.pdf"));
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Archive.docx", "small.json"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Archive.docx", "copy.png", "small.json", "source.bin"}));
+    // With room, the copy is whole; a source that is not there is named.
+    copy_file_atomic(source, copy);
+    EXPECT_EQ(read_file(copy), big);
+    EXPECT_THROW(copy_file_atomic(dir.path() / "missing.png", copy), FileError);
+    EXPECT_EQ(read_file(copy), big);
 }
 
 // Only the temporary names of our own writes go; a resume must not touch anything else.

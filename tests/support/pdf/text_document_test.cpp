@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/fixtures/file_size_limit.hpp"
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
 
@@ -94,6 +96,30 @@ TEST(TextDocument, APictureThatCannotBeDrawnGivesItsFallbackAndTheDocumentGoesOn
     strict.add_image(picture, 100, 60);
     write_file_atomic(picture, whole.substr(0, whole.size() / 2));
     EXPECT_THROW(strict.write(folder.path() / "strict.pdf"), std::runtime_error);
+}
+
+TEST(TextDocument, AFullDiskKeepsTheEarlierFileWholeAndLeavesNoPart) {
+    testing::TempFolder folder;
+    const fs::path out = folder.path() / "Conversation.pdf";
+    const auto write = [&](const std::string& words) {
+        TextDocument document(five_line_page(), {});
+        for (int i = 0; i < 40; ++i)
+            document.add_paragraph(words + " " + std::to_string(i), twenty_point_lines());
+        document.write(out);
+    };
+    write("Earlier");
+    const std::string earlier = read_file(out);
+    for (const std::uintmax_t room : {std::uintmax_t{0}, std::uintmax_t{2000}, earlier.size() / 2}) {
+        {
+            testing::FileSizeLimit limit;
+            limit.apply(room);
+            EXPECT_THROW(write("Later"), WriteError) << room;
+        }
+        EXPECT_EQ(read_file(out), earlier) << room;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1) << room;
+    }
+    write("Later");
+    EXPECT_NE(page_text(out, 1).find("Later 0"), std::string::npos);
 }
 
 }  // namespace
