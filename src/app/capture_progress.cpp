@@ -15,6 +15,7 @@
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
 #include "support/base/time.hpp"
+#include "support/platform/folders.hpp"
 
 namespace tkv::app {
 namespace fs = std::filesystem;
@@ -411,7 +412,7 @@ int ResumeState::next_page_number() const {
 }
 
 ResumeState load_capture_progress(const fs::path& folder) {
-    const fs::path session = fs::absolute(expand_user(folder)).lexically_normal();
+    const fs::path session = fs::absolute(platform::expand_user(folder)).lexically_normal();
     const fs::path technical = technical_folder_of(session);
     const ChosenRecord chosen = newest_record(technical);
     const RecordReader reader(chosen.path, chosen.from_snapshot);

@@ -1,7 +1,7 @@
 #include "app/file_report.hpp"
 
 #include "support/base/numbers.hpp"
-#include "support/platform/file_size.hpp"
+#include "support/platform/file_system.hpp"
 
 namespace tkv::app {
 namespace fs = std::filesystem;

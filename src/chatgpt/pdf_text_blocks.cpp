@@ -1,9 +1,8 @@
 #include "chatgpt/pdf_text_blocks.hpp"
 
-#include <cstdlib>
-
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
+#include "support/platform/this_process.hpp"
 
 namespace tkv::chatgpt {
 namespace {
@@ -40,8 +39,7 @@ std::u32string drop_blank_lines(const std::u32string& s) {
 
 void try_font(const char* env, const std::vector<std::string>& files, pdf::FontFace& face, bool& found) {
     std::vector<std::string> candidates;
-    const char* value = std::getenv(env);
-    candidates.emplace_back(value != nullptr ? value : "");
+    candidates.push_back(platform::environment_value(env));
     candidates.insert(candidates.end(), files.begin(), files.end());
     for (const std::string& candidate : candidates) {
         if (candidate.empty()) continue;

@@ -2,7 +2,7 @@
 
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
-#include "support/base/unicode_category.hpp"
+#include "support/base/unicode_database.hpp"
 
 namespace tkv::imageocr {
 

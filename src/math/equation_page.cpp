@@ -1,7 +1,5 @@
 #include "math/equation_page.hpp"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/platform/this_process.hpp"
 
 namespace tkv::embedded {
 std::string_view equation_page_html();
@@ -34,7 +33,8 @@ std::string page_html() {
 std::filesystem::path shot_path() {
     static std::atomic<unsigned> counter{0};
     return std::filesystem::temp_directory_path() /
-           ("tkv-equation-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".png");
+           ("tkv-equation-" + std::to_string(platform::process_id()) + "-" + std::to_string(counter++) +
+            ".png");
 }
 
 }  // namespace

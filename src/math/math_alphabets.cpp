@@ -6,7 +6,7 @@
 
 #include "support/base/json.hpp"
 #include "support/base/text.hpp"
-#include "support/base/unicode_names.hpp"
+#include "support/base/unicode_database.hpp"
 
 namespace tkv::math {
 namespace {

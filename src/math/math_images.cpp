@@ -37,10 +37,6 @@ struct Picture {
     std::string png, width, height, descent;
 };
 
-std::string number_text(double value) {
-    return numbers::float_text(value);
-}
-
 // Markers that always become pictures: boxed, colour-boxed and numbered formulas.
 bool needs_picture(Node marker, const std::string& tex) {
     static const html::Selector boxed(".fbox, .fcolorbox, .tag");
@@ -92,8 +88,8 @@ class Renderer {
         if (!box.font_ready) throw MathRenderingError("Equation fonts or layout did not load.");
         std::optional<Picture> result;
         if (box.width > kMinimumBoxPixels && box.height > kMinimumBoxPixels) {
-            result = Picture{base64_encode(page_.picture_png()), number_text(box.width),
-                             number_text(box.height), number_text(box.descent)};
+            result = Picture{base64_encode(page_.picture_png()), numbers::float_text(box.width),
+                             numbers::float_text(box.height), numbers::float_text(box.descent)};
         }
         cache_.emplace(key, result);
         return result;

@@ -1,6 +1,5 @@
 #pragma once
-// The conversation list's lines, reading the chosen line back, and the folder
-// name of an exported conversation.
+// The conversation list's lines and reading the chosen line back.
 #include <string>
 #include <string_view>
 
@@ -26,9 +25,5 @@ std::string format_conversation_line(const ConversationSummary& row);
 /// The index of a chosen line: the digits after a leading "#", else the whole
 /// text as a number. Throws UserError with the sentence for the user.
 long long conversation_index_from_line(std::string_view line);
-
-/// A folder name from a title: unsafe runs become "_", at most 90 characters,
-/// no blanks, dots or underscores at the ends; `fallback` when nothing is left.
-std::string safe_output_name(std::string_view value, std::string_view fallback = "conversation");
 
 }  // namespace tkv::ui

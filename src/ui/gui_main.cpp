@@ -1,16 +1,43 @@
 #include "ui/gui_main.hpp"
 
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 
 #include "support/platform/folders.hpp"
-#include "support/platform/standard_streams.hpp"
+#include "support/platform/this_process.hpp"
 #include "support/tk/app.hpp"
 #include "ui/about.hpp"
 #include "ui/main_window.hpp"
-#include "ui/program_end.hpp"
 
 namespace tkv::ui {
+namespace {
+
+// How often the event loop looks for a stop signal, and how long a run it cancels
+// has to reach its next check and save its state before the program ends anyway.
+constexpr std::chrono::milliseconds kSignalPoll{100};
+constexpr std::chrono::milliseconds kSignalGrace{20000};
+
+void watch_for_stop_signal(tk::App& app, TKVGuiApp& window) {
+    app.after(kSignalPoll, [&app, &window] {
+        if (!platform::stop_requested()) return watch_for_stop_signal(app, window);
+        // As a cancelled run ends: it stops at its next check, its state saved for a resume.
+        window.stop_worker(kSignalGrace);
+        app.call({"destroy", "."});
+    });
+}
+
+}  // namespace
+
+void run_until_closed(tk::App& app, TKVGuiApp& window) {
+    platform::catch_stop_signals();
+    watch_for_stop_signal(app, window);
+    app.main_loop();
+    const bool worker_left = window.stop_worker(std::chrono::milliseconds(0));
+    // The teardown would wait for what is still running (a capture between two of its
+    // check points, a layout between two Tesseract runs); the user asked to close now.
+    if (worker_left || window.image_job_running()) platform::end_process_now(0);
+}
 
 int main() {
     if (!platform::has_display()) {

@@ -5,6 +5,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/platform/folders.hpp"
 #include "ui/main_window.hpp"
 
 namespace tkv::ui {
@@ -173,7 +174,7 @@ void TKVGuiApp::load_chatgpt_conversations() {
                 "Select an official ChatGPT export ZIP archive first.");
         return;
     }
-    const auto path = expand_user(path_from_utf8(field));
+    const auto path = platform::expand_user(path_from_utf8(field));
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         message(tk::BoxKind::error, "ZIP file not found",
@@ -218,7 +219,8 @@ void TKVGuiApp::load_chatgpt_conversations() {
 std::optional<long long> TKVGuiApp::selected_conversation_index() {
     // The rows belong to the ZIP they were read from: a path typed since then
     // gets its own list before any index is trusted.
-    const std::string zip = path_to_utf8(expand_user(path_from_utf8(text::trim(v_->chatgpt_zip.get()))));
+    const std::string zip =
+        path_to_utf8(platform::expand_user(path_from_utf8(text::trim(v_->chatgpt_zip.get()))));
     if (conversation_rows_.empty() || conversation_rows_zip_ != zip) {
         const std::string kept = text::trim(v_->chatgpt_conversation.get());
         load_chatgpt_conversations();

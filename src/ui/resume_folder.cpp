@@ -7,6 +7,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
+#include "support/platform/folders.hpp"
 
 namespace tkv::ui {
 namespace {
@@ -55,7 +56,7 @@ long long count_screenshots(const fs::path& folder) {
 }  // namespace
 
 ResumeFolderInfo inspect_resume_folder(const fs::path& folder_path) {
-    const fs::path folder = expand_user(folder_path);
+    const fs::path folder = platform::expand_user(folder_path);
     if (!is_folder(folder)) throw UserError("The selected resume folder does not exist or is not a folder.");
     const fs::path technical = folder / "_technical";
     if (!is_folder(technical))

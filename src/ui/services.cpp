@@ -1,7 +1,7 @@
 #include "ui/services.hpp"
 
+#include "support/platform/folders.hpp"
 #include "support/platform/open.hpp"
-#include "ui/settings_path.hpp"
 #include "ui/web_run.hpp"
 #include "ui/zip_run.hpp"
 
@@ -9,7 +9,7 @@ namespace tkv::ui {
 
 Services default_services() {
     Services services;
-    services.settings_path = settings_path();
+    services.settings_path = platform::local_app_data_folder() / "Kestrune" / "TKV" / "tkv_settings.json";
     services.open_path = platform::open_path;
     services.release_notes_folder = services.settings_path.parent_path();
     services.run_web_archive = [path = services.settings_path](const CaptureSettingsSnapshot& snapshot,

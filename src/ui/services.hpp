@@ -27,6 +27,8 @@ struct RunHooks {
 };
 
 struct Services {
+    /// The settings file: by default Kestrune/TKV/tkv_settings.json under the per-user
+    /// application-data folder ($LOCALAPPDATA when set and not empty, else the XDG data folder).
     std::filesystem::path settings_path;
     /// The fixed address the Web URL field starts with.
     std::string start_url = "https://chatgpt.com/";

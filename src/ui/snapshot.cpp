@@ -3,6 +3,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/platform/folders.hpp"
 #include "ui/capture_limit.hpp"
 #include "ui/whole_number.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 
 std::string folder_or_default(const std::string& field, const std::string& fallback) {
     const std::string trimmed = text::trim(field);
-    return path_to_utf8(expand_user(path_from_utf8(trimmed.empty() ? fallback : trimmed)));
+    return path_to_utf8(platform::expand_user(path_from_utf8(trimmed.empty() ? fallback : trimmed)));
 }
 
 long long whole(const std::string& text, const char* field) {
@@ -47,7 +48,7 @@ CaptureSettingsSnapshot make_snapshot(const FormValues& form, const StartSource&
     s.output_mode = form.output_mode;
     s.resume_enabled = form.resume_enabled;
     const std::string resume = text::trim(form.resume_folder);
-    s.resume_folder = resume.empty() ? "" : path_to_utf8(expand_user(path_from_utf8(resume)));
+    s.resume_folder = resume.empty() ? "" : path_to_utf8(platform::expand_user(path_from_utf8(resume)));
     s.headless = !form.show_browser;
     s.manual_start = form.manual_start;
     s.hide_floating_ui_enabled = form.hide_floating_ui;

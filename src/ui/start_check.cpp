@@ -5,6 +5,7 @@
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 #include "support/base/url.hpp"
+#include "support/platform/folders.hpp"
 #include "ui/capture_limit.hpp"
 #include "ui/whole_number.hpp"
 
@@ -43,7 +44,7 @@ std::variant<Refusal, StartSource> check_resume(const FormValues& form, const St
         return error_box("Missing resume folder",
                          "Select an existing interrupted TKV output folder to resume.");
     try {
-        const auto info = context.inspect_resume(expand_user(path_from_utf8(folder)));
+        const auto info = context.inspect_resume(platform::expand_user(path_from_utf8(folder)));
         return StartSource{"resume", info.source_url, std::nullopt};
     } catch (const std::exception& error) {
         return error_box("Resume folder not valid",
@@ -54,7 +55,7 @@ std::variant<Refusal, StartSource> check_resume(const FormValues& form, const St
 std::variant<Refusal, StartSource> check_local_html(const FormValues& form) {
     const std::string field = text::trim(form.html_file);
     if (field.empty()) return error_box("Missing HTML file", "Select a local HTML file to archive.");
-    const fs::path path = expand_user(path_from_utf8(field));
+    const fs::path path = platform::expand_user(path_from_utf8(field));
     if (!is_file(path))
         return error_box("HTML file not found",
                          "The selected HTML file does not exist:\n" + path_to_utf8(path));
@@ -70,7 +71,7 @@ std::variant<Refusal, StartSource> check_local_html(const FormValues& form) {
 std::variant<Refusal, StartSource> check_zip(const FormValues& form, const StartContext& context) {
     const std::string field = text::trim(form.chatgpt_zip);
     if (field.empty()) return error_box("Missing ZIP file", "Select an official ChatGPT export ZIP archive.");
-    const fs::path path = expand_user(path_from_utf8(field));
+    const fs::path path = platform::expand_user(path_from_utf8(field));
     if (!is_file(path))
         return error_box("ZIP file not found",
                          "The selected ZIP archive does not exist:\n" + path_to_utf8(path));

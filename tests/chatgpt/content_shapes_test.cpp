@@ -7,11 +7,11 @@
 #include <fstream>
 #include <map>
 
-#include "chatgpt/citations.hpp"
 #include "chatgpt/conversation_export.hpp"
 #include "chatgpt/conversation_parser.hpp"
 #include "chatgpt/export_fixture.hpp"
 #include "chatgpt/inert_markdown.hpp"
+#include "chatgpt/message_text.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/regex.hpp"
 #include "support/platform/process.hpp"

@@ -5,7 +5,6 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "math/math_image.hpp"
 #include "math/math_rendering_error.hpp"
 #include "support/base/files.hpp"
 #include "support/base/hash.hpp"

@@ -9,6 +9,7 @@
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 #include "support/fixtures/temp_folder.hpp"
+#include "support/platform/folders.hpp"
 #include "ui/capture_limit.hpp"
 #include "ui/conversation_line.hpp"
 #include "ui/finished_text.hpp"
@@ -179,8 +180,8 @@ TEST(Snapshot, FreezesTheFormWithDefaultsAndExpandedFolders) {
     EXPECT_EQ(j.begin().key(), "input_source");
     EXPECT_EQ((--j.end()).key(), "output_options");
     EXPECT_EQ(j["output_dir"], "/out");
-    EXPECT_EQ(j["profile_dir"], path_to_utf8(expand_user("~/profile")));
-    EXPECT_EQ(j["resume_folder"], path_to_utf8(expand_user("~/old")));
+    EXPECT_EQ(j["profile_dir"], path_to_utf8(platform::expand_user("~/profile")));
+    EXPECT_EQ(j["resume_folder"], path_to_utf8(platform::expand_user("~/old")));
     EXPECT_EQ(j["max_pages"], 25);
     EXPECT_EQ(j["overlap_px"], 12);
     EXPECT_EQ(j["headless"], true);
@@ -285,23 +286,6 @@ TEST(ConversationLine, FormatsAndReadsBack) {
     EXPECT_EQ(conversation_index_from_line("7"), 7);
     EXPECT_THROW(conversation_index_from_line("abc"), UserError);
     EXPECT_THROW(conversation_index_from_line("  "), UserError);
-}
-
-TEST(ConversationLine, SafeOutputNames) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Hello, World!", "Hello_ World"},
-        {"Report: Q3 / Q4?", "Report_ Q3 _ Q4"},
-        {"a\tb", "a_b"},
-        {"Plán   cesty (2024) [final] {x}", "Plán cesty (2024) [final] {x}"},
-        {"...__", "conversation"},
-        {"   ", "conversation"},
-        {std::string(95, 'a'), std::string(90, 'a')},
-        {std::string(89, 'b') + " c", std::string(89, 'b')},
-        {"emoji 😀 here", "emoji _ here"},
-        // Every letter and number Unicode knows: superscripts, fractions, Roman and Arabic-Indic numerals.
-        {"x² + y³ ≤ ½ Ⅻ ٣", "x² _ y³ _ ½ Ⅻ ٣"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(safe_output_name(in), out) << in;
 }
 
 TEST(FinishedText, SummaryOfAWebRun) {

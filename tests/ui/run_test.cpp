@@ -16,8 +16,8 @@
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
 #include "ui/answering_dialogs.hpp"
+#include "ui/gui_main.hpp"
 #include "ui/main_window.hpp"
-#include "ui/program_end.hpp"
 #include "ui/resume_folder.hpp"
 
 namespace tkv::ui {

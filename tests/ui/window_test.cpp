@@ -18,9 +18,10 @@
 #include "support/base/text.hpp"
 #include "support/fixtures/private_display.hpp"
 #include "support/fixtures/temp_folder.hpp"
-#include "support/platform/executable.hpp"
+#include "support/platform/folders.hpp"
 #include "support/platform/open.hpp"
 #include "support/platform/process.hpp"
+#include "support/platform/this_process.hpp"
 #include "support/tk/scripted_dialogs.hpp"
 #include "ui/about.hpp"
 #include "ui/main_window.hpp"
@@ -155,9 +156,9 @@ TEST_F(WindowTest, RefusedStartsShowOneBoxAndChangeNothing) {
         ASSERT_EQ(dialogs_.boxes.size(), 1u) << c.title;
         EXPECT_EQ(dialogs_.boxes[0].title, c.title);
         if (c.title == "HTML file not found") {
-            EXPECT_NE(
-                dialogs_.boxes[0].text.find(path_to_utf8(expand_user("~/definitely-missing-page.html"))),
-                std::string::npos);
+            EXPECT_NE(dialogs_.boxes[0].text.find(
+                          path_to_utf8(platform::expand_user("~/definitely-missing-page.html"))),
+                      std::string::npos);
         }
         EXPECT_FALSE(w.is_running());
         EXPECT_EQ(w.widgets().start_button.state(), "normal");

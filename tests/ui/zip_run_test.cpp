@@ -48,41 +48,9 @@ void write_export(const fs::path& zip_path) {
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-TEST(ZipRunFolder, NamesFollowTheTitleRule) {
-    EXPECT_EQ(zip_run_folder_name("", "", 7, "20240102-030405"),
-              "chatgpt_zip_20240102-030405_conversation_007");
-    EXPECT_EQ(zip_run_folder_name("", "", 1234, "S"), "chatgpt_zip_S_conversation_1234");
-    EXPECT_EQ(zip_run_folder_name("My: title", "List", 1, "S"), "chatgpt_zip_S_My_ title");
-    EXPECT_EQ(zip_run_folder_name("", "...", 1, "S"), "chatgpt_zip_S_conversation");
+TEST(ZipRun, TheListTitleIsThatOfTheFirstRowWithTheIndex) {
     EXPECT_EQ(list_title_for({{3, "Three", "", "", 1}, {3, "Again", "", "", 1}}, 3), "Three");
-}
-
-TEST(ZipRunFolder, ANewRunNeverSharesAFolderAndLongNamesFit) {
-    const testing::TempFolder temp("tkv-zip-folder");
-    const fs::path& parent = temp.path();
-    const fs::path first = create_run_folder(parent / "deeper", "chatgpt_zip_S_Trip");
-    write_file_atomic(first / "Archive.md", "first run");
-    const fs::path second = create_run_folder(parent / "deeper", "chatgpt_zip_S_Trip");
-    EXPECT_EQ(first.filename(), "chatgpt_zip_S_Trip");
-    EXPECT_EQ(second.filename(), "chatgpt_zip_S_Trip_2");
-    EXPECT_EQ(read_file(first / "Archive.md"), "first run");
-    // 90 CJK characters are 270 bytes: more than one folder name may hold.
-    std::string cjk;
-    for (int i = 0; i < 90; ++i) cjk += "漢";
-    const fs::path wide = create_run_folder(parent, zip_run_folder_name(cjk, "", 1, "20240102-030405"));
-    EXPECT_TRUE(fs::is_directory(wide));
-    EXPECT_LE(wide.filename().string().size(), 251u);
-}
-
-TEST(ZipRunOcr, SkipsTheWordDocumentsPngCopies) {
-    const testing::TempFolder temp("tkv-zip-ocr");
-    const fs::path& images = temp.path();
-    for (const char* name : {"a.webp", "a.docx.png", "b.png", "c.DOCX.PNG", "notes.txt"})
-        write_file_atomic(images / name, "x");
-    std::vector<std::string> names;
-    for (const auto& path : ocr_image_files(images)) names.push_back(path.filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"a.webp", "b.png"}));
-    EXPECT_TRUE(ocr_image_files(images / "missing").empty());
+    EXPECT_EQ(list_title_for({{3, "Three", "", "", 1}}, 4), "");
 }
 
 TEST(ZipRun, ExportsTheChosenConversationAndRecordsOcr) {

@@ -1,6 +1,6 @@
 #pragma once
-// Reading the loosely typed records that other stages hand to the analysis, and
-// printing values as the analysis report and the chapter files spell them.
+// Reading the loosely typed records that other stages hand to the analysis; their
+// values print through value_text, as every report of the archive spells them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +15,6 @@ inline constexpr long long kWordsPerMinute = 225;
 
 /// The member `key` of `record`, or null when the record lacks it or is no object.
 const Json* find_member(const Json& record, std::string_view key);
-
-/// The member, or a null value when it is missing.
-using tkv::member_or_null;
 
 /// The value when it is an object, else an empty object.
 Json as_object(const Json& value);
@@ -42,9 +39,5 @@ long long reading_time_minutes(long long words, long long words_per_minute = kWo
 /// Lines holding something other than white space, with every Unicode line
 /// break (LF, CR, CR LF, VT, FF, FS, GS, RS, NEL, LS, PS) ending a line.
 long long non_blank_line_count(std::string_view text);
-
-/// The report spelling of a value and one-line JSON, as every report of the archive prints them.
-using tkv::one_line_json;
-using tkv::value_text;
 
 }  // namespace tkv::analysis

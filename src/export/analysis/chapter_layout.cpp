@@ -1,6 +1,7 @@
 #include "export/analysis/chapter_layout.hpp"
 
 #include "export/analysis/chapter_markdown.hpp"
+#include "export/markdown_text.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::analysis {
@@ -13,8 +14,9 @@ const std::string kEmDash = "\u2014";
 
 std::string contents_line(std::size_t index, const std::string& title, const std::string& anchor,
                           const std::string& block_type, const std::string& role) {
-    return std::to_string(index) + ". [" + markdown_safe_line(title) + "](#" + anchor + ") " + kEmDash + " " +
-           markdown_code_span(role.empty() ? block_type : block_type + " / " + role);
+    return std::to_string(index) + ". [" + exporting::markdown_safe_line(title) + "](#" + anchor + ") " +
+           kEmDash + " " +
+           exporting::markdown_code_span(role.empty() ? block_type : block_type + " / " + role);
 }
 
 std::string archive_title(const ChapterFacts& facts) {

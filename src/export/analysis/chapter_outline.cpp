@@ -8,6 +8,7 @@
 #include "export/analysis/chapter_layout.hpp"
 #include "export/analysis/chapter_markdown.hpp"
 #include "export/analysis/chapter_text.hpp"
+#include "export/markdown_text.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 
@@ -48,16 +49,16 @@ Json toc_item(std::size_t index, const OutlineItem& item) {
 void add_block_section(std::vector<std::string>& lines, std::size_t index, const OutlineItem& item) {
     const std::string preview = clean_value(member_or_null(*item.block, "text_preview"));
     const std::string fence = markdown_fence_for(preview);
-    lines.push_back("### " + std::to_string(index) + ". " + markdown_safe_line(item.title));
+    lines.push_back("### " + std::to_string(index) + ". " + exporting::markdown_safe_line(item.title));
     lines.emplace_back();
     lines.push_back("<a id=\"" + item.anchor + "\"></a>");
     lines.emplace_back();
-    lines.push_back("- Block type: " + markdown_code_span(item.block_type));
-    lines.push_back("- Role: " + markdown_code_span(item.role));
+    lines.push_back("- Block type: " + exporting::markdown_code_span(item.block_type));
+    lines.push_back("- Role: " + exporting::markdown_code_span(item.role));
     lines.push_back("- Text length: " +
-                    markdown_code_span(value_text(member_or_null(*item.block, "text_length"))));
+                    exporting::markdown_code_span(value_text(member_or_null(*item.block, "text_length"))));
     lines.push_back("- Vertical position: " +
-                    markdown_code_span(value_text(member_or_null(*item.block, "top"))));
+                    exporting::markdown_code_span(value_text(member_or_null(*item.block, "top"))));
     lines.emplace_back();
     lines.emplace_back("Preview:");
     lines.emplace_back();
@@ -93,7 +94,8 @@ ChapterOutline build_toc_and_chapters(const ChapterFacts& facts) {
              {"items", std::move(toc_items)},
              {"notes", Json::array({"This is a structured outline generated from detected DOM blocks."})}};
 
-    const std::string heading = markdown_safe_line(title) + " " + kEmDash + " Chapters / Table of Contents";
+    const std::string heading =
+        exporting::markdown_safe_line(title) + " " + kEmDash + " Chapters / Table of Contents";
     std::vector<std::string> lines =
         exporting::markdown_metadata_head({heading, "", facts.created_at, facts.source_url, facts.final_url});
     lines.insert(lines.end(), {"", "## Table of Contents", ""});

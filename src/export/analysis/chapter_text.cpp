@@ -18,13 +18,9 @@ const Json& checked_block(const Json& block) {
 
 }  // namespace
 
-std::string clean_text(std::string_view text) {
-    return exporting::clean_block_text(text);
-}
-
 std::string clean_value(const Json& value) {
     if (!is_truthy(value)) return {};
-    return clean_text(value_text(value));
+    return exporting::clean_block_text(value_text(value));
 }
 
 std::string make_anchor(std::string_view source, std::string_view fallback) {

@@ -16,7 +16,6 @@ inline constexpr std::size_t kTitlePreviewChars = 120;
 /// become LF; runs of blanks and tabs inside a line become one blank while each
 /// line keeps its indentation (so code stays readable); trimmed at both ends.
 std::string clean_value(const Json& value);
-std::string clean_text(std::string_view text);
 
 /// The cleaned text lower-cased, every run of characters other than a-z, 0-9,
 /// U+00E1..U+017F made one "-", hyphens trimmed, cut to 80 code points;

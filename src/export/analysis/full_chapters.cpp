@@ -8,6 +8,7 @@
 #include "export/analysis/chapter_layout.hpp"
 #include "export/analysis/chapter_markdown.hpp"
 #include "export/analysis/chapter_text.hpp"
+#include "export/markdown_text.hpp"
 #include "support/base/files.hpp"
 
 namespace tkv::analysis {
@@ -57,17 +58,17 @@ std::vector<ChapterItem> chapter_items(const Json& chosen) {
 }
 
 void add_chapter(std::vector<std::string>& lines, const ChapterItem& item) {
-    lines.push_back("### " + std::to_string(item.index) + ". " + markdown_safe_line(item.title));
+    lines.push_back("### " + std::to_string(item.index) + ". " + exporting::markdown_safe_line(item.title));
     lines.emplace_back();
     lines.push_back("<a id=\"" + item.anchor + "\"></a>");
     lines.emplace_back();
-    lines.push_back("- Block type: " + markdown_code_span(item.block_type));
-    lines.push_back("- Role: " + markdown_code_span(item.role));
-    lines.push_back("- Text length: " + markdown_code_span(value_text(item.text_length)));
-    lines.push_back("- Text truncated: " + markdown_code_span(value_text(item.truncated)));
+    lines.push_back("- Block type: " + exporting::markdown_code_span(item.block_type));
+    lines.push_back("- Role: " + exporting::markdown_code_span(item.role));
+    lines.push_back("- Text length: " + exporting::markdown_code_span(value_text(item.text_length)));
+    lines.push_back("- Text truncated: " + exporting::markdown_code_span(value_text(item.truncated)));
     lines.emplace_back();
     lines.push_back(item.full_text.empty() ? std::string("_No text content detected for this block._")
-                                           : markdown_safe_text(item.full_text));
+                                           : exporting::markdown_safe_text(item.full_text));
     lines.insert(lines.end(), {"", "---", ""});
 }
 
@@ -83,7 +84,8 @@ Json select_blocks_for_full_chapters(const Json& content_blocks) {
 }
 
 std::string build_full_chapters_markdown(const ChapterFacts& facts) {
-    const std::string heading = markdown_safe_line(archive_title(facts)) + " " + kEmDash + " Full Chapters";
+    const std::string heading =
+        exporting::markdown_safe_line(archive_title(facts)) + " " + kEmDash + " Full Chapters";
     std::vector<std::string> lines =
         exporting::markdown_metadata_head({heading, "", facts.created_at, facts.source_url, facts.final_url});
     lines.insert(

@@ -58,10 +58,6 @@ image::Image upscale_if_useful(const image::Image& image, int min_largest_side, 
     return image::resize(image, image.width() * scale, image.height() * scale);
 }
 
-image::Image threshold_image(const image::Image& image, std::uint8_t threshold) {
-    return image::threshold(image, threshold);
-}
-
 std::vector<OcrVariant> prepare_image_variants(const std::filesystem::path& image_path) {
     const image::Image base = limit_image_size(open_base_image(image_path));
     std::vector<OcrVariant> variants;
@@ -70,7 +66,7 @@ std::vector<OcrVariant> prepare_image_variants(const std::filesystem::path& imag
         {"grayscale_contrast",
          image::contrast(upscale_if_useful(image::to_grey(base), kContrastSide, kMaxScale), kContrast)});
     variants.push_back({"upscale_contrast_sharpen", upscale_contrast_sharpen(base)});
-    variants.push_back({"threshold_bw", threshold_image(variants.back().image)});
+    variants.push_back({"threshold_bw", image::threshold(variants.back().image, kBlackWhiteThreshold)});
     try {
         const image::Image inverted =
             upscale_if_useful(image::invert(image::to_grey(base)), kInvertedSide, kMaxScale);

@@ -35,9 +35,6 @@ image::Image limit_image_size(const image::Image& image, int max_dimension = kMa
 /// by an integer factor: the side ratio truncated, at least 2, at most `max_scale`.
 image::Image upscale_if_useful(const image::Image& image, int min_largest_side, int max_scale);
 
-/// A grey image of only 0 and 255: white where the grey level is above `threshold`.
-image::Image threshold_image(const image::Image& image, std::uint8_t threshold = kBlackWhiteThreshold);
-
 /// The four or five variants in their fixed order; the inverted one is left out
 /// when it cannot be made. Errors of the file or of the first four are thrown.
 std::vector<OcrVariant> prepare_image_variants(const std::filesystem::path& image_path);

@@ -6,10 +6,10 @@
 #include "app/file_report.hpp"
 #include "export/stage/file_sizes.hpp"
 #include "export/stage/report_sections.hpp"
-#include "export/stage/report_values.hpp"
 #include "model/quality_report.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::stage {
 namespace fs = std::filesystem;
@@ -17,7 +17,7 @@ namespace {
 
 // The member's value, or `fallback` when the record lacks it.
 std::string value_or(const Json& record, const char* key, const Json& fallback) {
-    return report_value(record.is_object() && record.contains(key) ? record.at(key) : fallback);
+    return value_text(record.is_object() && record.contains(key) ? record.at(key) : fallback);
 }
 
 std::string name_text(const fs::path& path) {
@@ -25,7 +25,7 @@ std::string name_text(const fs::path& path) {
 }
 
 std::string inventory_lines(const Json& inv) {
-    const auto v = [&](const char* key) { return report_value(field(inv, key)); };
+    const auto v = [&](const char* key) { return value_text(member_or_null(inv, key)); };
     return lines_text({
         "- status: " + v("status"),
         "- body text length: " + v("body_text_length"),
@@ -44,7 +44,7 @@ std::string inventory_lines(const Json& inv) {
 
 std::string offline_lines(const ReportFacts& f) {
     const Json& off = f.offline_html_info;
-    const auto v = [&](const char* key) { return report_value(field(off, key)); };
+    const auto v = [&](const char* key) { return value_text(member_or_null(off, key)); };
     const auto n = [&](const char* key) { return value_or(off, key, 0); };
     const std::string file = f.produced.offline_html_content ? name_text(*f.produced.offline_html_content)
                                                              : std::string("not created");
@@ -66,7 +66,7 @@ std::string offline_lines(const ReportFacts& f) {
 }
 
 std::string ocr_lines(const Json& ocr) {
-    const auto v = [&](const char* key) { return report_value(field(ocr, key)); };
+    const auto v = [&](const char* key) { return value_text(member_or_null(ocr, key)); };
     return lines_text({
         "- status: " + v("status"),
         "- engine available: " + v("engine_available"),
@@ -80,15 +80,15 @@ std::string ocr_lines(const Json& ocr) {
 
 std::string blocks_lines(const Json& blocks) {
     return lines_text({
-        "- status: " + report_value(field(blocks, "status")),
-        "- total blocks: " + report_value(field(blocks, "block_count")),
-        "- by type: " + one_line_json(field(blocks, "by_type")),
-        "- by role: " + one_line_json(field(blocks, "by_role")),
+        "- status: " + value_text(member_or_null(blocks, "status")),
+        "- total blocks: " + value_text(member_or_null(blocks, "block_count")),
+        "- by type: " + one_line_json(member_or_null(blocks, "by_type")),
+        "- by role: " + one_line_json(member_or_null(blocks, "by_role")),
     });
 }
 
 std::string final_info_lines(const Json& info) {
-    const auto v = [&](const char* key) { return report_value(field(info, key)); };
+    const auto v = [&](const char* key) { return value_text(member_or_null(info, key)); };
     return lines_text({
         "- scrollTop: " + v("scrollTop"),
         "- scrollHeight: " + v("scrollHeight"),

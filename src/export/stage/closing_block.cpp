@@ -1,9 +1,9 @@
 #include "export/stage/closing_block.hpp"
 
 #include "app/file_report.hpp"
-#include "export/stage/report_values.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::stage {
 
@@ -11,8 +11,8 @@ void print_closing_block(const ReportFacts& f, const Log& log) {
     const StagePaths& p = f.paths;
     const auto path = [](const std::filesystem::path& value) { return path_to_utf8(value); };
     const auto count = [&](const char* key) {
-        const Json& value = field(f.offline_html_info, key);
-        return report_value(value.is_null() ? Json(0) : value);
+        const Json& value = member_or_null(f.offline_html_info, key);
+        return value_text(value.is_null() ? Json(0) : value);
     };
     log.line("");
     log.line("[DONE] Archive saved:");
@@ -28,7 +28,7 @@ void print_closing_block(const ReportFacts& f, const Log& log) {
     }
     if (f.options.ocr)
         log.line("  OCR TEXT:         " + path(p.ocr_archive) + " (" +
-                 report_value(field(f.ocr_info, "status")) + ")");
+                 value_text(member_or_null(f.ocr_info, "status")) + ")");
     log.line("  ANALYSIS:         " + path(p.analysis_text));
     log.line("  TXT diagnostic:  " + path(p.raw_txt));
     log.line("  SCREENSHOTS:     " + path(p.visual_pages_dir));
@@ -36,9 +36,9 @@ void print_closing_block(const ReportFacts& f, const Log& log) {
     log.line("  PDF SIZE:        " + numbers::float_text(app::file_size_mb(p.visual_pdf)) + " MB");
     const std::string status = json_string(f.quality_report, "status");
     log.line("  QUALITY STATUS:  " + (status.empty() ? std::string("unknown") : status));
-    const Json& warnings = field(f.quality_report, "warnings");
+    const Json& warnings = member_or_null(f.quality_report, "warnings");
     if (warnings.is_array())
-        for (const Json& warning : warnings) log.line("  WARNING:         " + report_value(warning));
+        for (const Json& warning : warnings) log.line("  WARNING:         " + value_text(warning));
 }
 
 }  // namespace tkv::stage

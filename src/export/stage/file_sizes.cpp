@@ -1,9 +1,9 @@
 #include "export/stage/file_sizes.hpp"
 
 #include "app/file_report.hpp"
-#include "export/stage/report_values.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::stage {
 namespace fs = std::filesystem;
@@ -33,11 +33,11 @@ Json build_file_sizes(const ReportFacts& f) {
     both_or_zero("ocr_archive", f.options.ocr ? std::optional<fs::path>(p.ocr_archive) : std::nullopt);
     both("content_analysis_text", p.analysis_text);
     both("content_analysis_json", p.analysis_json);
-    const Json& saved_count = field(f.offline_html_info, "saved_original_images");
+    const Json& saved_count = member_or_null(f.offline_html_info, "saved_original_images");
     s["original_images_saved_count"] = saved_count.is_null() ? Json(0) : saved_count;
     std::uintmax_t images_total = 0;
     if (f.produced.assets_images_dir) {
-        const Json& saved = field(f.offline_html_info, "saved_files");
+        const Json& saved = member_or_null(f.offline_html_info, "saved_files");
         if (saved.is_array())
             for (const Json& name : saved)
                 if (name.is_string())

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "app/app_info.hpp"
-#include "export/stage/report_values.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::embedded {
 std::string_view archive_index_css();
@@ -25,7 +25,7 @@ std::string esc(std::string_view value) {
     return text::html_escape(value, true);
 }
 std::string esc_value(const Json& value) {
-    return esc(report_value(value));
+    return esc(value_text(value));
 }
 
 // A record's member as the page prints it, or `fallback` when the member is missing.

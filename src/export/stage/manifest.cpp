@@ -3,8 +3,8 @@
 #include "app/app_info.hpp"
 #include "app/archive_names.hpp"
 #include "export/stage/report_sections.hpp"
-#include "export/stage/report_values.hpp"
 #include "support/base/files.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::stage {
 namespace fs = std::filesystem;
@@ -22,12 +22,12 @@ Json archive_metadata(const Json& s) {
             {"build_type", app::APP_BUILD_TYPE},
             {"primary_mode", app::APP_PRIMARY_MODE},
             {"capture_mode", "visual_scroll_pdf"},
-            {"image_format", field(s, "image_format")},
-            {"crop_mode", field(s, "crop_mode")},
-            {"overlap_px", field(s, "overlap_px")},
-            {"max_pages", field(s, "max_pages")},
-            {"cover_page_enabled", field(s, "cover_page_enabled")},
-            {"hide_floating_ui_enabled", field(s, "hide_floating_ui_enabled")}};
+            {"image_format", member_or_null(s, "image_format")},
+            {"crop_mode", member_or_null(s, "crop_mode")},
+            {"overlap_px", member_or_null(s, "overlap_px")},
+            {"max_pages", member_or_null(s, "max_pages")},
+            {"cover_page_enabled", member_or_null(s, "cover_page_enabled")},
+            {"hide_floating_ui_enabled", member_or_null(s, "hide_floating_ui_enabled")}};
 }
 
 Json files_record(const ReportFacts& f) {

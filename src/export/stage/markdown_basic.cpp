@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/app_info.hpp"
-#include "export/stage/markdown_safety.hpp"
+#include "export/markdown_text.hpp"
 #include "support/base/text.hpp"
 
 namespace tkv::stage {
@@ -37,7 +37,8 @@ std::string normalize_text_for_markdown(std::string_view text) {
 }
 
 std::string build_markdown_archive_text(const BasicMarkdownFacts& f) {
-    const std::string title = f.title.empty() ? std::string(app::APP_NAME) : markdown_safe_line(f.title);
+    const std::string title =
+        f.title.empty() ? std::string(app::APP_NAME) : exporting::markdown_safe_line(f.title);
     const Json& settings = f.capture_settings.is_object() ? f.capture_settings : Json::object();
     const ScrollInfo& info = f.final_info;
     const std::vector<std::string> lines = {
@@ -52,8 +53,8 @@ std::string build_markdown_archive_text(const BasicMarkdownFacts& f) {
         "- Primary mode: " + std::string(app::APP_PRIMARY_MODE),
         "- Capture mode: visual_scroll_pdf",
         "- Created at: " + f.created_at,
-        "- Source URL: " + markdown_safe_line(f.source_url),
-        "- Final captured URL: " + markdown_safe_line(f.final_url),
+        "- Source URL: " + exporting::markdown_safe_line(f.source_url),
+        "- Final captured URL: " + exporting::markdown_safe_line(f.final_url),
         "",
         "## Capture Settings",
         "",
@@ -72,7 +73,7 @@ std::string build_markdown_archive_text(const BasicMarkdownFacts& f) {
         "",
         "## Captured Text",
         "",
-        markdown_safe_text(normalize_text_for_markdown(f.text_content)),
+        exporting::markdown_safe_text(normalize_text_for_markdown(f.text_content)),
         "",
         "---",
         "",

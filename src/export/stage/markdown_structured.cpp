@@ -4,7 +4,6 @@
 
 #include "app/app_info.hpp"
 #include "export/markdown_text.hpp"
-#include "export/stage/markdown_safety.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
 #include "support/base/text.hpp"
@@ -42,12 +41,12 @@ std::vector<TocItem> toc_items(const std::vector<ContentBlock>& blocks) {
 
 void add_section(std::vector<std::string>& lines, const TocItem& item, const std::vector<std::string>& code) {
     const ContentBlock& block = *item.block;
-    lines.push_back("### " + markdown_safe_line(item.heading));
+    lines.push_back("### " + exporting::markdown_safe_line(item.heading));
     lines.emplace_back();
     lines.push_back("<a id=\"" + item.anchor + "\"></a>");
     lines.emplace_back();
-    lines.push_back("- Block type: " + markdown_code_span(block.block_type));
-    lines.push_back("- Role: " + markdown_code_span(block.role.value_or("")));
+    lines.push_back("- Block type: " + exporting::markdown_code_span(block.block_type));
+    lines.push_back("- Role: " + exporting::markdown_code_span(block.role.value_or("")));
     lines.push_back("- Text length: `" + (block.text_length ? std::to_string(*block.text_length) : "None") +
                     "`");
     lines.push_back("- Text truncated: `" + numbers::bool_text(block.full_text_truncated) + "`");
@@ -63,10 +62,6 @@ void add_section(std::vector<std::string>& lines, const TocItem& item, const std
 }
 
 }  // namespace
-
-std::string clean_markdown_block_text(std::string_view text) {
-    return exporting::clean_block_text(text);
-}
 
 std::vector<ContentBlock> select_structured_blocks_for_markdown(const ContentBlocksRecord& record) {
     const auto of_types = [&](std::initializer_list<std::string_view> types) {
@@ -93,7 +88,7 @@ std::string structured_block_heading(const ContentBlock& block, std::size_t posi
         return n + ". Chat message";
     }
     if (type == "heading") {
-        const std::string preview = clean_markdown_block_text(block.text_preview);
+        const std::string preview = exporting::clean_block_text(block.text_preview);
         return n + ". " +
                (preview.empty() ? std::string("Heading") : text::take(preview, kHeadingPreviewChars));
     }
@@ -108,7 +103,8 @@ std::string structured_anchor(std::string_view heading) {
 }
 
 std::string build_structured_markdown_archive(const StructuredMarkdownFacts& f) {
-    const std::string title = f.title.empty() ? std::string(app::APP_NAME) : markdown_safe_line(f.title);
+    const std::string title =
+        f.title.empty() ? std::string(app::APP_NAME) : exporting::markdown_safe_line(f.title);
     std::vector<std::string> lines = exporting::markdown_metadata_head(
         {title, "Structured Markdown Archive", f.created_at, f.source_url, f.final_url});
     lines.insert(lines.end(), {
@@ -132,9 +128,9 @@ std::string build_structured_markdown_archive(const StructuredMarkdownFacts& f) 
     const std::vector<TocItem> items = toc_items(selected);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ContentBlock& block = *items[i].block;
-        lines.push_back(std::to_string(i + 1) + ". [" + markdown_safe_line(items[i].heading) + "](#" +
-                        items[i].anchor + ") " + kEmDash + " " +
-                        markdown_code_span(block.block_type + role_part(block)));
+        lines.push_back(std::to_string(i + 1) + ". [" + exporting::markdown_safe_line(items[i].heading) +
+                        "](#" + items[i].anchor + ") " + kEmDash + " " +
+                        exporting::markdown_code_span(block.block_type + role_part(block)));
     }
     lines.insert(lines.end(), {"", "## Structured Content", ""});
     for (const TocItem& item : items) add_section(lines, item, f.code_passages);

@@ -19,10 +19,6 @@ struct StructuredMarkdownFacts {
     std::vector<std::string> code_passages;  // kept indented and fenced; see markdown_block_body
 };
 
-/// CR LF and CR made "\n", every run of blanks and tabs inside a line made one
-/// blank (a line's indentation is kept, so code stays readable), trimmed at both ends.
-std::string clean_markdown_block_text(std::string_view text);
-
 /// The chat messages; else the headings, articles and Markdown blocks; else, so
 /// that an ordinary page is not left empty, the "document" blocks. Record order.
 std::vector<ContentBlock> select_structured_blocks_for_markdown(const ContentBlocksRecord& record);

@@ -1,13 +1,13 @@
 #include "export/stage/report_sections.hpp"
 
 #include "app/app_info.hpp"
-#include "export/stage/report_values.hpp"
 #include "support/base/text.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::stage {
 
 std::string metadata_block(const Json& s) {
-    const Json& max_pages = field(s, "max_pages");
+    const Json& max_pages = member_or_null(s, "max_pages");
     const bool entire = max_pages.is_null() || (max_pages.is_number() && max_pages.get<double>() == 0);
     const std::vector<std::string> lines = {
         "Archive Metadata",
@@ -18,13 +18,13 @@ std::string metadata_block(const Json& s) {
         "Build type: " + std::string(app::APP_BUILD_TYPE),
         "Primary mode: " + std::string(app::APP_PRIMARY_MODE),
         "Capture mode: visual_scroll_pdf",
-        "Image format: " + report_value(field(s, "image_format")),
-        "Crop mode: " + report_value(field(s, "crop_mode")),
-        "Overlap px: " + report_value(field(s, "overlap_px")),
+        "Image format: " + value_text(member_or_null(s, "image_format")),
+        "Crop mode: " + value_text(member_or_null(s, "crop_mode")),
+        "Overlap px: " + value_text(member_or_null(s, "overlap_px")),
         "Capture safety limit (screen captures, not A4 pages): " +
-            (entire ? std::string("None \u2014 entire content") : report_value(max_pages)),
-        "Cover page enabled: " + report_value(field(s, "cover_page_enabled")),
-        "Floating UI hidden: " + report_value(field(s, "hide_floating_ui_enabled")),
+            (entire ? std::string("None \u2014 entire content") : value_text(max_pages)),
+        "Cover page enabled: " + value_text(member_or_null(s, "cover_page_enabled")),
+        "Floating UI hidden: " + value_text(member_or_null(s, "hide_floating_ui_enabled")),
     };
     std::string out;
     for (const auto& line : lines) out += line + "\n";
@@ -41,10 +41,10 @@ std::string important_note_content() {
 }
 
 Json blocks_summary(const Json& blocks) {
-    return {{"status", field(blocks, "status")},
-            {"block_count", field(blocks, "block_count")},
-            {"by_type", field(blocks, "by_type")},
-            {"by_role", field(blocks, "by_role")}};
+    return {{"status", member_or_null(blocks, "status")},
+            {"block_count", member_or_null(blocks, "block_count")},
+            {"by_type", member_or_null(blocks, "by_type")},
+            {"by_role", member_or_null(blocks, "by_role")}};
 }
 
 Json toc_files(const std::string& toc, const std::string& chapters, const std::string& chapters_full) {

@@ -1,9 +1,9 @@
 #include "export/stage/stage_records.hpp"
 
 #include "export/ocr/ocr_archive.hpp"
-#include "export/stage/report_values.hpp"
 #include "support/base/checked_number.hpp"
 #include "support/base/files.hpp"
+#include "support/base/value_text.hpp"
 
 namespace tkv::stage {
 
@@ -21,7 +21,7 @@ Json skipped_image_assets() {
 
 Json skipped_offline_html_info(const Json& image_assets) {
     const auto copied = [&](const char* key, const Json& fallback) {
-        const Json& value = field(image_assets, key);
+        const Json& value = member_or_null(image_assets, key);
         return value.is_null() ? fallback : value;
     };
     return {{"status", "skipped"},
@@ -52,7 +52,7 @@ Json skipped_ocr_info(const std::filesystem::path& ocr_path) {
 
 Json archive_settings_record(const OutputOptions& options, const Json& capture_settings,
                              std::size_t screen_captures, const RichContent& rich_content) {
-    const Json& max_pages = field(capture_settings, "max_pages");
+    const Json& max_pages = member_or_null(capture_settings, "max_pages");
     const long long limit = numbers::json_whole(max_pages).value_or(0);
     const std::string direction = json_string(rich_content.value, "capture_direction");
     const std::string stop = json_string(rich_content.value, "stop_reason");
@@ -62,8 +62,8 @@ Json archive_settings_record(const OutputOptions& options, const Json& capture_s
             {"screen_captures", screen_captures},
             {"capture_direction", direction.empty() ? "down" : direction},
             {"stop_reason", stop.empty() ? "full_document" : stop},
-            {"requested_scroll_strategy", field(capture_settings, "requested_scroll_strategy")},
-            {"effective_scroll_strategy", field(capture_settings, "effective_scroll_strategy")}};
+            {"requested_scroll_strategy", member_or_null(capture_settings, "requested_scroll_strategy")},
+            {"effective_scroll_strategy", member_or_null(capture_settings, "effective_scroll_strategy")}};
 }
 
 }  // namespace tkv::stage

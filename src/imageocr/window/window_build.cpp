@@ -4,6 +4,7 @@
 
 #include "imageocr/window/image_ocr_window.hpp"
 #include "support/base/files.hpp"
+#include "support/platform/folders.hpp"
 #include "support/tk/fonts.hpp"
 #include "support/tk/palette.hpp"
 
@@ -67,7 +68,7 @@ ImageOCRWindow::ImageOCRWindow(tk::App& app, const tk::Widget& parent, tk::Dialo
     app_.call({"wm", "geometry", top_.path(), "1220x850"});
     app_.call({"wm", "transient", top_.path(), parent_.path()});
     take_grab();
-    options_.output_dir = expand_user(options_.output_dir);
+    options_.output_dir = platform::expand_user(options_.output_dir);
     app_.call({"wm", "protocol", top_.path(), "WM_DELETE_WINDOW", command([this] { close(); })});
     vars_ = std::make_unique<Vars>(
         Vars{tk::StringVar(app_, "eng+ces"), tk::StringVar(app_, "Select"), tk::StringVar(app_, "75%"),

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -197,15 +196,6 @@ bool is_within(const fs::path& folder, const fs::path& candidate) {
         if (t == target.end() || *b != *t) return false;
     }
     return true;
-}
-
-fs::path expand_user(const fs::path& path) {
-    const std::string s = path.string();
-    if (s.empty() || s[0] != '~') return path;
-    if (s.size() > 1 && s[1] != '/') return path;  // "~user" is left alone
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return path;
-    return s.size() <= 2 ? fs::path(home) : fs::path(home) / s.substr(2);
 }
 
 void create_folders(const fs::path& folder) {

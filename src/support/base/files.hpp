@@ -70,9 +70,6 @@ std::uintmax_t file_size_bytes(const std::filesystem::path& path);
 /// `folder` resolved, compared by path components. A missing tail is resolved lexically.
 bool is_within(const std::filesystem::path& folder, const std::filesystem::path& candidate);
 
-/// Expands a leading "~" or "~/" to the home folder; other paths are returned unchanged.
-std::filesystem::path expand_user(const std::filesystem::path& path);
-
 /// Creates the folder and its parents. Throws WriteError with a sentence naming it.
 void create_folders(const std::filesystem::path& folder);
 

@@ -74,19 +74,6 @@ std::size_t byte_offset(std::string_view s, std::size_t count) {
     return i;
 }
 
-std::string icu_nfc(std::string_view utf8) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status) || normalizer == nullptr) return std::string(utf8);
-    const icu::UnicodeString u =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    const icu::UnicodeString composed = normalizer->normalize(u, status);
-    if (U_FAILURE(status)) return std::string(utf8);
-    std::string out;
-    composed.toUTF8String(out);
-    return out;
-}
-
 std::string icu_case(std::string_view utf8, bool upper) {
     icu::UnicodeString u =
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
@@ -237,7 +224,16 @@ std::string to_upper(std::string_view utf8) {
 }
 
 std::string nfc(std::string_view utf8) {
-    return icu_nfc(utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || normalizer == nullptr) return std::string(utf8);
+    const icu::UnicodeString u =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    const icu::UnicodeString composed = normalizer->normalize(u, status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    std::string out;
+    composed.toUTF8String(out);
+    return out;
 }
 
 std::string collapse_spaces(std::string_view utf8) {

@@ -1,17 +1,12 @@
 #include "support/browser/browser_programs.hpp"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
-#include "support/platform/executable.hpp"
 #include "support/platform/process.hpp"
+#include "support/platform/this_process.hpp"
 
 #ifndef TKV_BRIDGE_SCRIPT_PATH
 #error "TKV_BRIDGE_SCRIPT_PATH must name the bridge script"
@@ -30,11 +25,6 @@ namespace tkv::browser {
 namespace fs = std::filesystem;
 
 namespace {
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 fs::path executable_or_throw(const fs::path& candidate, const std::string& what) {
     if (auto found = platform::find_program(candidate.string())) return *found;
     throw UserError("The " + what + " program " + candidate.string() + " was not found or cannot be run.");
@@ -60,7 +50,8 @@ fs::path default_bridge_script() {
 
 fs::path find_chromium(const fs::path& setting) {
     if (!setting.empty()) return executable_or_throw(setting, "Chromium");
-    if (const auto named = env("TKV_CHROMIUM"); !named.empty()) return executable_or_throw(named, "Chromium");
+    if (const auto named = platform::environment_value("TKV_CHROMIUM"); !named.empty())
+        return executable_or_throw(named, "Chromium");
     for (const char* name : {"chromium", "chromium-browser", "google-chrome", "google-chrome-stable"}) {
         if (auto found = platform::find_program(name)) return *found;
     }
@@ -69,7 +60,8 @@ fs::path find_chromium(const fs::path& setting) {
 
 fs::path find_node(const fs::path& setting) {
     if (!setting.empty()) return executable_or_throw(setting, "Node.js");
-    if (const auto named = env("TKV_NODE"); !named.empty()) return executable_or_throw(named, "Node.js");
+    if (const auto named = platform::environment_value("TKV_NODE"); !named.empty())
+        return executable_or_throw(named, "Node.js");
     if (const fs::path shipped = beside_program(TKV_NODE_FROM_PROGRAM); !shipped.empty()) {
         if (auto found = platform::find_program(shipped.string())) return *found;
     }
@@ -80,7 +72,7 @@ fs::path find_node(const fs::path& setting) {
 }
 
 fs::path find_bridge_script() {
-    fs::path script = env("TKV_BRIDGE_SCRIPT");
+    fs::path script = platform::environment_value("TKV_BRIDGE_SCRIPT");
     if (script.empty()) script = default_bridge_script();
     std::error_code ec;
     if (!fs::is_regular_file(script, ec))
@@ -103,17 +95,15 @@ bool profile_in_use(const fs::path& profile_dir) {
     if (ec) return false;
     const auto dash = target.rfind('-');
     if (dash == std::string::npos) return false;
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    if (target.substr(0, dash) != host) return true;  // held from another machine
+    if (target.substr(0, dash) != platform::host_name()) return true;  // held from another machine
     const auto pid = numbers::parse_int(target.substr(dash + 1));
     if (!pid || *pid <= 0) return false;
-    if (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno != EPERM) return false;
+    if (!platform::process_exists(*pid)) return false;
     // Process numbers are reused soon on a busy machine: a live process holds the
     // lock only when it is a browser too (Chromium itself judges a lock so).
-    const fs::path exe = fs::read_symlink("/proc/" + std::to_string(*pid) + "/exe", ec);
-    if (ec) return true;  // another user's process, or one that cannot be told
-    return exe.filename().string().find("chrom") != std::string::npos;
+    const fs::path program = platform::process_program(*pid);
+    if (program.empty()) return true;  // another user's process, or one that cannot be told
+    return program.filename().string().find("chrom") != std::string::npos;
 }
 
 }  // namespace tkv::browser

@@ -1,8 +1,5 @@
 #include "support/browser/browser_session.hpp"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -12,6 +9,8 @@
 #include "support/base/files.hpp"
 #include "support/browser/bridge_connection.hpp"
 #include "support/browser/browser_programs.hpp"
+#include "support/platform/file_system.hpp"
+#include "support/platform/this_process.hpp"
 
 namespace tkv::browser {
 namespace fs = std::filesystem;
@@ -44,12 +43,6 @@ bool is_profile_lock_failure(const std::string& message) {
                     " is in use by another Chromium window. Close that window and start again.");
 }
 
-// The profile holds logins: only its owner may read it.
-void create_private_folder(const fs::path& folder) {
-    create_folders(folder);
-    ::chmod(folder.c_str(), S_IRWXU);
-}
-
 // The temporary folder of the bridge and the browser. Playwright leaves a folder of
 // its own there each time the run is killed; inside the profile that litter stays
 // with the profile, and the next start on the profile clears it.
@@ -59,7 +52,7 @@ fs::path fresh_temporary_folder(const fs::path& profile) {
     fs::path folder = profile / kTemporaryFolder;
     std::error_code ec;
     fs::remove_all(folder, ec);
-    create_private_folder(folder);
+    platform::create_private_folder(folder);
     return folder;
 }
 
@@ -67,8 +60,8 @@ std::map<std::string, std::string> bridge_environment(const fs::path& temporary)
     std::map<std::string, std::string> env;
     env["TMPDIR"] = path_to_utf8(temporary);
     // Screenshots must not wait for web fonts that never finish loading.
-    const char* fonts_ready = std::getenv("PW_TEST_SCREENSHOT_NO_FONTS_READY");
-    env["PW_TEST_SCREENSHOT_NO_FONTS_READY"] = fonts_ready ? fonts_ready : "1";
+    const std::string fonts_ready = platform::environment_value("PW_TEST_SCREENSHOT_NO_FONTS_READY");
+    env["PW_TEST_SCREENSHOT_NO_FONTS_READY"] = fonts_ready.empty() ? "1" : fonts_ready;
     return env;
 }
 // A tab's number as the bridge sends it; anything else is the bridge failing.
@@ -86,7 +79,8 @@ BrowserSession::BrowserSession(const LaunchOptions& options) {
     const fs::path script = find_bridge_script();
     if (options.profile_dir.empty()) throw UserError("No browser profile folder was given.");
     const fs::path profile = fs::absolute(options.profile_dir);
-    create_private_folder(profile);
+    // The profile holds logins: only its owner may read it.
+    platform::create_private_folder(profile);
     if (!wait_for_profile_release(profile, options.interrupt)) refuse_profile_in_use(profile);
     const fs::path temporary = fresh_temporary_folder(profile);
     const Json launch = {{"userDataDir", path_to_utf8(profile)},

@@ -8,7 +8,6 @@
 
 #include "support/base/errors.hpp"
 #include "support/base/text.hpp"
-#include "support/html/entities.hpp"
 #include "support/html/names.hpp"
 
 namespace tkv::html {

@@ -1,5 +1,7 @@
 #pragma once
-// Element classes the tokenizer and the serialiser agree on. Internal to the html layer.
+// What the tokenizer and the serialiser know of HTML by name: element classes and
+// character references. Internal to the html layer.
+#include <string>
 #include <string_view>
 
 #include "support/html/node.hpp"
@@ -25,5 +27,12 @@ Context context_of_children(Node node);
 
 /// ASCII case-insensitive equality.
 bool iequals(std::string_view a, std::string_view b);
+
+/// Decodes every character reference in `raw` as the HTML tokenizer does:
+/// numeric ones (with the Windows-1252 remapping of 0x80-0x9F, and U+FFFD for 0,
+/// surrogates and values past U+10FFFF) and all named ones, the legacy names also
+/// without a semicolon. In an attribute a legacy name without semicolon that is
+/// followed by a letter, digit or "=" stays literal.
+std::string decode_entities(std::string_view raw, bool in_attribute);
 
 }  // namespace tkv::html::detail

@@ -24,6 +24,14 @@ fs::path home_folder() {
     return fs::current_path();
 }
 
+fs::path expand_user(const fs::path& path) {
+    const std::string s = path.string();
+    if (s.empty() || s[0] != '~') return path;
+    if (s.size() > 1 && s[1] != '/') return path;  // "~user" is left alone
+    const fs::path home = home_folder();
+    return s.size() <= 2 ? home : home / s.substr(2);
+}
+
 fs::path local_app_data_folder() {
     const std::string local = env("LOCALAPPDATA");
     if (!local.empty()) return local;

@@ -7,6 +7,9 @@ namespace tkv::platform {
 
 /// The home folder: $HOME, else the password database entry.
 std::filesystem::path home_folder();
+/// Expands a leading "~" or "~/" to the home folder; other paths ("~user" too) are
+/// returned unchanged.
+std::filesystem::path expand_user(const std::filesystem::path& path);
 /// Per-user application data: $LOCALAPPDATA when set and not empty, else the XDG
 /// data folder ($XDG_DATA_HOME, else ~/.local/share).
 std::filesystem::path local_app_data_folder();

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "support/base/errors.hpp"
@@ -208,6 +210,18 @@ std::optional<fs::path> find_program(const std::string& name) {
         start = end + 1;
     }
     return std::nullopt;
+}
+
+bool process_exists(long long pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    // Another user's process exists too, though we may not signal it.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+fs::path process_program(long long pid) {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    return ec ? fs::path() : program;
 }
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {

@@ -1,5 +1,6 @@
 #pragma once
-// Child processes: an argument vector and a time limit, never a shell.
+// Child processes: an argument vector and a time limit, never a shell; and whether
+// another process runs.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -48,8 +49,15 @@ using ProgramEnded = std::function<void(const ProgramEnd& end)>;
 /// thread of its own, once, if the watcher could report at all.
 void start_detached(const std::vector<std::string>& argv, ProgramEnded on_end = {});
 
-/// The full path of a program on PATH, or nullopt.
+/// The full path of a program on PATH, or nullopt. A name with a slash is that
+/// path, when it is an executable file.
 std::optional<std::filesystem::path> find_program(const std::string& name);
+
+/// True while a process numbered `pid` runs on this machine, whoever owns it.
+bool process_exists(long long pid);
+/// The program that the process numbered `pid` runs; empty when the system does not
+/// say (another user's process, or one that has ended).
+std::filesystem::path process_program(long long pid);
 
 /// A long-lived child with pipes to its standard input and output. Its standard
 /// error goes to ours. The child gets SIGKILL when this object is destroyed or

@@ -1,12 +1,11 @@
 #include "support/tesseract/lookup.hpp"
 
-#include <cstdlib>
 #include <system_error>
 #include <vector>
 
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
-#include "support/platform/executable.hpp"
+#include "support/platform/this_process.hpp"
 
 namespace tkv::tesseract {
 
@@ -28,7 +27,7 @@ LookupPlaces current_lookup_places() {
     LookupPlaces places;
     if (const fs::path self = platform::executable_path(); !self.empty())
         places.program_folder = self.parent_path();
-    if (const char* value = std::getenv("TESSERACT_CMD")) places.environment_command = value;
+    places.environment_command = platform::environment_value("TESSERACT_CMD");
     return places;
 }
 

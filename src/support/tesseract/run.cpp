@@ -1,7 +1,5 @@
 #include "support/tesseract/run.hpp"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "support/base/files.hpp"
@@ -40,7 +38,7 @@ std::string resolve_program(const std::string& command) {
     std::error_code ec;
     const fs::path path = path_from_utf8(command);
     if (!fs::exists(path, ec)) throw TesseractError(kNotFound);
-    if (fs::is_directory(path, ec) || ::access(path.c_str(), X_OK) != 0)
+    if (!platform::find_program(command))
         throw EngineError("Tesseract at " + command + " is not an executable program.");
     return command;
 }

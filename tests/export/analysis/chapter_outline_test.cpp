@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/analysis/chapter_text.hpp"
+#include "export/markdown_text.hpp"
 #include "markdown_render.hpp"
 #include "model/content_blocks.hpp"
 #include "support/base/files.hpp"
@@ -88,7 +89,7 @@ TEST(ChapterText, TitlesByBlockType) {
 }
 
 TEST(ChapterText, CleaningKeepsLinesAndIndentation) {
-    EXPECT_EQ(clean_text("\r\n  def f():\r\n      return  1\t\t+ 2\r\rend  \n"),
+    EXPECT_EQ(exporting::clean_block_text("\r\n  def f():\r\n      return  1\t\t+ 2\r\rend  \n"),
               "def f():\n      return 1 + 2\n\nend");
     EXPECT_EQ(clean_value(nullptr), "");
     EXPECT_EQ(clean_value(0), "");

@@ -8,6 +8,7 @@
 #include "support/image/convert.hpp"
 #include "support/image/decode.hpp"
 #include "support/image/encode.hpp"
+#include "support/image/filters.hpp"
 #include "support/image/magick.hpp"
 #include "support/image/statistics.hpp"
 
@@ -72,7 +73,7 @@ TEST(PrepareImageVariants, NamesOrderAndPixelFormats) {
 TEST(PrepareImageVariants, ThresholdSplitsBetween170And171) {
     Image grey(2, 1, Bands::grey);
     grey.pixels() = {170, 171};
-    EXPECT_EQ(threshold_image(grey).pixels(), (std::vector<std::uint8_t>{0, 255}));
+    EXPECT_EQ(image::threshold(grey, kBlackWhiteThreshold).pixels(), (std::vector<std::uint8_t>{0, 255}));
 }
 
 TEST(LimitImageSize, BoundsTheLargerSideAt3600) {

@@ -4,9 +4,9 @@
 
 #include "content/block_text.hpp"
 #include "export/analysis/markdown_render.hpp"
+#include "export/markdown_text.hpp"
 #include "export/stage/code_passages.hpp"
 #include "export/stage/markdown_basic.hpp"
-#include "export/stage/markdown_safety.hpp"
 #include "export/stage/markdown_structured.hpp"
 #include "support/base/text.hpp"
 #include "support/html/document.hpp"
@@ -113,8 +113,8 @@ constexpr const char* kHostileMarkdown[] = {
 TEST(MarkdownSafety, PageTextReadsAsWrittenInEveryReaderAndFetchesNothing) {
     std::string page_text;
     for (const char* line : kHostileMarkdown) page_text += std::string(line) + "\n\n";
-    const std::string markdown = markdown_safe_text(page_text);
-    const std::string heading = "# " + markdown_safe_line(text::join(
+    const std::string markdown = exporting::markdown_safe_text(page_text);
+    const std::string heading = "# " + exporting::markdown_safe_line(text::join(
                                            {std::begin(kHostileMarkdown), std::end(kHostileMarkdown)}, " "));
     for (const auto& [reader, html] :
          {std::pair<std::string, std::string>{"cmark", analysis::testing::render_markdown(markdown)},
@@ -152,12 +152,12 @@ TEST(MarkdownSafety, EveryLineIsEscapedWhereverItStands) {
         // A dollar of page text never opens a formula.
         {"costs $5, or $6", "costs \\$5, or \\$6"},
     };
-    for (const auto& c : cases) EXPECT_EQ(markdown_safe_text(c.in), c.out) << c.in;
-    EXPECT_EQ(markdown_safe_line("two\nlines\r\nhere"), "two lines here");
-    EXPECT_EQ(markdown_code_span("chat_message / user"), "`chat_message / user`");
-    EXPECT_EQ(markdown_code_span("a`b"), "``a`b``");
-    EXPECT_EQ(markdown_code_span("`x"), "`` `x ``");
-    EXPECT_EQ(markdown_code_span(""), "``");
+    for (const auto& c : cases) EXPECT_EQ(exporting::markdown_safe_text(c.in), c.out) << c.in;
+    EXPECT_EQ(exporting::markdown_safe_line("two\nlines\r\nhere"), "two lines here");
+    EXPECT_EQ(exporting::markdown_code_span("chat_message / user"), "`chat_message / user`");
+    EXPECT_EQ(exporting::markdown_code_span("a`b"), "``a`b``");
+    EXPECT_EQ(exporting::markdown_code_span("`x"), "`` `x ``");
+    EXPECT_EQ(exporting::markdown_code_span(""), "``");
 }
 
 // Markdown whose own formatting is kept (a conversation's) opens no markup and no

@@ -10,9 +10,9 @@
 #include "export/stage/manifest.hpp"
 #include "export/stage/output_file_lists.hpp"
 #include "export/stage/report_sections.hpp"
-#include "export/stage/report_values.hpp"
 #include "export/stage/stage_records.hpp"
 #include "support/base/text.hpp"
+#include "support/base/value_text.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::stage {

@@ -23,8 +23,8 @@
 #include "support/fixtures/temp_folder.hpp"
 #include "support/platform/process.hpp"
 #include "support/tk/scripted_dialogs.hpp"
+#include "ui/gui_main.hpp"
 #include "ui/main_window.hpp"
-#include "ui/program_end.hpp"
 
 namespace tkv::imageocr {
 namespace {

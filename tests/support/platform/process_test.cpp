@@ -14,6 +14,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -61,10 +63,19 @@ TEST(ChildProcess, TalksInLinesAndDiesWithItsOwner) {
         pid = child.pid();
         ASSERT_TRUE(child.write("hello\nworld\n"));
         EXPECT_EQ(child.read_line(std::chrono::seconds(5)), "hello");
+        // It answered, so it runs the program it was started with.
+        EXPECT_TRUE(process_exists(pid));
+        EXPECT_EQ(process_program(pid).filename(), "cat");
         EXPECT_EQ(child.read_line(std::chrono::seconds(5)), "world");
         EXPECT_THROW(child.read_line(std::chrono::milliseconds(50)), EngineError);
     }
     EXPECT_NE(::kill(pid, 0), 0);  // reaped and gone
+    EXPECT_FALSE(process_exists(pid));
+    EXPECT_TRUE(process_program(pid).empty());
+    // The first process exists though it is not ours to signal; no number names none.
+    EXPECT_TRUE(process_exists(1));
+    EXPECT_FALSE(process_exists(0));
+    EXPECT_FALSE(process_exists(-1));
 }
 
 namespace fs = std::filesystem;
@@ -184,6 +195,21 @@ TEST(Folders, LocalAppDataFollowsTheVariableElseXdg) {
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(local_app_data_folder(), home_folder() / ".local" / "share");
     ::unsetenv("LOCALAPPDATA");
+}
+
+TEST(Folders, ExpandsOnlyALeadingTildeOfTheUser) {
+    const fs::path home = home_folder();
+    const std::vector<std::pair<fs::path, fs::path>> cases = {
+        {"~", home}, {"~/", home}, {"~/a/b", home / "a/b"}, {"~user/a", "~user/a"}, {"a/~", "a/~"}, {"", ""}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(expand_user(in), out) << in;
+    // Without $HOME the password database still names the home folder, so "~" never
+    // becomes a folder of that name below the working folder.
+    const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::unsetenv("HOME");
+    const fs::path expanded = expand_user("~/a");
+    if (!saved.empty()) ::setenv("HOME", saved.c_str(), 1);
+    EXPECT_TRUE(expanded.is_absolute()) << expanded;
+    EXPECT_EQ(expanded.filename(), "a");
 }
 
 }  // namespace
