@@ -109,14 +109,14 @@ void TKVGuiApp::start_archive() {
     const bool zip = source.input_source == "chatgpt_zip";
     if (!zip) {
         log("Selected outputs for this archive: " + selected_outputs_text(snapshot));
-        if (snapshot.max_pages != 0)
-            log("Scope: at most " + std::to_string(snapshot.max_pages) +
-                " screens; direction=" + snapshot.capture_direction + ". No history preload.");
+        if (snapshot.request.max_pages != 0)
+            log("Scope: at most " + std::to_string(snapshot.request.max_pages) + " screens; direction=" +
+                std::string(to_text(snapshot.request.capture_direction)) + ". No history preload.");
     }
     is_running_ = true;
     ++run_number_;
     reset_output_state_before_run();
-    last_run_.selected = snapshot.output_options();
+    last_run_.selected = snapshot.request.outputs;
     w_.cancel_button.configure({"-text", "Cancel Archive", "-state", "normal"});
     w_.ready_button.set_state("disabled");
     if (zip) {
@@ -185,8 +185,8 @@ void TKVGuiApp::start_worker(CaptureSettingsSnapshot snapshot) {
     auto run_web = services_.run_web_archive;
     auto run_zip = services_.run_zip_archive;
     // Rows of another ZIP (a failed reload keeps them) would name the folder wrongly.
-    auto rows = conversation_rows_zip_ == snapshot.source_url ? conversation_rows_
-                                                              : std::vector<ConversationSummary>{};
+    auto rows = conversation_rows_zip_ == snapshot.request.url ? conversation_rows_
+                                                               : std::vector<ConversationSummary>{};
     shared->worker_done = false;
     worker_ = std::thread(
         [this, shared, post_here, hooks, zip, run_web, run_zip, rows, snapshot = std::move(snapshot)] {

@@ -28,13 +28,9 @@ std::string lower_suffix(const fs::path& path) {
 }
 
 // A field outside its spin box's range would reach the engine as a silent fault.
-std::optional<Refusal> check_number(const std::string& text, long long low, long long high,
-                                    const char* field) {
-    const auto value = read_whole_number(text);
-    if (value && *value >= low && *value <= high) return std::nullopt;
-    return error_box(std::string("Invalid ") + field, std::string("Enter a whole number from ") +
-                                                          std::to_string(low) + " to " +
-                                                          std::to_string(high) + " in " + field + ".");
+std::optional<Refusal> check_number(const std::string& text, const WholeOption& option) {
+    if (read_option(text, option)) return std::nullopt;
+    return error_box("Invalid " + std::string(option.label), option.range_sentence());
 }
 
 std::variant<Refusal, StartSource> check_resume(const FormValues& form, const StartContext& context) {
@@ -99,8 +95,8 @@ std::variant<Refusal, StartSource> check_start(const FormValues& form, const Sta
                              "Enter a positive screen-capture count, or select Archive entire content.");
         }
     }
-    if (auto refusal = check_number(form.overlap_px_text, 0, 500, "Overlap px")) return *refusal;
-    if (auto refusal = check_number(form.jpeg_quality_text, 1, 100, "JPEG quality")) return *refusal;
+    if (auto refusal = check_number(form.overlap_px_text, kOverlapPx)) return *refusal;
+    if (auto refusal = check_number(form.jpeg_quality_text, kJpegQuality)) return *refusal;
     if (form.resume_enabled) return check_resume(form, context);
     if (form.input_source == "local_html") return check_local_html(form);
     if (form.input_source == "chatgpt_zip") return check_zip(form, context);

@@ -100,9 +100,9 @@ std::string run_zip_ocr(const CaptureSettingsSnapshot& s, const fs::path& zip_pa
         ocr::OcrArchiveRequest request;
         request.output_path = folder / app::kArchiveOcr;
         request.explicit_files = ocr_image_files(folder / "assets" / "images");
-        request.title = !s.archive_title.empty() ? s.archive_title
-                        : !list_title.empty()    ? list_title
-                                                 : "ChatGPT export conversation";
+        request.title = !s.request.archive_title.empty() ? s.request.archive_title
+                        : !list_title.empty()            ? list_title
+                                                         : "ChatGPT export conversation";
         request.source_url = "ChatGPT export ZIP: " + path_to_utf8(zip_path.filename());
         request.final_url = "conversation_index=" + std::to_string(index);
         request.languages = "eng+ces";
@@ -155,8 +155,9 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     const fs::path zip_path = expand_user(path_from_utf8(s.chatgpt_zip));
     const long long index = s.conversation_index.value_or(0);
     const std::string list_title = list_title_for(rows, index);
-    const fs::path folder = create_run_folder(
-        path_from_utf8(s.output_dir), zip_run_folder_name(s.archive_title, list_title, index, local_stamp()));
+    const fs::path folder =
+        create_run_folder(s.request.output_root,
+                          zip_run_folder_name(s.request.archive_title, list_title, index, local_stamp()));
     const std::string folder_text = path_to_utf8(folder);
     check_cancel(hooks, folder_text);
     hooks.log("Starting ChatGPT export ZIP import.");
@@ -165,15 +166,15 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     hooks.log("Output folder: " + folder_text);
     chatgpt::ExportOptions options;
     options.conversation_index = index;
-    options.create_html = s.create_html;
-    options.create_markdown = s.create_markdown;
-    options.create_docx = s.create_docx;
-    options.create_pdf = s.create_pdf;
+    options.create_html = s.request.outputs.html;
+    options.create_markdown = s.request.outputs.markdown;
+    options.create_docx = s.request.outputs.docx;
+    options.create_pdf = s.request.outputs.pdf;
     options.log = Log([&hooks](std::string_view line) { hooks.log(std::string(line)); });
     const auto conversation = chatgpt::export_conversation(zip_path, folder, options);
     check_cancel(hooks, folder_text);
     LastRun run;
-    if (s.create_ocr) run.ocr_status = run_zip_ocr(s, zip_path, folder, list_title, index, hooks);
+    if (s.request.outputs.ocr) run.ocr_status = run_zip_ocr(s, zip_path, folder, list_title, index, hooks);
     run.output_folder = folder_text;
     run.pdf_path = existing(folder / app::kArchivePdf);
     run.archive_index_path = existing(folder / app::kArchiveHtml);
@@ -184,7 +185,7 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
         OutputOptions{!run.pdf_path.empty(), !run.docx_path.empty(), !run.archive_index_path.empty(),
                       !run.markdown_path.empty(), !run.ocr_path.empty()};
     run.scroll_strategy_used = kZipStrategy;
-    run.output_mode = s.output_mode;
+    run.output_mode = std::string(to_text(s.request.output_mode));
     run.pages = static_cast<long long>(conversation.messages.size());
     return run;
 }

@@ -189,9 +189,15 @@ TEST(Snapshot, FreezesTheFormWithDefaultsAndExpandedFolders) {
     EXPECT_EQ(dump_json(j["output_options"], -1),
               R"({"pdf":true,"docx":false,"html":true,"markdown":true,"ocr":false})");
     EXPECT_EQ(selected_outputs_text(snapshot), "PDF, HTML, MARKDOWN");
+    // The folder field alone does not make a resume: the box must be on.
+    EXPECT_FALSE(snapshot.request.resume_session_dir);
+    form.resume_enabled = true;
+    EXPECT_EQ(make_snapshot(form, StartSource{"resume", "", std::nullopt}, "/out", "/prof")
+                  .request.resume_session_dir,
+              expand_user("~/old"));
 
     const auto zip = make_snapshot(form, StartSource{"chatgpt_zip", "/a.zip", 7}, "/out", "/prof");
-    EXPECT_EQ(zip.max_pages, 0);
+    EXPECT_EQ(zip.request.max_pages, 0);
     EXPECT_EQ(zip.conversation_index, 7);
 }
 

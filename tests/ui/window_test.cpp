@@ -207,7 +207,7 @@ TEST_F(WindowTest, ZipStartNeverExportsFromAListOfAnotherZip) {
     ASSERT_TRUE(pump_until([&] { return !w.is_running() && !runs.empty(); }));
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].conversation_index, 1);
-    EXPECT_EQ(runs[0].source_url, path_to_utf8(b));
+    EXPECT_EQ(runs[0].request.url, path_to_utf8(b));
 }
 
 TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
@@ -219,7 +219,7 @@ TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
         run.output_folder = path_to_utf8(folder_.path());
         run.created.pdf = false;
         run.scroll_strategy_used = "normal_webpage";
-        run.output_mode = snapshot.output_mode;
+        run.output_mode = std::string(to_text(snapshot.request.output_mode));
         run.pages = 3;
         run.stop_reason = "end_of_content";
         return run;
