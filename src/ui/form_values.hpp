@@ -22,12 +22,12 @@ struct FormValues {
     std::string resume_folder;
     ScrollStrategy scroll_strategy = ScrollStrategy::Auto;
     bool archive_entire_content = true;
-    std::string max_pages_text = "250";
+    std::string max_pages_text = std::to_string(kCaptureSafetyLimit.fallback);
     CaptureDirection capture_direction = CaptureDirection::Auto;
     CropMode crop = CropMode::Content;
-    std::string overlap_px_text = "10";
+    std::string overlap_px_text = std::to_string(kOverlapPx.fallback);
     ImageFormat image_format = ImageFormat::Png;
-    std::string jpeg_quality_text = "88";
+    std::string jpeg_quality_text = std::to_string(kJpegQuality.fallback);
     bool cover_page = true;
     bool create_pdf = true;
     bool create_docx = true;
