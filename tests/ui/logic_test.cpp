@@ -59,6 +59,12 @@ TEST(StartCheck, RefusesInTheWindowsOrder) {
         {"limit text",
          [](FormValues& f, StartContext&) { f.archive_entire_content = false, f.max_pages_text = "ab"; },
          "Invalid capture limit", "Enter a positive"},
+        // Past an int: it would reach the engine as another number.
+        {"limit huge",
+         [](FormValues& f, StartContext&) {
+             f.archive_entire_content = false, f.max_pages_text = "4294967297";
+         },
+         "Invalid capture limit", "Enter a positive"},
         {"zip skips limit",
          [&](FormValues& f, StartContext&) {
              f.archive_entire_content = false, f.max_pages_text = "x", f.input_source = "chatgpt_zip";
@@ -216,6 +222,10 @@ TEST(CaptureLimit, EntireContentIgnoresTheField) {
     }
     form.max_pages_text = "37";
     EXPECT_EQ(effective_capture_limit(form), 37);
+    form.max_pages_text = "100000";
+    EXPECT_EQ(effective_capture_limit(form), 100000);
+    form.max_pages_text = "100001";
+    EXPECT_THROW(effective_capture_limit(form), UserError);
     form.max_pages_text = "";
     EXPECT_EQ(remembered_capture_limit(form, 0), 250);
     EXPECT_EQ(remembered_capture_limit(form, 40), 40);
