@@ -20,7 +20,7 @@ long long at_most_limit(long long value) {
 }  // namespace
 
 bool is_zip_start(const FormValues& form) {
-    return form.input_source == "chatgpt_zip" && !form.resume_enabled;
+    return form.input_source == app::InputSource::ChatgptZip && !form.resume_enabled;
 }
 
 int effective_capture_limit(const FormValues& form) {

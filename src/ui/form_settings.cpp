@@ -19,7 +19,7 @@ std::string folder_or(const std::string& field, const std::string& fallback) {
 
 FormValues form_from_settings(const app::Settings& s, const std::string& start_url) {
     FormValues f;
-    f.input_source = std::string(app::to_text(s.input_source));
+    f.input_source = s.input_source;
     f.url = start_url;
     f.html_file = s.html_file;
     f.chatgpt_zip = s.chatgpt_export_zip;
@@ -51,7 +51,7 @@ app::Settings settings_from_form(const FormValues& f, const app::Settings& remem
     app::Settings s;
     const int limit = effective_capture_limit(f);
     const int kept = remembered_capture_limit(f, remembered.capture_safety_limit);
-    s.input_source = app::input_source_from_text(f.input_source).value_or(app::InputSource::WebUrl);
+    s.input_source = f.input_source;
     s.html_file = text::trim(f.html_file);
     s.chatgpt_export_zip = text::trim(f.chatgpt_zip);
     s.chatgpt_conversation = text::trim(f.chatgpt_conversation);

@@ -5,12 +5,13 @@
 // spin boxes keep their text, since a spin box holds whatever was typed.
 #include <string>
 
+#include "app/settings.hpp"
 #include "model/capture_request.hpp"
 
 namespace tkv::ui {
 
 struct FormValues {
-    std::string input_source = "web_url";  // "web_url", "local_html", "chatgpt_zip" or anything else (web)
+    app::InputSource input_source = app::InputSource::WebUrl;
     std::string url;
     std::string html_file;
     std::string chatgpt_zip;

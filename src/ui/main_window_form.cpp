@@ -55,7 +55,7 @@ TKVGuiApp::TKVGuiApp(tk::App& app, tk::Dialogs& dialogs, Services services)
     configure_styles();
     settings_ = app::load_settings(services_.settings_path, Log::to_vector(settings_log_));
     const FormValues f = form_from_settings(settings_, services_.start_url);
-    v_ = std::make_unique<Vars>(Vars{tk::StringVar(app, f.input_source),
+    v_ = std::make_unique<Vars>(Vars{tk::StringVar(app, std::string(app::to_text(f.input_source))),
                                      tk::StringVar(app, f.url),
                                      tk::StringVar(app, f.html_file),
                                      tk::StringVar(app, f.chatgpt_zip),

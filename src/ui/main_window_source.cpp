@@ -35,7 +35,8 @@ void set_state(const tk::Widget& w, const char* state) {
 FormValues TKVGuiApp::form() const {
     const auto& v = *v_;
     FormValues f;
-    f.input_source = v.input_source.get();
+    // Any other word is the web address, as the radio buttons offer no fourth.
+    f.input_source = app::input_source_from_text(v.input_source.get()).value_or(app::InputSource::WebUrl);
     f.url = v.url.get();
     f.html_file = v.html_file.get();
     f.chatgpt_zip = v.chatgpt_zip.get();

@@ -22,7 +22,7 @@ CaptureRequest capture_request(const FormValues& form, const StartSource& source
     r.headless = !form.show_browser;
     r.profile_dir = folder_or_default(form.profile_dir, default_profile_dir);
     r.manual_start = form.manual_start;
-    r.max_pages = source.input_source == "chatgpt_zip" ? 0 : effective_capture_limit(form);
+    r.max_pages = source.input_source == RunSource::ChatgptZip ? 0 : effective_capture_limit(form);
     r.capture_direction = form.capture_direction;
     r.crop = form.crop;
     r.overlap_px = option_value(form.overlap_px_text, kOverlapPx);
@@ -46,13 +46,13 @@ CaptureSettingsSnapshot make_snapshot(const FormValues& form, const StartSource&
                                       const std::string& default_profile_dir) {
     CaptureSettingsSnapshot s;
     s.input_source = source.input_source;
-    s.local_html_file = source.input_source == "local_html" ? text::trim(form.html_file) : "";
+    s.local_html_file = source.input_source == RunSource::LocalHtml ? text::trim(form.html_file) : "";
     s.archive_entire_content = form.archive_entire_content;
     s.resume_enabled = form.resume_enabled;
     const std::string resume = text::trim(form.resume_folder);
     s.resume_folder = resume.empty() ? "" : path_to_utf8(expand_user(path_from_utf8(resume)));
     s.chatgpt_zip = text::trim(form.chatgpt_zip);
-    if (source.input_source == "chatgpt_zip") s.conversation_index = source.conversation_index;
+    if (source.input_source == RunSource::ChatgptZip) s.conversation_index = source.conversation_index;
     s.request = capture_request(form, source, s.resume_folder, default_output_dir, default_profile_dir);
     return s;
 }
@@ -60,7 +60,7 @@ CaptureSettingsSnapshot make_snapshot(const FormValues& form, const StartSource&
 Json to_json(const CaptureSettingsSnapshot& s) {
     const CaptureRequest& r = s.request;
     Json j = Json::object();
-    j["input_source"] = s.input_source;
+    j["input_source"] = to_text(s.input_source);
     j["source_url"] = r.url;
     j["local_html_file"] = s.local_html_file;
     j["output_dir"] = path_to_utf8(r.output_root);

@@ -13,7 +13,7 @@
 namespace tkv::ui {
 
 struct CaptureSettingsSnapshot {
-    std::string input_source;     // "web_url", "local_html", "chatgpt_zip" or "resume"
+    RunSource input_source = RunSource::WebUrl;
     std::string local_html_file;  // the trimmed field for a local HTML start, else ""
     bool archive_entire_content = true;
     bool resume_enabled = false;

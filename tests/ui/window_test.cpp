@@ -134,6 +134,8 @@ TEST_F(WindowTest, RefusedStartsShowOneBoxAndChangeNothing) {
     };
     const std::vector<Case> cases = {
         {[&] { v.url.set(" "); }, "Missing URL"},
+        // A source word the radio buttons do not offer is the web address.
+        {[&] { v.input_source.set("gopher"), v.url.set(" "); }, "Missing URL"},
         {[&] {
              v.create_pdf.set(false), v.create_docx.set(false), v.create_html.set(false),
                  v.create_markdown.set(false);
