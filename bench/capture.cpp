@@ -17,6 +17,7 @@
 #include "bench_commands.hpp"
 #include "capture/run_capture.hpp"
 #include "support/base/cancel.hpp"
+#include "support/base/errors.hpp"
 #include "support/base/files.hpp"
 #include "support/base/json.hpp"
 
@@ -29,32 +30,46 @@ void on_stop_signal(int) {
     g_interrupted = true;
 }
 
+// A word of the request, or `fallback` when the key is missing; a word outside its
+// set refuses the request rather than measure a run it did not ask for.
+template <class E, class Parse>
+E word(const Json& r, std::string_view key, E fallback, Parse parse) {
+    if (!r.contains(key)) return fallback;
+    const std::string given = json_string(r, key);
+    if (const auto parsed = parse(given)) return *parsed;
+    throw UserError("The request's " + std::string(key) + " \"" + given + "\" is not a known word.");
+}
+
+int whole(const Json& r, const WholeOption& option, int fallback) {
+    return option.clamp(json_int(r, option.key, fallback));
+}
+
 capture::CaptureOptions options_from(const Json& r) {
     const app::Settings defaults = app::DEFAULT_SETTINGS();
     capture::CaptureOptions o;
-    o.url = json_string(r, "url");
-    o.output_root = json_string(r, "output_root", defaults.output_dir);
-    o.headless = json_bool(r, "headless", true);
-    o.profile_dir = json_string(r, "profile_dir", defaults.profile_dir);
-    o.manual_start = json_bool(r, "manual_start", false);
-    o.max_pages =
-        static_cast<int>(json_int(r, "max_pages", defaults.archive_entire_content ? 0 : defaults.max_pages));
-    o.capture_direction = json_string(r, "capture_direction", to_text(defaults.capture_direction));
-    o.crop_mode = json_string(r, "crop_mode", to_text(defaults.crop));
-    o.overlap_px = static_cast<int>(json_int(r, "overlap_px", defaults.overlap_px));
-    o.image_format = json_string(r, "image_format", to_text(defaults.image_format));
-    o.jpeg_quality = static_cast<int>(json_int(r, "jpeg_quality", defaults.jpeg_quality));
-    o.hide_floating_ui_enabled = json_bool(r, "hide_floating_ui_enabled", true);
-    o.archive_title = json_string(r, "archive_title");
-    o.cover_page_enabled = json_bool(r, "cover_page_enabled", defaults.cover_page);
+    CaptureRequest& q = o.request;
+    q.url = json_string(r, "url");
+    q.output_root = json_string(r, "output_root", defaults.output_dir);
+    q.headless = json_bool(r, "headless", true);
+    q.profile_dir = json_string(r, "profile_dir", defaults.profile_dir);
+    q.manual_start = json_bool(r, "manual_start", false);
+    q.max_pages = whole(r, kMaxPages, defaults.archive_entire_content ? 0 : defaults.max_pages);
+    q.capture_direction =
+        word(r, "capture_direction", defaults.capture_direction, capture_direction_from_text);
+    q.crop = word(r, "crop_mode", defaults.crop, crop_mode_from_text);
+    q.overlap_px = whole(r, kOverlapPx, defaults.overlap_px);
+    q.image_format = word(r, "image_format", defaults.image_format, image_format_from_text);
+    q.jpeg_quality = whole(r, kJpegQuality, defaults.jpeg_quality);
+    q.hide_floating_ui = json_bool(r, "hide_floating_ui_enabled", true);
+    q.archive_title = json_string(r, "archive_title");
+    q.cover_page = json_bool(r, "cover_page_enabled", defaults.cover_page);
+    q.scroll_strategy = word(r, "scroll_strategy", defaults.scroll_strategy, scroll_strategy_from_text);
+    q.outputs = app::normalize_output_options(r.contains("output_options") ? r["output_options"] : Json());
+    q.output_mode = app::normalize_output_mode(json_string(r, "output_mode", to_text(defaults.output_mode)));
+    if (const auto resume = json_string(r, "resume_session_dir"); !resume.empty())
+        q.resume_session_dir = resume;
     o.settings_path = json_string(r, "settings_path");
     o.effective_settings = r.contains("effective_settings") ? r["effective_settings"] : r;
-    o.scroll_strategy = json_string(r, "scroll_strategy", to_text(defaults.scroll_strategy));
-    o.output_options =
-        app::normalize_output_options(r.contains("output_options") ? r["output_options"] : Json());
-    o.output_mode = json_string(r, "output_mode", to_text(defaults.output_mode));
-    if (const auto resume = json_string(r, "resume_session_dir"); !resume.empty())
-        o.resume_session_dir = resume;
     o.chromium_path = json_string(r, "chromium_path");
     return o;
 }

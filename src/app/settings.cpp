@@ -32,10 +32,10 @@ class Overlay {
     void flag(std::string_view key, bool& target) const {
         if (const Json* v = find(key); v && v->is_boolean()) target = v->get<bool>();
     }
-    void number(std::string_view key, int& target, int low, int high) const {
-        const Json* v = find(key);
+    void number(const WholeOption& option, int& target) const {
+        const Json* v = find(option.key);
         if (!v || !v->is_number_integer()) return;
-        if (const auto n = numbers::json_whole(*v, low, high)) target = static_cast<int>(*n);
+        if (const auto n = numbers::json_whole(*v, option.low, option.high)) target = static_cast<int>(*n);
     }
     template <class E, class Parse>
     void word(std::string_view key, E& target, Parse parse) const {
@@ -138,14 +138,14 @@ Settings settings_from_json(const Json& stored) {
     in.folder("profile_dir", s.profile_dir);
     in.word("scroll_strategy", s.scroll_strategy, scroll_strategy_from_text);
     in.word("output_mode", s.output_mode, output_mode_from_text);
-    in.number("max_pages", s.max_pages, 0, kMaxCaptureLimit);
+    in.number(kMaxPages, s.max_pages);
     in.flag("archive_entire_content", s.archive_entire_content);
-    in.number("capture_safety_limit", s.capture_safety_limit, 0, kMaxCaptureLimit);
+    in.number(kCaptureSafetyLimit, s.capture_safety_limit);
     in.word("capture_direction", s.capture_direction, capture_direction_from_text);
     in.word("crop", s.crop, crop_mode_from_text);
-    in.number("overlap_px", s.overlap_px, 0, kMaxOverlapPx);
+    in.number(kOverlapPx, s.overlap_px);
     in.word("image_format", s.image_format, image_format_from_text);
-    in.number("jpeg_quality", s.jpeg_quality, kMinJpegQuality, kMaxJpegQuality);
+    in.number(kJpegQuality, s.jpeg_quality);
     in.flag("cover_page", s.cover_page);
     in.flag("create_pdf", s.create_pdf);
     in.flag("create_docx", s.create_docx);

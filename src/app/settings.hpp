@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/capture_request.hpp"
 #include "model/capture_words.hpp"
 #include "model/output_options.hpp"
 #include "support/base/json.hpp"
@@ -20,26 +21,20 @@ std::string_view to_text(InputSource source);
 /// The exact word, or nullopt; the window treats an unknown word as WebUrl.
 std::optional<InputSource> input_source_from_text(std::string_view word);
 
-/// The bounds that the form's spin boxes offer; a stored value outside them falls back.
-inline constexpr int kMaxCaptureLimit = 100000;  // max_pages and capture_safety_limit
-inline constexpr int kMaxOverlapPx = 500;
-inline constexpr int kMinJpegQuality = 1;
-inline constexpr int kMaxJpegQuality = 100;
-
 /// One settings record: every key of DEFAULT_SETTINGS with a valid value.
 struct Settings {
     std::string output_dir;
     std::string profile_dir;
     ScrollStrategy scroll_strategy = ScrollStrategy::Auto;
     OutputMode output_mode = OutputMode::Customer;
-    int max_pages = 0;  // 0: the entire content
+    int max_pages = kMaxPages.fallback;  // 0: the entire content
     bool archive_entire_content = true;
-    int capture_safety_limit = 250;  // the "Stop scrolling after" number, kept while entire is on
+    int capture_safety_limit = kCaptureSafetyLimit.fallback;  // kept while entire is on
     CaptureDirection capture_direction = CaptureDirection::Auto;
     CropMode crop = CropMode::Content;
-    int overlap_px = 10;
+    int overlap_px = kOverlapPx.fallback;
     ImageFormat image_format = ImageFormat::Png;
-    int jpeg_quality = 88;
+    int jpeg_quality = kJpegQuality.fallback;
     bool cover_page = true;
     bool create_pdf = true;
     bool create_docx = true;
@@ -88,7 +83,7 @@ Json settings_to_json(const Settings& settings,
                       const std::array<std::string_view, 24>& key_order = DEFAULT_SETTINGS_KEYS);
 
 /// Overlays a stored record on the defaults, key by key. A value of the wrong type,
-/// outside its word list or outside its spin-box bounds keeps that key's default; a
+/// outside its word list or outside its WholeOption range keeps that key's default; a
 /// blank folder value becomes the default folder; a record without
 /// `archive_entire_content` is migrated (false with capture_safety_limit = max_pages
 /// when max_pages is above 0, else true). A non-object gives the defaults.

@@ -82,7 +82,7 @@ Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& p
     Json container = content::detect_scroll_container(page);
     log.info("Scroll container: " + describe(container));
     prep.page_profile = content::detect_page_profile(page);
-    ScrollStrategy strategy = plan.requested_strategy;
+    ScrollStrategy strategy = plan.scroll_strategy;
     if (strategy == ScrollStrategy::Auto) {
         strategy = automatic_strategy(prep.page_profile, container);
         log.info("Automatic scroll strategy: " + std::string(to_text(strategy)));
@@ -116,14 +116,14 @@ Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& p
     if (limited || strategy == ScrollStrategy::ManualFallback) {
         // Nothing is preloaded: the capture starts where the page is.
         prep.reset_to_top = false;
-        if (plan.requested_direction == CaptureDirection::Auto)
+        if (plan.capture_direction == CaptureDirection::Auto)
             prep.direction =
                 info.maxScrollTop > 0 && at_end(info) ? CaptureDirection::Up : CaptureDirection::Down;
         else
-            prep.direction = plan.requested_direction;
+            prep.direction = plan.capture_direction;
         if (resuming)
-            prep.direction = plan.requested_direction == CaptureDirection::Up ? CaptureDirection::Up
-                                                                              : CaptureDirection::Down;
+            prep.direction = plan.capture_direction == CaptureDirection::Up ? CaptureDirection::Up
+                                                                            : CaptureDirection::Down;
         return prep;
     }
 
@@ -141,7 +141,7 @@ Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& p
         }
     }
     prep.direction =
-        plan.requested_direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
+        plan.capture_direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
     if (prep.direction == CaptureDirection::Up) {
         scroll_to_end(page, cancel);
     } else {

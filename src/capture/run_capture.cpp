@@ -97,7 +97,7 @@ class ArchiveRun {
     CaptureResult run() {
         stamp_ = app::format_capture_stamp();
         started_at_ = local_iso_time();
-        plan_ = make_run_plan(options_, log_);
+        plan_ = make_run_plan(options_.request);
         create_output_root();
         if (plan_.resume) cancel_.set_session_dir(path_to_utf8(plan_.resume->session_dir));
         cancel_.raise_if_cancelled();
@@ -160,7 +160,7 @@ class ArchiveRun {
         viewport_height_ = info.viewport_height > 0 ? info.viewport_height : kViewportHeight;
         name_archive();
         state_.started_at = started_at_;
-        state_.source_url = plan_.source_url;
+        state_.source_url = plan_.url;
         state_.final_url = final_url_;
         state_.base_name = names_.base_name;
         state_.session_dir = path_to_utf8(names_.session_dir);
@@ -243,7 +243,7 @@ class ArchiveRun {
     void capture(const browser::Page& page) {
         const bool finished_before = plan_.resume && plan_.resume->capture_finished();
         progress_ = app::CaptureProgress{};
-        progress_.source_url = plan_.source_url;
+        progress_.source_url = plan_.url;
         progress_.final_url = final_url_;
         progress_.title = title_;
         progress_.base_name = names_.base_name;
@@ -347,7 +347,7 @@ class ArchiveRun {
 
     CaptureSettings capture_settings(const Preparation& prep, ScrollStrategy effective) const {
         CaptureSettings s;
-        s.requested_scroll_strategy = plan_.requested_strategy;
+        s.requested_scroll_strategy = plan_.scroll_strategy;
         s.effective_scroll_strategy = effective;
         s.page_profile = prep.page_profile;
         s.requested_crop_mode = plan_.crop;
@@ -367,7 +367,7 @@ class ArchiveRun {
         facts.title = !plan_.archive_title.empty() ? plan_.archive_title
                       : !title_.empty()            ? title_
                                                    : final_url_;
-        facts.source_url = plan_.source_url;
+        facts.source_url = plan_.url;
         facts.final_url = final_url_;
         facts.captured_at = started_at_;
         facts.screens = static_cast<int>(outcome_.image_paths.size());
@@ -381,7 +381,7 @@ class ArchiveRun {
         call.session = session_;
         call.session_dir = names_.session_dir;
         call.base_name = names_.base_name;
-        call.url = plan_.source_url;
+        call.url = plan_.url;
         call.visual_pdf_path = names_.session_dir / app::kArchivePdf;
         call.image_paths = outcome_.image_paths;
         call.capture_settings = settings_;
@@ -390,7 +390,7 @@ class ArchiveRun {
         call.run_state_path = names_.run_state_path();
         call.capture_snapshot_path = names_.capture_snapshot_path();
         call.output_options = plan_.outputs;
-        call.output_mode = plan_.mode;
+        call.output_mode = plan_.output_mode;
         call.rich_docx_content = content_->rich_content();
         call.original_image_sources = content_->original_image_sources();
         call.coverage.gaps = outcome_.gaps;
@@ -410,7 +410,7 @@ class ArchiveRun {
         // A finished archive has no use for the partial PDF of an earlier failed attempt.
         fs::remove(names_.session_dir / app::kPartialArchivePdf, ec);
         record(app::RunStatus::Success);
-        if (plan_.mode == OutputMode::Customer) {
+        if (plan_.output_mode == OutputMode::Customer) {
             // The resume records go first: a removal cut short must not leave a record
             // whose side files are already gone, which a resume would take as empty.
             fs::remove(names_.capture_progress_path(), ec);
@@ -435,14 +435,14 @@ class ArchiveRun {
         r.created_outputs = {!r.visual_pdf_path.empty(), !r.docx_archive_path.empty(),
                              !r.html_archive_index_path.empty(), !r.markdown_archive_path.empty(),
                              !r.ocr_archive_path.empty()};
-        r.requested_scroll_strategy = plan_.requested_strategy;
+        r.requested_scroll_strategy = plan_.scroll_strategy;
         r.effective_scroll_strategy = outcome_.effective_strategy;
-        r.output_mode = plan_.mode;
+        r.output_mode = plan_.output_mode;
         r.pages = static_cast<int>(outcome_.image_paths.size());
         r.capture_direction =
             outcome_.direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
         r.stop_reason = outcome_.stop_reason;
-        r.capture_limit = options_.max_pages;
+        r.capture_limit = options_.request.max_pages;
         r.resume_mode = plan_.resume.has_value();
         r.coverage_gaps = outcome_.gaps;
         r.quality_warnings = stage_outcome_.quality_warnings;

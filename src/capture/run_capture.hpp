@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/ocr/ocr_archive.hpp"
+#include "model/capture_request.hpp"
 #include "model/capture_words.hpp"
 #include "model/coverage_gap.hpp"
 #include "model/output_options.hpp"
@@ -16,28 +17,11 @@
 
 namespace tkv::capture {
 
-/// Everything a run is started with: the form frozen at Start. Word-set fields hold
-/// the form's words; the run normalises them (an unknown word takes the default).
+/// Everything a run is started with: the typed request and the engine's hooks.
 struct CaptureOptions {
-    std::string url;                    // an address without a scheme is opened as https
-    std::filesystem::path output_root;  // created when missing
-    bool headless = true;
-    std::filesystem::path profile_dir;  // the persistent browser profile; created for its owner only
-    bool manual_start = false;
-    int max_pages = 0;                       // screen-capture limit; 0 = the entire content
-    std::string capture_direction = "auto";  // "auto", "down" or "up"
-    std::string crop_mode = "content";       // "content", "scroll" or "full"
-    int overlap_px = 10;
-    std::string image_format = "png";  // "png" or "jpeg"
-    int jpeg_quality = 88;
-    bool hide_floating_ui_enabled = true;
-    std::string archive_title;  // the cover's title; empty: the page's title
-    bool cover_page_enabled = true;
+    CaptureRequest request;
     std::filesystem::path settings_path;       // the settings file, recorded in the archive
-    Json effective_settings = Json::object();  // the frozen form, stored as the effective settings
-    std::string scroll_strategy = "auto";
-    OutputOptions output_options;
-    std::string output_mode = "customer";  // "customer" or "advanced"
+    Json effective_settings = Json::object();  // what the caller froze, stored as the effective settings
     /// Called on the calling thread after the start page opened, when manual_start is on.
     /// It returns when the user confirmed; it may throw (app::ArchiveCancelled among them),
     /// which leaves run_capture.
@@ -45,7 +29,6 @@ struct CaptureOptions {
     /// Told, on the calling thread, what the run does now (what it waits for), as one
     /// short line for a status display.
     std::function<void(const std::string& line)> status_callback;
-    std::optional<std::filesystem::path> resume_session_dir;  // the interrupted archive to continue
     /// Tested, never set or cleared; seen within 100 ms in the engine's own waits.
     const CancelEvent* cancel_event = nullptr;
     std::filesystem::path chromium_path;  // empty: Chromium from PATH
@@ -75,7 +58,7 @@ struct CaptureResult {
     int pages = 0;  // screenshots of the whole archive (a resume counts the earlier ones)
     CaptureDirection capture_direction = CaptureDirection::Down;  // Down or Up
     StopReason stop_reason = StopReason::FullDocument;
-    int capture_limit = 0;  // max_pages as passed
+    int capture_limit = 0;  // the request's max_pages as passed
     /// Rows that may be in no screenshot, and where; empty when every row was shot.
     /// The quality report, the summary and the log say the same.
     std::vector<CoverageGap> coverage_gaps;

@@ -3,6 +3,7 @@
 // and the exports read them.
 #include <optional>
 
+#include "model/capture_request.hpp"
 #include "model/capture_words.hpp"
 #include "model/output_options.hpp"
 #include "support/base/json.hpp"
@@ -25,11 +26,11 @@ struct CaptureSettings {
     PageProfile page_profile = nullptr;
     CropMode requested_crop_mode = CropMode::Content;
     CropMode effective_crop_mode = CropMode::Content;
-    int overlap_px = 10;
+    int overlap_px = kOverlapPx.fallback;
     ImageFormat image_format = ImageFormat::Png;
-    int jpeg_quality = 88;
+    int jpeg_quality = kJpegQuality.fallback;
     bool hide_floating_ui_enabled = true;
-    int max_pages = 0;  // the screen-capture limit; 0 for the entire content
+    int max_pages = kMaxPages.fallback;  // the screen-capture limit; 0 for the entire content
     bool cover_page_enabled = true;
     bool reset_to_top_before_capture = true;
     std::optional<OutputOptions> output_options;  // set only in the export stage's copy

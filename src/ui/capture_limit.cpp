@@ -1,6 +1,7 @@
 #include "ui/capture_limit.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "support/base/errors.hpp"
 #include "ui/whole_number.hpp"
@@ -8,24 +9,32 @@
 namespace tkv::ui {
 
 namespace {
-constexpr long long kFallbackCaptureLimit = 250;
+
+// A number past the spin box's top would reach the engine cut to an int.
+long long at_most_limit(long long value) {
+    if (value > kMaxPages.high)
+        throw UserError("The capture safety limit must be at most " + std::to_string(kMaxPages.high) + ".");
+    return value;
 }
+
+}  // namespace
 
 bool is_zip_start(const FormValues& form) {
-    return form.input_source == "chatgpt_zip" && !form.resume_enabled;
+    return form.input_source == app::InputSource::ChatgptZip && !form.resume_enabled;
 }
 
-long long effective_capture_limit(const FormValues& form) {
+int effective_capture_limit(const FormValues& form) {
     if (form.archive_entire_content) return 0;
     const auto value = read_whole_number(form.max_pages_text);
     if (!value) throw UserError("expected floating-point number but got \"" + form.max_pages_text + "\"");
     if (*value < 1) throw UserError("The capture safety limit must be at least 1.");
-    return *value;
+    return static_cast<int>(at_most_limit(*value));
 }
 
-long long remembered_capture_limit(const FormValues& form, long long remembered) {
-    if (const auto value = read_whole_number(form.max_pages_text)) return std::max<long long>(*value, 1);
-    return remembered > 0 ? remembered : kFallbackCaptureLimit;
+int remembered_capture_limit(const FormValues& form, int remembered) {
+    if (const auto value = read_whole_number(form.max_pages_text))
+        return static_cast<int>(at_most_limit(std::max<long long>(*value, 1)));
+    return remembered > 0 ? remembered : kCaptureSafetyLimit.fallback;
 }
 
 }  // namespace tkv::ui

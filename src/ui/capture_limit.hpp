@@ -6,11 +6,13 @@ namespace tkv::ui {
 
 /// 0 when "Archive entire content" is ticked, whatever the spin box holds; else
 /// the spin box's number. Throws UserError "The capture safety limit must be at
-/// least 1." below 1, and UserError with Tk's wording when the text is no number.
-long long effective_capture_limit(const FormValues& form);
+/// least 1." below 1, "... at most 100000." above kMaxPages, and UserError with Tk's
+/// wording when the text is no number.
+int effective_capture_limit(const FormValues& form);
 
 /// The number to remember for the spin box: its value (at least 1), or
-/// `remembered` (250 when 0) when the box holds no number.
-long long remembered_capture_limit(const FormValues& form, long long remembered);
+/// `remembered` (the default when 0) when the box holds no number. Throws UserError
+/// above kMaxPages, as effective_capture_limit does.
+int remembered_capture_limit(const FormValues& form, int remembered);
 
 }  // namespace tkv::ui

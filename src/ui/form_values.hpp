@@ -1,13 +1,17 @@
 #pragma once
 // The form as plain values: what the window's Tk variables hold at one moment.
 // Checks, the snapshot and the saved settings are computed from this record, so
-// they are tested without a display.
+// they are tested without a display. The read-only boxes' words are their enums;
+// spin boxes keep their text, since a spin box holds whatever was typed.
 #include <string>
+
+#include "app/settings.hpp"
+#include "model/capture_request.hpp"
 
 namespace tkv::ui {
 
 struct FormValues {
-    std::string input_source = "web_url";  // "web_url", "local_html", "chatgpt_zip" or anything else (web)
+    app::InputSource input_source = app::InputSource::WebUrl;
     std::string url;
     std::string html_file;
     std::string chatgpt_zip;
@@ -17,21 +21,21 @@ struct FormValues {
     std::string profile_dir;
     bool resume_enabled = false;
     std::string resume_folder;
-    std::string scroll_strategy = "auto";
+    ScrollStrategy scroll_strategy = ScrollStrategy::Auto;
     bool archive_entire_content = true;
-    std::string max_pages_text = "250";  // spin boxes hold whatever was typed
-    std::string capture_direction = "auto";
-    std::string crop = "content";
-    std::string overlap_px_text = "10";
-    std::string image_format = "png";
-    std::string jpeg_quality_text = "88";
+    std::string max_pages_text = std::to_string(kCaptureSafetyLimit.fallback);
+    CaptureDirection capture_direction = CaptureDirection::Auto;
+    CropMode crop = CropMode::Content;
+    std::string overlap_px_text = std::to_string(kOverlapPx.fallback);
+    ImageFormat image_format = ImageFormat::Png;
+    std::string jpeg_quality_text = std::to_string(kJpegQuality.fallback);
     bool cover_page = true;
     bool create_pdf = true;
     bool create_docx = true;
     bool create_html = true;
     bool create_markdown = true;
     bool create_ocr = false;
-    std::string output_mode = "customer";
+    OutputMode output_mode = OutputMode::Customer;
     bool show_browser = true;
     bool manual_start = true;
     bool hide_floating_ui = true;

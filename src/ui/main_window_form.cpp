@@ -55,7 +55,7 @@ TKVGuiApp::TKVGuiApp(tk::App& app, tk::Dialogs& dialogs, Services services)
     configure_styles();
     settings_ = app::load_settings(services_.settings_path, Log::to_vector(settings_log_));
     const FormValues f = form_from_settings(settings_, services_.start_url);
-    v_ = std::make_unique<Vars>(Vars{tk::StringVar(app, f.input_source),
+    v_ = std::make_unique<Vars>(Vars{tk::StringVar(app, std::string(app::to_text(f.input_source))),
                                      tk::StringVar(app, f.url),
                                      tk::StringVar(app, f.html_file),
                                      tk::StringVar(app, f.chatgpt_zip),
@@ -64,11 +64,11 @@ TKVGuiApp::TKVGuiApp(tk::App& app, tk::Dialogs& dialogs, Services services)
                                      tk::StringVar(app, f.output_dir),
                                      tk::StringVar(app, f.profile_dir),
                                      tk::StringVar(app, f.resume_folder),
-                                     tk::StringVar(app, f.scroll_strategy),
-                                     tk::StringVar(app, f.capture_direction),
-                                     tk::StringVar(app, f.crop),
-                                     tk::StringVar(app, f.image_format),
-                                     tk::StringVar(app, f.output_mode),
+                                     tk::StringVar(app, std::string(to_text(f.scroll_strategy))),
+                                     tk::StringVar(app, std::string(to_text(f.capture_direction))),
+                                     tk::StringVar(app, std::string(to_text(f.crop))),
+                                     tk::StringVar(app, std::string(to_text(f.image_format))),
+                                     tk::StringVar(app, std::string(to_text(f.output_mode))),
                                      tk::BoolVar(app, f.resume_enabled),
                                      tk::BoolVar(app, f.archive_entire_content),
                                      tk::BoolVar(app, f.cover_page),
@@ -468,11 +468,11 @@ void TKVGuiApp::build_capture_section(const Widget& parent) {
     place(label(app_, body, "Crop mode:"), 2, 0, "w");
     place(combo(app_, body, v.crop, {"content", "scroll", "full"}), 2, 1, "w");
     place(label(app_, body, "Overlap px:"), 2, 2, "w");
-    place(spin(app_, body, v.overlap_px, 0, 500, 8), 2, 3, "w");
+    place(spin(app_, body, v.overlap_px, kOverlapPx.low, kOverlapPx.high, 8), 2, 3, "w");
     place(label(app_, body, "Image format:"), 3, 0, "w");
     place(combo(app_, body, v.image_format, {"png", "jpeg"}), 3, 1, "w");
     place(label(app_, body, "JPEG quality:"), 3, 2, "w");
-    place(spin(app_, body, v.jpeg_quality, 1, 100, 8), 3, 3, "w");
+    place(spin(app_, body, v.jpeg_quality, kJpegQuality.low, kJpegQuality.high, 8), 3, 3, "w");
     const Widget switches = make_widget(app_, "ttk::frame", body, {"-style", "CardBody.TFrame"});
     place(switches, 4, 0, "w", {"-columnspan", 4});
     for (const auto& [text, var] : {std::pair<const char*, const tk::BoolVar*>{"Cover page", &v.cover_page},
@@ -490,7 +490,7 @@ void TKVGuiApp::build_capture_section(const Widget& parent) {
     place(w_.capture_limit_frame, 6, 0, "ew", {"-columnspan", 4});
     const Widget& f = w_.capture_limit_frame;
     place(label(app_, f, "Stop scrolling after:"), 0, 0, "w");
-    w_.max_pages_spin = spin(app_, f, v.max_pages, 1, 100000, 8);
+    w_.max_pages_spin = spin(app_, f, v.max_pages, 1, kMaxPages.high, 8);
     place(w_.max_pages_spin, 0, 1, "w");
     place(label(app_, f, "screen captures at most; A4 page counts may differ.", "Muted.TLabel"), 0, 2, "w");
     place(label(app_, f, "Capture direction:"), 1, 0, "w");

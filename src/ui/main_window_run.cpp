@@ -102,21 +102,21 @@ void TKVGuiApp::start_archive() {
         message(tk::BoxKind::error, "Invalid settings", error.what());
         return;
     }
-    current_input_source_ = source.input_source;
+    current_input_source_ = std::string(to_text(source.input_source));
     current_capture_source_url_ = source.source_url;
     shared_ = std::make_shared<RunShared>();  // both events start clear
     lock_capture_controls(true);
-    const bool zip = source.input_source == "chatgpt_zip";
+    const bool zip = source.input_source == RunSource::ChatgptZip;
     if (!zip) {
         log("Selected outputs for this archive: " + selected_outputs_text(snapshot));
-        if (snapshot.max_pages != 0)
-            log("Scope: at most " + std::to_string(snapshot.max_pages) +
-                " screens; direction=" + snapshot.capture_direction + ". No history preload.");
+        if (snapshot.request.max_pages != 0)
+            log("Scope: at most " + std::to_string(snapshot.request.max_pages) + " screens; direction=" +
+                std::string(to_text(snapshot.request.capture_direction)) + ". No history preload.");
     }
     is_running_ = true;
     ++run_number_;
     reset_output_state_before_run();
-    last_run_.selected = snapshot.output_options();
+    last_run_.selected = snapshot.request.outputs;
     w_.cancel_button.configure({"-text", "Cancel Archive", "-state", "normal"});
     w_.ready_button.set_state("disabled");
     if (zip) {
@@ -124,7 +124,7 @@ void TKVGuiApp::start_archive() {
     } else {
         set_status("Preparing archive capture...");
         log("Starting archive capture. Follow the instruction in Chromium if manual start is enabled.");
-        if (source.input_source == "resume") {
+        if (source.input_source == RunSource::Resume) {
             log("Input source: Resume interrupted archive");
             log("Resume folder: " + text::trim(f.resume_folder));
             log("Source URL from progress: " + (current_capture_source_url_.empty()
@@ -133,7 +133,7 @@ void TKVGuiApp::start_archive() {
             log("Chromium will reopen the original source. Complete login if needed, then click 'Target page "
                 "is "
                 "ready — Start capture'.");
-        } else if (source.input_source == "local_html") {
+        } else if (source.input_source == RunSource::LocalHtml) {
             log("Input source: Local HTML file");
             log("HTML file: " + text::trim(f.html_file));
             log("Chromium will open the selected local HTML file. Check that it is displayed correctly, then "
@@ -181,12 +181,12 @@ void TKVGuiApp::start_worker(CaptureSettingsSnapshot snapshot) {
         }
         if (shared->cancel_event.is_set()) throw app::ArchiveCancelled();
     };
-    const bool zip = snapshot.input_source == "chatgpt_zip";
+    const bool zip = snapshot.input_source == RunSource::ChatgptZip;
     auto run_web = services_.run_web_archive;
     auto run_zip = services_.run_zip_archive;
     // Rows of another ZIP (a failed reload keeps them) would name the folder wrongly.
-    auto rows = conversation_rows_zip_ == snapshot.source_url ? conversation_rows_
-                                                              : std::vector<ConversationSummary>{};
+    auto rows = conversation_rows_zip_ == snapshot.request.url ? conversation_rows_
+                                                               : std::vector<ConversationSummary>{};
     shared->worker_done = false;
     worker_ = std::thread(
         [this, shared, post_here, hooks, zip, run_web, run_zip, rows, snapshot = std::move(snapshot)] {

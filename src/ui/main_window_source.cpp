@@ -36,7 +36,8 @@ void set_state(const tk::Widget& w, const char* state) {
 FormValues TKVGuiApp::form() const {
     const auto& v = *v_;
     FormValues f;
-    f.input_source = v.input_source.get();
+    // Any other word is the web address, as the radio buttons offer no fourth.
+    f.input_source = app::input_source_from_text(v.input_source.get()).value_or(app::InputSource::WebUrl);
     f.url = v.url.get();
     f.html_file = v.html_file.get();
     f.chatgpt_zip = v.chatgpt_zip.get();
@@ -46,13 +47,14 @@ FormValues TKVGuiApp::form() const {
     f.profile_dir = v.profile_dir.get();
     f.resume_enabled = v.resume_enabled.get();
     f.resume_folder = v.resume_folder.get();
-    f.scroll_strategy = v.scroll_strategy.get();
+    f.scroll_strategy = scroll_strategy_from_text(v.scroll_strategy.get()).value_or(f.scroll_strategy);
     f.archive_entire_content = v.archive_entire_content.get();
     f.max_pages_text = v.max_pages.text();
-    f.capture_direction = v.capture_direction.get();
-    f.crop = v.crop.get();
+    f.capture_direction =
+        capture_direction_from_text(v.capture_direction.get()).value_or(f.capture_direction);
+    f.crop = crop_mode_from_text(v.crop.get()).value_or(f.crop);
     f.overlap_px_text = v.overlap_px.text();
-    f.image_format = v.image_format.get();
+    f.image_format = image_format_from_text(v.image_format.get()).value_or(f.image_format);
     f.jpeg_quality_text = v.jpeg_quality.text();
     f.cover_page = v.cover_page.get();
     f.create_pdf = v.create_pdf.get();
@@ -60,7 +62,7 @@ FormValues TKVGuiApp::form() const {
     f.create_html = v.create_html.get();
     f.create_markdown = v.create_markdown.get();
     f.create_ocr = v.create_ocr.get();
-    f.output_mode = v.output_mode.get();
+    f.output_mode = output_mode_from_text(v.output_mode.get()).value_or(f.output_mode);
     f.show_browser = v.headed.get();
     f.manual_start = v.manual_start.get();
     f.hide_floating_ui = v.hide_floating_ui.get();

@@ -29,13 +29,9 @@ std::string lower_suffix(const fs::path& path) {
 }
 
 // A field outside its spin box's range would reach the engine as a silent fault.
-std::optional<Refusal> check_number(const std::string& text, long long low, long long high,
-                                    const char* field) {
-    const auto value = read_whole_number(text);
-    if (value && *value >= low && *value <= high) return std::nullopt;
-    return error_box(std::string("Invalid ") + field, std::string("Enter a whole number from ") +
-                                                          std::to_string(low) + " to " +
-                                                          std::to_string(high) + " in " + field + ".");
+std::optional<Refusal> check_number(const std::string& text, const WholeOption& option) {
+    if (read_option(text, option)) return std::nullopt;
+    return error_box("Invalid " + std::string(option.label), option.range_sentence());
 }
 
 std::variant<Refusal, StartSource> check_resume(const FormValues& form, const StartContext& context) {
@@ -45,7 +41,7 @@ std::variant<Refusal, StartSource> check_resume(const FormValues& form, const St
                          "Select an existing interrupted TKV output folder to resume.");
     try {
         const auto info = context.inspect_resume(platform::expand_user(path_from_utf8(folder)));
-        return StartSource{"resume", info.source_url, std::nullopt};
+        return StartSource{RunSource::Resume, info.source_url, std::nullopt};
     } catch (const std::exception& error) {
         return error_box("Resume folder not valid",
                          std::string("The selected folder cannot be resumed:\n") + error.what());
@@ -65,7 +61,7 @@ std::variant<Refusal, StartSource> check_local_html(const FormValues& form) {
     std::error_code error;
     fs::path resolved = fs::canonical(path, error);
     if (error) resolved = fs::absolute(path);
-    return StartSource{"local_html", url::file_uri(resolved), std::nullopt};
+    return StartSource{RunSource::LocalHtml, url::file_uri(resolved), std::nullopt};
 }
 
 std::variant<Refusal, StartSource> check_zip(const FormValues& form, const StartContext& context) {
@@ -79,13 +75,27 @@ std::variant<Refusal, StartSource> check_zip(const FormValues& form, const Start
         return error_box("Invalid ZIP file", "Select a file with the .zip extension.");
     try {
         const long long index = context.conversation_index();
-        return StartSource{"chatgpt_zip", path_to_utf8(path), index};
+        return StartSource{RunSource::ChatgptZip, path_to_utf8(path), index};
     } catch (const std::exception& error) {
         return error_box("No conversation selected", error.what());
     }
 }
 
 }  // namespace
+
+std::string_view to_text(RunSource source) {
+    switch (source) {
+        case RunSource::LocalHtml:
+            return "local_html";
+        case RunSource::ChatgptZip:
+            return "chatgpt_zip";
+        case RunSource::Resume:
+            return "resume";
+        case RunSource::WebUrl:
+            break;
+    }
+    return "web_url";
+}
 
 std::variant<Refusal, StartSource> check_start(const FormValues& form, const StartContext& context) {
     if (context.is_running)
@@ -100,14 +110,14 @@ std::variant<Refusal, StartSource> check_start(const FormValues& form, const Sta
                              "Enter a positive screen-capture count, or select Archive entire content.");
         }
     }
-    if (auto refusal = check_number(form.overlap_px_text, 0, 500, "Overlap px")) return *refusal;
-    if (auto refusal = check_number(form.jpeg_quality_text, 1, 100, "JPEG quality")) return *refusal;
+    if (auto refusal = check_number(form.overlap_px_text, kOverlapPx)) return *refusal;
+    if (auto refusal = check_number(form.jpeg_quality_text, kJpegQuality)) return *refusal;
     if (form.resume_enabled) return check_resume(form, context);
-    if (form.input_source == "local_html") return check_local_html(form);
-    if (form.input_source == "chatgpt_zip") return check_zip(form, context);
+    if (form.input_source == app::InputSource::LocalHtml) return check_local_html(form);
+    if (form.input_source == app::InputSource::ChatgptZip) return check_zip(form, context);
     const std::string url = text::trim(form.url);
     if (url.empty()) return error_box("Missing URL", "Enter URL to archive.");
-    return StartSource{"web_url", url, std::nullopt};
+    return StartSource{RunSource::WebUrl, url, std::nullopt};
 }
 
 }  // namespace tkv::ui

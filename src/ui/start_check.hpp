@@ -20,10 +20,16 @@ struct Refusal {
     bool operator==(const Refusal&) const = default;
 };
 
+/// Where a run's content comes from: one of the form's three sources, or an
+/// interrupted archive, whatever source the form shows.
+enum class RunSource { WebUrl, LocalHtml, ChatgptZip, Resume };
+/// "web_url", "local_html", "chatgpt_zip" or "resume".
+std::string_view to_text(RunSource source);
+
 /// An accepted start: which source runs and where its content comes from.
 struct StartSource {
-    std::string input_source;  // "web_url", "local_html", "chatgpt_zip" or "resume"
-    std::string source_url;    // address, file URI, resume record's source, or the ZIP path
+    RunSource input_source = RunSource::WebUrl;
+    std::string source_url;  // address, file URI, resume record's source, or the ZIP path
     std::optional<long long> conversation_index;  // ZIP starts only
 };
 

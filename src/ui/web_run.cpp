@@ -9,28 +9,11 @@ namespace tkv::ui {
 LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem::path& settings_path,
                         const RunHooks& hooks) {
     capture::CaptureOptions o;
-    o.url = s.source_url;
-    o.output_root = path_from_utf8(s.output_dir);
-    o.headless = s.headless;
-    o.profile_dir = path_from_utf8(s.profile_dir);
-    o.manual_start = s.manual_start;
-    o.max_pages = static_cast<int>(s.max_pages);
-    o.capture_direction = s.capture_direction;
-    o.crop_mode = s.crop;
-    o.overlap_px = static_cast<int>(s.overlap_px);
-    o.image_format = s.image_format;
-    o.jpeg_quality = static_cast<int>(s.jpeg_quality);
-    o.hide_floating_ui_enabled = s.hide_floating_ui_enabled;
-    o.archive_title = s.archive_title;
-    o.cover_page_enabled = s.cover_page;
+    o.request = s.request;
     o.settings_path = settings_path;
     o.effective_settings = to_json(s);
-    o.scroll_strategy = s.scroll_strategy;
-    o.output_options = s.output_options();
-    o.output_mode = s.output_mode;
     o.manual_start_callback = hooks.wait_for_manual_start;
     o.status_callback = hooks.status;
-    if (s.resume_enabled && !s.resume_folder.empty()) o.resume_session_dir = path_from_utf8(s.resume_folder);
     o.cancel_event = hooks.cancel;
     // Every line the engine prints reaches the window's log whole and in order.
     auto writer = std::make_shared<GuiLogWriter>(hooks.log);

@@ -56,8 +56,8 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     const long long index = s.conversation_index.value_or(0);
     const std::string list_title = list_title_for(rows, index);
     const fs::path folder = chatgpt::create_single_export_folder(
-        path_from_utf8(s.output_dir),
-        chatgpt::single_export_folder_name(s.archive_title, list_title, index, local_stamp()));
+        s.request.output_root,
+        chatgpt::single_export_folder_name(s.request.archive_title, list_title, index, local_stamp()));
     const std::string folder_text = path_to_utf8(folder);
     check_cancel(hooks, folder_text);
     hooks.log("Starting ChatGPT export ZIP import.");
@@ -66,17 +66,17 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     hooks.log("Output folder: " + folder_text);
     chatgpt::ExportOptions options;
     options.conversation_index = index;
-    options.create_html = s.create_html;
-    options.create_markdown = s.create_markdown;
-    options.create_docx = s.create_docx;
-    options.create_pdf = s.create_pdf;
+    options.create_html = s.request.outputs.html;
+    options.create_markdown = s.request.outputs.markdown;
+    options.create_docx = s.request.outputs.docx;
+    options.create_pdf = s.request.outputs.pdf;
     options.log = Log([&hooks](std::string_view line) { hooks.log(std::string(line)); });
     const auto conversation = chatgpt::export_conversation(zip_path, folder, options);
     check_cancel(hooks, folder_text);
     LastRun run;
-    if (s.create_ocr)
+    if (s.request.outputs.ocr)
         run.ocr_status =
-            chatgpt::ocr_exported_pictures({folder, zip_path, s.archive_title, list_title, index, options.log,
+            chatgpt::ocr_exported_pictures({folder, zip_path, s.request.archive_title, list_title, index, options.log,
                                             [&] { check_cancel(hooks, folder_text); }});
     run.output_folder = folder_text;
     run.pdf_path = existing(folder / app::kArchivePdf);
@@ -88,7 +88,7 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
         OutputOptions{!run.pdf_path.empty(), !run.docx_path.empty(), !run.archive_index_path.empty(),
                       !run.markdown_path.empty(), !run.ocr_path.empty()};
     run.scroll_strategy_used = kZipStrategy;
-    run.output_mode = s.output_mode;
+    run.output_mode = std::string(to_text(s.request.output_mode));
     run.pages = static_cast<long long>(conversation.messages.size());
     return run;
 }

@@ -163,6 +163,73 @@ TEST(SaveSettings, WritesTheSavedOrderAndSurvivesARoundTrip) {
     EXPECT_TRUE(log.empty());
 }
 
+// A file as "Save Settings" writes it now, every value away from its default: it must
+// load to the same record and be written back byte for byte.
+TEST(SaveSettings, AFileOfTodaysShapeLoadsTheSameAndIsWrittenBackUnchanged) {
+    const std::string today = R"({
+  "input_source": "chatgpt_zip",
+  "html_file": "/srv/stránka.html",
+  "chatgpt_export_zip": "/srv/export.zip",
+  "chatgpt_conversation": "003 | Plán | 2024-05-01",
+  "output_dir": "/srv/Archivy",
+  "profile_dir": "/srv/profil",
+  "resume_enabled": true,
+  "resume_folder": "/srv/Archivy/old",
+  "scroll_strategy": "chat_container",
+  "max_pages": 0,
+  "archive_entire_content": true,
+  "capture_safety_limit": 37,
+  "capture_direction": "up",
+  "crop": "full",
+  "overlap_px": 500,
+  "image_format": "jpeg",
+  "jpeg_quality": 1,
+  "cover_page": false,
+  "create_pdf": false,
+  "create_docx": false,
+  "create_html": false,
+  "create_markdown": false,
+  "create_ocr": true,
+  "output_mode": "advanced"
+})";
+    TempFolder tmp;
+    const fs::path path = tmp.path() / "tkv_settings.json";
+    write_file_atomic(path, today);
+    std::vector<std::string> log;
+    const Settings s = load_settings(path, Log::to_vector(log));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(s.input_source, InputSource::ChatgptZip);
+    EXPECT_EQ(s.chatgpt_conversation, "003 | Plán | 2024-05-01");
+    EXPECT_EQ(s.scroll_strategy, ScrollStrategy::ChatContainer);
+    EXPECT_EQ(s.capture_safety_limit, 37);
+    EXPECT_EQ(s.capture_direction, CaptureDirection::Up);
+    EXPECT_EQ(s.crop, CropMode::Full);
+    EXPECT_EQ(s.overlap_px, 500);
+    EXPECT_EQ(s.image_format, ImageFormat::Jpeg);
+    EXPECT_EQ(s.jpeg_quality, 1);
+    EXPECT_FALSE(s.cover_page || s.create_pdf || s.create_docx || s.create_html || s.create_markdown);
+    EXPECT_TRUE(s.create_ocr && s.resume_enabled);
+    EXPECT_EQ(s.output_mode, OutputMode::Advanced);
+    save_settings(path, s);
+    EXPECT_EQ(read_file(path), today);
+}
+
+// Each whole-number key keeps its two ends and falls back one step beyond either.
+TEST(LoadSettings, WholeNumbersKeepTheirRangeEnds) {
+    for (const WholeOption& option : kWholeOptions) {
+        const auto loaded = [&](long long value) {
+            Json stored = Json::object();
+            stored["archive_entire_content"] = true;
+            stored[std::string(option.key)] = value;
+            return settings_to_json(settings_from_json(stored))[std::string(option.key)].get<long long>();
+        };
+        EXPECT_EQ(loaded(option.low), option.low) << option.key;
+        EXPECT_EQ(loaded(option.high), option.high) << option.key;
+        EXPECT_EQ(loaded(option.low - 1LL), option.fallback) << option.key;
+        EXPECT_EQ(loaded(option.high + 1LL), option.fallback) << option.key;
+    }
+}
+
 TEST(SaveSettings, AFailedWriteKeepsTheOldFile) {
     TempFolder tmp;
     const fs::path path = tmp.path() / "tkv_settings.json";

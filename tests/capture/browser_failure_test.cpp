@@ -37,7 +37,7 @@ TEST(BrowserFailure, BridgeKilledDuringTheExportsIsReportedThereAndResumes) {
     add_article_page(server, 60);
     CaptureFolder temp;
     auto options = pdf_only_options(server.url("/article"), temp.path());
-    options.output_options = OutputOptions{true, false, false, true, false};
+    options.request.outputs = OutputOptions{true, false, false, true, false};
     LogLines log;
     log.on_line = [&](const std::string& line) {
         // The export stage's first step, on the run's thread: its next call meets a dead bridge.
@@ -50,8 +50,8 @@ TEST(BrowserFailure, BridgeKilledDuringTheExportsIsReportedThereAndResumes) {
     EXPECT_NE(sentence.find("can be resumed"), std::string::npos) << sentence;
 
     auto resume = pdf_only_options("", temp.path());
-    resume.output_options = options.output_options;
-    resume.resume_session_dir = fs::directory_iterator(options.output_root)->path();
+    resume.request.outputs = options.request.outputs;
+    resume.request.resume_session_dir = fs::directory_iterator(options.request.output_root)->path();
     const auto result = run_capture(resume, Log());
     EXPECT_FALSE(result.markdown_archive_path.empty());
 }
@@ -62,7 +62,7 @@ TEST(BrowserFailure, RendererKilledWhileThePageOpensGivesTheCrashSentence) {
     auto options = pdf_only_options(server.url("/slow"), temp.path());
     // The tab's renderer dies while its navigation waits for this answer.
     server.route("/slow", [&](const HttpRequest&) {
-        for (int pid : browser_pids(options.profile_dir))
+        for (int pid : browser_pids(options.request.profile_dir))
             for (const auto& p : running_processes())
                 if (p.pid == pid && p.command_line.find("--type=renderer") != std::string::npos)
                     ::kill(pid, SIGKILL);
@@ -85,14 +85,14 @@ TEST(BrowserFailure, BrowserKilledAtAnyMomentOfItsStartEndsTheRunAtOnce) {
         const auto options = pdf_only_options(server.url("/"), temp.path());
         std::atomic<bool> done{false};
         std::thread killer([&] {
-            const fs::path lock = options.profile_dir / "SingletonLock";
+            const fs::path lock = options.request.profile_dir / "SingletonLock";
             std::error_code ec;
             while (!done && !fs::is_symlink(lock, ec))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
             const std::string target = fs::read_symlink(lock, ec).string();
             const int pid = std::atoi(target.c_str() + target.rfind('-') + 1);
-            const auto ours = browser_pids(options.profile_dir);
+            const auto ours = browser_pids(options.request.profile_dir);
             if (pid > 0 && std::find(ours.begin(), ours.end(), pid) != ours.end()) ::kill(pid, SIGKILL);
         });
         const auto started = std::chrono::steady_clock::now();

@@ -44,7 +44,7 @@ TEST(Capture, APageThatNeverFinishesLoadingIsArchivedAsMaybeIncomplete) {
     });
     CaptureFolder temp;
     auto options = pdf_only_options(server.url("/slow"), temp.path());
-    options.output_options.markdown = true;
+    options.request.outputs.markdown = true;
     options.load_limit = std::chrono::seconds(2);
     std::vector<std::string> statuses;
     options.status_callback = [&](const std::string& line) { statuses.push_back(line); };
@@ -72,7 +72,7 @@ TEST(Capture, ArticleWithStickyHeaderAndLazyImagesKeepsEveryRowAndHidesTheHeader
     add_article_page(server, 300);
     CaptureFolder temp;
     auto options = pdf_only_options(server.url("/article"), temp.path());
-    options.cover_page_enabled = true;
+    options.request.cover_page = true;
     std::vector<std::string> lines;
     const auto result = run_capture(options, Log::to_vector(lines));
 
@@ -106,7 +106,7 @@ TEST(Capture, GrowingFeedIsFollowedToItsRealEnd) {
         add_growing_feed(server, 4);
         CaptureFolder temp;
         auto options = pdf_only_options(server.url("/feed"), temp.path());
-        options.scroll_strategy = strategy;
+        options.request.scroll_strategy = *scroll_strategy_from_text(strategy);
         std::vector<std::string> lines;
         const auto result = run_capture(options, Log::to_vector(lines));
         EXPECT_EQ(result.effective_scroll_strategy, ScrollStrategy::InfiniteLazyPage) << strategy;
@@ -154,7 +154,7 @@ TEST(Capture, LimitedCaptureAtTheEndGoesUpAndKeepsReadingOrder) {
     add_chat_page(server, 120, 100);
     CaptureFolder temp;
     auto options = pdf_only_options(server.url("/chat"), temp.path());
-    options.max_pages = 3;
+    options.request.max_pages = 3;
     const auto result = run_capture(options, Log());
     EXPECT_EQ(result.capture_direction, CaptureDirection::Up);
     EXPECT_EQ(result.stop_reason, StopReason::CaptureLimit);
@@ -222,8 +222,8 @@ TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
     EXPECT_EQ(json_string(technical_record(session_dir, "_run_state.json"), "status"), "cancelled");
 
     auto resume = pdf_only_options("", temp.path());
-    resume.resume_session_dir = session_dir;
-    resume.output_mode = "customer";
+    resume.request.resume_session_dir = session_dir;
+    resume.request.output_mode = OutputMode::Customer;
     std::vector<std::string> lines;
     const auto result = run_capture(resume, Log::to_vector(lines));
     EXPECT_TRUE(result.resume_mode);
@@ -265,7 +265,7 @@ struct KilledRun {
     explicit KilledRun(int copy_count) {
         server.page("/article", flow_article_page(kPassages, 59));
         options = pdf_only_options(server.url("/article"), temp.path());
-        options.output_options = OutputOptions{false, true, false, true, false};
+        options.request.outputs = OutputOptions{false, true, false, true, false};
         CancelEvent cancel;
         options.cancel_event = &cancel;
         fs::path session;
@@ -289,7 +289,7 @@ struct KilledRun {
         };
         EXPECT_THROW(run_capture(options, log.sink()), app::ArchiveCancelled);
         options.cancel_event = nullptr;
-        options.url.clear();
+        options.request.url.clear();
     }
     static fs::path side_file(const fs::path& copy, std::string_view suffix) {
         const std::string base =
@@ -298,7 +298,7 @@ struct KilledRun {
     }
     std::vector<std::string> resume(const fs::path& copy) {
         auto resume = options;
-        resume.resume_session_dir = copy;
+        resume.request.resume_session_dir = copy;
         std::vector<std::string> lines;
         run_capture(resume, Log::to_vector(lines));
         return lines;
@@ -353,7 +353,7 @@ TEST(Capture, ManualStartWaitsForTheCallbackAndACancelThereLeavesNoFolder) {
     auto options = pdf_only_options(server.url("/article"), temp.path());
     CancelEvent cancel;
     options.cancel_event = &cancel;
-    options.manual_start = true;
+    options.request.manual_start = true;
     int calls = 0;
     options.manual_start_callback = [&] {
         ++calls;
@@ -384,7 +384,7 @@ TEST(Capture, FullDocumentIsOneShotUnlessThePageIsTooTall) {
         add_article_page(server, c.rows);
         CaptureFolder temp;
         auto options = pdf_only_options(server.url("/article"), temp.path());
-        options.scroll_strategy = "full_document";
+        options.request.scroll_strategy = ScrollStrategy::FullDocument;
         std::vector<std::string> lines;
         const auto result = run_capture(options, Log::to_vector(lines));
         EXPECT_EQ(result.effective_scroll_strategy, c.effective) << c.rows;
@@ -397,7 +397,7 @@ TEST(Capture, FullDocumentIsOneShotUnlessThePageIsTooTall) {
             // A finished capture resumes by rebuilding its PDF from the saved screenshot.
             fs::remove(result.visual_pdf_path);
             auto again = pdf_only_options("", temp.path());
-            again.resume_session_dir = result.session_dir;
+            again.request.resume_session_dir = result.session_dir;
             std::vector<std::string> resumed;
             const auto rebuilt = run_capture(again, Log::to_vector(resumed));
             EXPECT_TRUE(has_line(resumed, "rebuilding the archive from 1 screenshots"));
@@ -419,7 +419,7 @@ TEST(Capture, CrashedBrowserEndsWithASentenceAndAPartialPdfThatResumes) {
     LogLines log;
     log.on_line = [&](const std::string& line) {
         if (line.rfind("[CAPTURE] page=3 ", 0) == 0)
-            for (int pid : browser_pids(options.profile_dir)) ::kill(pid, SIGKILL);
+            for (int pid : browser_pids(options.request.profile_dir)) ::kill(pid, SIGKILL);
     };
     try {
         run_capture(options, log.sink());
@@ -427,12 +427,12 @@ TEST(Capture, CrashedBrowserEndsWithASentenceAndAPartialPdfThatResumes) {
     } catch (const EngineError& error) {
         EXPECT_NE(std::string(error.what()).find("closed or crashed"), std::string::npos) << error.what();
     }
-    const fs::path session = fs::directory_iterator(options.output_root)->path();
+    const fs::path session = fs::directory_iterator(options.request.output_root)->path();
     EXPECT_TRUE(qpdf_check_passes(session / "Archive_PARTIAL.pdf"));
     EXPECT_EQ(json_string(technical_record(session, "_capture_progress.json"), "status"), "capture_error");
 
     auto resume = pdf_only_options("", temp.path());
-    resume.resume_session_dir = session;
+    resume.request.resume_session_dir = session;
     const auto result = run_capture(resume, Log());
     EXPECT_EQ(missing_rows(rows_in_screenshots(screenshots_of(session)), 300), std::vector<int>{});
     EXPECT_FALSE(fs::exists(session / "Archive_PARTIAL.pdf"));  // the finished archive replaces it
@@ -445,7 +445,7 @@ TEST(Capture, ResumeOfAFinishedCaptureJudgesItWhereItEnded) {
     CaptureFolder temp;
     const auto first = run_capture(pdf_only_options(server.url("/article"), temp.path()), Log());
     auto again = pdf_only_options("", temp.path());
-    again.resume_session_dir = first.session_dir;
+    again.request.resume_session_dir = first.session_dir;
     std::vector<std::string> lines;
     run_capture(again, Log::to_vector(lines));
     EXPECT_TRUE(has_line(lines, "rebuilding the archive from"));
@@ -472,7 +472,7 @@ TEST(Capture, ResumeAfterTheLastScreenKeepsItsPosition) {
         write_json_file(entry.path(), record);
     }
     auto again = pdf_only_options("", temp.path());
-    again.resume_session_dir = first.session_dir;
+    again.request.resume_session_dir = first.session_dir;
     const auto resumed = run_capture(again, Log());
     EXPECT_EQ(resumed.pages, first.pages);  // nothing was left to shoot
     EXPECT_EQ(json_int(technical_record(first.session_dir, "_capture_snapshot.json"), "scroll_top"), end_top);
@@ -486,7 +486,7 @@ TEST(Capture, CrashBeforeTheFirstScreenDoesNotClaimAResumableFolder) {
     LogLines log;
     log.on_line = [&](const std::string& line) {
         if (line.find("Archive folder: ") != std::string::npos)
-            for (int pid : browser_pids(options.profile_dir)) ::kill(pid, SIGKILL);
+            for (int pid : browser_pids(options.request.profile_dir)) ::kill(pid, SIGKILL);
     };
     try {
         run_capture(options, log.sink());
@@ -496,7 +496,7 @@ TEST(Capture, CrashBeforeTheFirstScreenDoesNotClaimAResumableFolder) {
         EXPECT_NE(sentence.find("closed or crashed"), std::string::npos) << sentence;
         EXPECT_EQ(sentence.find("can be resumed"), std::string::npos) << sentence;
     }
-    const fs::path session = fs::directory_iterator(options.output_root)->path();
+    const fs::path session = fs::directory_iterator(options.request.output_root)->path();
     EXPECT_THROW(app::load_capture_progress(session), UserError);
 }
 
@@ -514,15 +514,16 @@ TEST(Capture, FailuresEndWithOneSentence) {
         const char* sentence;
     };
     const std::vector<Case> cases = {
-        {"unreachable", [&](auto& o) { o.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/"; },
+        {"unreachable",
+         [&](auto& o) { o.request.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/"; },
          "could not be opened"},
         {"no chromium", [](auto& o) { o.chromium_path = "/nonexistent/chromium"; }, "was not found"},
         {"no outputs",
          [](auto& o) {
-             o.output_options = OutputOptions{false, false, false, false, false};
+             o.request.outputs = OutputOptions{false, false, false, false, false};
          },
          "Select at least one archive output format."},
-        {"output under a file", [&](auto& o) { o.output_root = temp.path() / "a-file" / "out"; },
+        {"output under a file", [&](auto& o) { o.request.output_root = temp.path() / "a-file" / "out"; },
          "cannot be created"},
     };
     write_file_atomic(temp.path() / "a-file", "not a folder");

@@ -38,13 +38,13 @@ bool LogLines::has(const std::string& part) {
 
 capture::CaptureOptions pdf_only_options(const std::string& url, const fs::path& root) {
     capture::CaptureOptions o;
-    o.url = url;
-    o.output_root = root / "out";
-    o.profile_dir = root / "profile";
-    o.headless = true;
-    o.output_options = OutputOptions{true, false, false, false, false};
-    o.output_mode = "advanced";
-    o.cover_page_enabled = false;
+    o.request.url = url;
+    o.request.output_root = root / "out";
+    o.request.profile_dir = root / "profile";
+    o.request.headless = true;
+    o.request.outputs = OutputOptions{true, false, false, false, false};
+    o.request.output_mode = OutputMode::Advanced;
+    o.request.cover_page = false;
     return o;
 }
 

@@ -30,8 +30,8 @@ TEST(LatePage, ADialogThatComesDuringTheCaptureIsHiddenOrItsRowsAreNamed) {
             const std::string what = direction + (hide ? " hidden" : " kept");
             CaptureFolder temp;
             auto options = pdf_only_options(server.url("/late-dialog"), temp.path());
-            options.capture_direction = direction;
-            options.hide_floating_ui_enabled = hide;
+            options.request.capture_direction = *capture_direction_from_text(direction);
+            options.request.hide_floating_ui = hide;
             std::vector<std::string> lines;
             // Slow enough that the dialog comes while the capture is on its way.
             LogLines log;

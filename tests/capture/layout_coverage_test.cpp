@@ -90,9 +90,9 @@ TEST(LayoutCoverage, EveryRowIsShotWhereTheLayoutCoversOrMovesTheContent) {
         const std::string what = c.path + " " + c.crop + " " + c.direction;
         CaptureFolder temp;
         auto options = pdf_only_options(server.url(c.path), temp.path());
-        options.crop_mode = c.crop;
-        options.hide_floating_ui_enabled = c.hide_floating_ui;
-        options.capture_direction = c.direction;
+        options.request.crop = *crop_mode_from_text(c.crop);
+        options.request.hide_floating_ui = c.hide_floating_ui;
+        options.request.capture_direction = *capture_direction_from_text(c.direction);
         std::vector<std::string> lines;
         const auto result = run_capture(options, Log::to_vector(lines));
 
@@ -164,7 +164,7 @@ TEST(LayoutCoverage, ScreensOfAStillLayoutAreNotTakenForAJump) {
     for (const auto& [path, format] : cases) {
         CaptureFolder temp;
         auto options = pdf_only_options(server.url(path), temp.path());
-        options.image_format = format;
+        options.request.image_format = *image_format_from_text(format);
         std::vector<std::string> lines;
         const auto result = run_capture(options, Log::to_vector(lines));
         EXPECT_GT(result.pages, 3) << path << " " << format;
@@ -227,7 +227,7 @@ TEST(LayoutCoverage, RowsThatCannotBeUncoveredAreNamedInEveryReport) {
     add_cookie_bar_pages(server);
     CaptureFolder temp;
     auto options = pdf_only_options(server.url("/cookie-guarded"), temp.path());
-    options.hide_floating_ui_enabled = false;
+    options.request.hide_floating_ui = false;
     std::vector<std::string> lines;
     const auto result = run_capture(options, Log::to_vector(lines));
 

@@ -25,7 +25,7 @@ constexpr int kScreens = 8;
 
 capture::CaptureOptions timeline_options(const LoopbackServer& server, const fs::path& root) {
     auto options = pdf_only_options(server.url("/timeline"), root);
-    options.max_pages = kScreens;
+    options.request.max_pages = kScreens;
     return options;
 }
 
@@ -71,15 +71,15 @@ TEST(ResumePlace, ReversedTimelineResumedAfterACancelOrAKillHoldsWhatAnUnbrokenR
         log.on_line = [&](const std::string& line) {
             if (line.rfind(mark, 0) != 0) return;
             if (c.kill)
-                for (int pid : browser_pids(options.profile_dir)) ::kill(pid, SIGKILL);
+                for (int pid : browser_pids(options.request.profile_dir)) ::kill(pid, SIGKILL);
             else
                 cancel.set();
         };
         EXPECT_ANY_THROW(run_capture(options, log.sink())) << what;
-        const fs::path session = fs::directory_iterator(options.output_root)->path();
+        const fs::path session = fs::directory_iterator(options.request.output_root)->path();
 
         auto resume = pdf_only_options("", temp.path());
-        resume.resume_session_dir = session;
+        resume.request.resume_session_dir = session;
         std::vector<std::string> lines;
         const auto result = run_capture(resume, Log::to_vector(lines));
         EXPECT_EQ(result.pages, kScreens) << what;
@@ -110,7 +110,7 @@ TEST(ResumePlace, ASavedPlaceThatIsGoneIsRefusedAndNothingIsContinued) {
         if (line.rfind("[CAPTURE] page=5 ", 0) == 0) cancel.set();
     };
     EXPECT_THROW(run_capture(options, log.sink()), app::ArchiveCancelled);
-    const fs::path session = fs::directory_iterator(options.output_root)->path();
+    const fs::path session = fs::directory_iterator(options.request.output_root)->path();
     const auto saved = screenshots_of(session);
 
     // The conversation lost most of its history meanwhile.
@@ -122,7 +122,7 @@ TEST(ResumePlace, ASavedPlaceThatIsGoneIsRefusedAndNothingIsContinued) {
         if (entry.path().filename().string().ends_with("_capture_progress.json"))
             write_file_atomic(entry.path(), dump_json(progress));
     auto resume = pdf_only_options("", temp.path());
-    resume.resume_session_dir = session;
+    resume.request.resume_session_dir = session;
     try {
         run_capture(resume, Log());
         FAIL() << "the resume went on from a wrong place";
@@ -145,17 +145,17 @@ TEST(ResumePlace, TheRecordFollowsEveryStepAndAResumeKeepsTheSettingsItCapturesW
     log.on_line = [&](const std::string& line) {
         if (line.rfind("[CAPTURE] page=3 ", 0) != 0) return;
         // Screen 3 is shot; the record still tells of the step that led to it.
-        between_screens =
-            technical_record(fs::directory_iterator(options.output_root)->path(), "_capture_progress.json");
+        between_screens = technical_record(fs::directory_iterator(options.request.output_root)->path(),
+                                           "_capture_progress.json");
         cancel.set();
     };
     EXPECT_THROW(run_capture(options, log.sink()), app::ArchiveCancelled);
     EXPECT_EQ(json_string(between_screens, "status"), "scroll_position_saved");
     EXPECT_EQ(json_int(between_screens, "visual_page_count"), 2);
-    const fs::path session = fs::directory_iterator(options.output_root)->path();
+    const fs::path session = fs::directory_iterator(options.request.output_root)->path();
 
     auto resume = pdf_only_options("", temp.path());
-    resume.resume_session_dir = session;
+    resume.request.resume_session_dir = session;
     resume.effective_settings = Json{{"form", "as resumed"}};
     LogLines resumed;
     Json on_resume;
@@ -173,9 +173,9 @@ TEST(ResumePlace, TheRecordFollowsEveryStepAndAResumeKeepsTheSettingsItCapturesW
 TEST(ResumePlace, CancelIsSeenWhileAHeldProfileIsWaitedFor) {
     CaptureFolder temp;
     auto options = pdf_only_options("http://127.0.0.1:9/never", temp.path());
-    fs::create_directories(options.profile_dir);
+    fs::create_directories(options.request.profile_dir);
     // Held from another machine: the start waits for it to be released.
-    fs::create_symlink("elsewhere-1", options.profile_dir / "SingletonLock");
+    fs::create_symlink("elsewhere-1", options.request.profile_dir / "SingletonLock");
     CancelEvent cancel;
     options.cancel_event = &cancel;
     std::thread canceller([&] {

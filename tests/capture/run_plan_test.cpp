@@ -20,23 +20,26 @@ TEST(RunPlan, AnAddressWithoutASchemeIsOpenedAsHttps) {
     for (const auto& [given, opened] : cases) EXPECT_EQ(url_to_open(given), opened) << given;
 }
 
-TEST(RunPlan, UnknownWordsTakeTheirDefaultsWithAWarning) {
-    CaptureOptions options;
-    options.url = "example.org";
-    options.scroll_strategy = "sideways";
-    options.crop_mode = "everything";
-    options.overlap_px = -5;
-    options.jpeg_quality = 400;
-    std::vector<std::string> lines;
-    const RunPlan plan = make_run_plan(options, Log::to_vector(lines));
-    EXPECT_EQ(plan.requested_strategy, ScrollStrategy::Auto);
-    EXPECT_EQ(plan.crop, CropMode::Content);
+TEST(RunPlan, NumbersAreMovedIntoTheirRangesAndAnEmptyRequestIsRefused) {
+    CaptureRequest request;
+    request.url = "  example.org ";
+    request.overlap_px = -5;
+    request.jpeg_quality = 400;
+    request.max_pages = -1;
+    const RunPlan plan = make_run_plan(request);
+    EXPECT_EQ(plan.url, "example.org");
+    EXPECT_EQ(plan.open_url, "https://example.org");
     EXPECT_EQ(plan.overlap_px, 0);
-    EXPECT_EQ(plan.jpeg_quality, 100);
-    EXPECT_EQ(lines.size(), 2U);
+    EXPECT_EQ(plan.jpeg_quality, kJpegQuality.high);
+    EXPECT_EQ(plan.max_pages, 0);
+    request.overlap_px = kOverlapPx.high + 1;
+    EXPECT_EQ(make_run_plan(request).overlap_px, kOverlapPx.high);
 
-    options.url = "   ";
-    EXPECT_THROW(make_run_plan(options, Log()), UserError);
+    request.url = "   ";
+    EXPECT_THROW(make_run_plan(request), UserError);
+    request.url = "example.org";
+    request.outputs = OutputOptions{false, false, false, false, false};
+    EXPECT_THROW(make_run_plan(request), UserError);
 }
 
 }  // namespace

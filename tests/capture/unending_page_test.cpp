@@ -58,7 +58,7 @@ void expect_whole_archive_up_to_the_stop(const capture::CaptureResult& result, c
 
 capture::CaptureOptions pdf_and_markdown(const std::string& url, const fs::path& root) {
     auto options = pdf_only_options(url, root);
-    options.output_options.markdown = true;
+    options.request.outputs.markdown = true;
     return options;
 }
 
@@ -79,7 +79,7 @@ TEST(UnendingPage, EndlessFeedIsCutOffAsStalledWithAWholeArchiveUpToThere) {
         add_endless_feed(server, kRowsPerLoad);
         CaptureFolder temp;
         auto options = pdf_and_markdown(server.url("/endless"), temp.path());
-        options.scroll_strategy = c.strategy;
+        options.request.scroll_strategy = *scroll_strategy_from_text(c.strategy);
         std::vector<std::string> lines;
         const auto result = run_capture(options, Log::to_vector(lines));
 

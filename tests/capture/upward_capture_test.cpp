@@ -82,7 +82,7 @@ struct Captured {
 
 Captured upward_capture(LoopbackServer& server, const fs::path& root) {
     auto options = pdf_only_options(server.url("/chat"), root);
-    options.max_pages = kScreens;
+    options.request.max_pages = kScreens;
     const auto result = run_capture(options, Log());
     EXPECT_EQ(result.capture_direction, CaptureDirection::Up);
     EXPECT_EQ(result.pages, kScreens);
@@ -113,7 +113,7 @@ TEST(UpwardCapture, EntireContentShotUpwardIsWholeAndJudgedComplete) {
     add_article_page(server, 120);
     CaptureFolder temp;
     auto options = pdf_only_options(server.url("/article"), temp.path());
-    options.capture_direction = "up";
+    options.request.capture_direction = CaptureDirection::Up;
     const auto result = run_capture(options, Log());
     EXPECT_EQ(result.capture_direction, CaptureDirection::Up);
     EXPECT_EQ(result.stop_reason, StopReason::StartOfContent);
@@ -157,7 +157,7 @@ TEST(UpwardCapture, RenamingStoppedAtAnyStepLeavesAConsistentFolderThatResumes) 
         EXPECT_EQ(rows_per_screen(named), captured.rows) << label;
 
         auto resume = pdf_only_options("", temp.path());
-        resume.resume_session_dir = session;
+        resume.request.resume_session_dir = session;
         const auto result = run_capture(resume, Log());
         EXPECT_EQ(result.pages, kScreens) << label;
         const auto files = screenshots_of(session);

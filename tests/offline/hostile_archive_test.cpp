@@ -197,12 +197,12 @@ class HostileArchiveTest : public OfflinePageTest {
 
     capture::CaptureResult capture(const std::string& address, const std::string& strategy) {
         capture::CaptureOptions options;
-        options.url = address;
-        options.output_root = work_ / ("out_" + strategy);
-        options.profile_dir = work_ / "profile";
-        options.scroll_strategy = strategy;
-        options.output_options = OutputOptions{true, true, true, true, true};
-        options.output_mode = "advanced";
+        options.request.url = address;
+        options.request.output_root = work_ / ("out_" + strategy);
+        options.request.profile_dir = work_ / "profile";
+        options.request.scroll_strategy = *scroll_strategy_from_text(strategy);
+        options.request.outputs = OutputOptions{true, true, true, true, true};
+        options.request.output_mode = OutputMode::Advanced;
         return capture::run_capture(options, log());
     }
 

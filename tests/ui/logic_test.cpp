@@ -60,9 +60,16 @@ TEST(StartCheck, RefusesInTheWindowsOrder) {
         {"limit text",
          [](FormValues& f, StartContext&) { f.archive_entire_content = false, f.max_pages_text = "ab"; },
          "Invalid capture limit", "Enter a positive"},
+        // Past an int: it would reach the engine as another number.
+        {"limit huge",
+         [](FormValues& f, StartContext&) {
+             f.archive_entire_content = false, f.max_pages_text = "4294967297";
+         },
+         "Invalid capture limit", "Enter a positive"},
         {"zip skips limit",
          [&](FormValues& f, StartContext&) {
-             f.archive_entire_content = false, f.max_pages_text = "x", f.input_source = "chatgpt_zip";
+             f.archive_entire_content = false, f.max_pages_text = "x",
+             f.input_source = app::InputSource::ChatgptZip;
              f.chatgpt_zip = path_to_utf8(zip);
          },
          "", ""},
@@ -80,28 +87,28 @@ TEST(StartCheck, RefusesInTheWindowsOrder) {
          "Resume folder not valid",
          "The selected folder cannot be resumed:\nThe selected folder does not contain an _technical "
          "diagnostics folder."},
-        {"html empty", [](FormValues& f, StartContext&) { f.input_source = "local_html"; },
+        {"html empty", [](FormValues& f, StartContext&) { f.input_source = app::InputSource::LocalHtml; },
          "Missing HTML file", "Select a local HTML file to archive."},
         {"html folder",
          [&](FormValues& f, StartContext&) {
-             f.input_source = "local_html", f.html_file = path_to_utf8(temp.path());
+             f.input_source = app::InputSource::LocalHtml, f.html_file = path_to_utf8(temp.path());
          },
          "HTML file not found", "The selected HTML file does not exist:\n" + path_to_utf8(temp.path())},
         {"html suffix",
          [&](FormValues& f, StartContext&) {
-             f.input_source = "local_html", f.html_file = path_to_utf8(xhtml);
+             f.input_source = app::InputSource::LocalHtml, f.html_file = path_to_utf8(xhtml);
          },
          "Invalid HTML file", "Select a file with the .html or .htm extension."},
-        {"zip empty", [](FormValues& f, StartContext&) { f.input_source = "chatgpt_zip"; },
+        {"zip empty", [](FormValues& f, StartContext&) { f.input_source = app::InputSource::ChatgptZip; },
          "Missing ZIP file", "Select an official ChatGPT export ZIP archive."},
         {"zip suffix",
          [&](FormValues& f, StartContext&) {
-             f.input_source = "chatgpt_zip", f.chatgpt_zip = path_to_utf8(zip_then_more);
+             f.input_source = app::InputSource::ChatgptZip, f.chatgpt_zip = path_to_utf8(zip_then_more);
          },
          "Invalid ZIP file", "Select a file with the .zip extension."},
         {"zip no conversation",
          [&](FormValues& f, StartContext& c) {
-             f.input_source = "chatgpt_zip", f.chatgpt_zip = path_to_utf8(zip);
+             f.input_source = app::InputSource::ChatgptZip, f.chatgpt_zip = path_to_utf8(zip);
              c.conversation_index = []() -> long long {
                  throw UserError("Select a conversation from the ChatGPT export ZIP first.");
              };
@@ -109,10 +116,9 @@ TEST(StartCheck, RefusesInTheWindowsOrder) {
          "No conversation selected", "Select a conversation from the ChatGPT export ZIP first."},
         {"url empty", [](FormValues& f, StartContext&) { f.url = "   "; }, "Missing URL",
          "Enter URL to archive."},
-        {"odd source is web", [](FormValues& f, StartContext&) { f.input_source = "gopher"; }, "", ""},
         {"html accepted any case",
          [&](FormValues& f, StartContext&) {
-             f.input_source = "local_html", f.html_file = path_to_utf8(page);
+             f.input_source = app::InputSource::LocalHtml, f.html_file = path_to_utf8(page);
          },
          "", ""},
     };
@@ -137,10 +143,10 @@ TEST(StartCheck, SourcesCarryTheirContentAddress) {
     TempFolder temp;
     const auto page = temp.file("page one.html", "<p>x</p>");
     FormValues form;
-    form.input_source = "local_html";
+    form.input_source = app::InputSource::LocalHtml;
     form.html_file = "  " + path_to_utf8(page) + " ";
     auto result = std::get<StartSource>(check_start(form, context_with()));
-    EXPECT_EQ(result.input_source, "local_html");
+    EXPECT_EQ(result.input_source, RunSource::LocalHtml);
     EXPECT_EQ(result.source_url.rfind("file:///", 0), 0u);
     EXPECT_NE(result.source_url.find("page%20one.html"), std::string::npos) << result.source_url;
 
@@ -150,7 +156,7 @@ TEST(StartCheck, SourcesCarryTheirContentAddress) {
     EXPECT_EQ(result.source_url, "single-word");
 
     // Resume wins over whatever source is selected and takes the record's address.
-    form.input_source = "chatgpt_zip";
+    form.input_source = app::InputSource::ChatgptZip;
     form.resume_enabled = true;
     form.resume_folder = "somewhere";
     StartContext context = context_with();
@@ -158,7 +164,7 @@ TEST(StartCheck, SourcesCarryTheirContentAddress) {
         return ResumeFolderInfo{"m", "cancelled", "https://a.test/", 2};
     };
     result = std::get<StartSource>(check_start(form, context));
-    EXPECT_EQ(result.input_source, "resume");
+    EXPECT_EQ(result.input_source, RunSource::Resume);
     EXPECT_EQ(result.source_url, "https://a.test/");
 }
 
@@ -174,7 +180,7 @@ TEST(Snapshot, FreezesTheFormWithDefaultsAndExpandedFolders) {
     form.create_docx = false;
     form.archive_title = "  Title  ";
     const auto snapshot =
-        make_snapshot(form, StartSource{"web_url", "https://x.test/", std::nullopt}, "/out", "/prof");
+        make_snapshot(form, StartSource{RunSource::WebUrl, "https://x.test/", std::nullopt}, "/out", "/prof");
     const Json j = to_json(snapshot);
     ASSERT_EQ(j.size(), 29u);
     EXPECT_EQ(j.begin().key(), "input_source");
@@ -190,9 +196,15 @@ TEST(Snapshot, FreezesTheFormWithDefaultsAndExpandedFolders) {
     EXPECT_EQ(dump_json(j["output_options"], -1),
               R"({"pdf":true,"docx":false,"html":true,"markdown":true,"ocr":false})");
     EXPECT_EQ(selected_outputs_text(snapshot), "PDF, HTML, MARKDOWN");
+    // The folder field alone does not make a resume: the box must be on.
+    EXPECT_FALSE(snapshot.request.resume_session_dir);
+    form.resume_enabled = true;
+    EXPECT_EQ(make_snapshot(form, StartSource{RunSource::Resume, "", std::nullopt}, "/out", "/prof")
+                  .request.resume_session_dir,
+              expand_user("~/old"));
 
-    const auto zip = make_snapshot(form, StartSource{"chatgpt_zip", "/a.zip", 7}, "/out", "/prof");
-    EXPECT_EQ(zip.max_pages, 0);
+    const auto zip = make_snapshot(form, StartSource{RunSource::ChatgptZip, "/a.zip", 7}, "/out", "/prof");
+    EXPECT_EQ(zip.request.max_pages, 0);
     EXPECT_EQ(zip.conversation_index, 7);
 }
 
@@ -211,6 +223,10 @@ TEST(CaptureLimit, EntireContentIgnoresTheField) {
     }
     form.max_pages_text = "37";
     EXPECT_EQ(effective_capture_limit(form), 37);
+    form.max_pages_text = "100000";
+    EXPECT_EQ(effective_capture_limit(form), 100000);
+    form.max_pages_text = "100001";
+    EXPECT_THROW(effective_capture_limit(form), UserError);
     form.max_pages_text = "";
     EXPECT_EQ(remembered_capture_limit(form, 0), 250);
     EXPECT_EQ(remembered_capture_limit(form, 40), 40);

@@ -135,6 +135,8 @@ TEST_F(WindowTest, RefusedStartsShowOneBoxAndChangeNothing) {
     };
     const std::vector<Case> cases = {
         {[&] { v.url.set(" "); }, "Missing URL"},
+        // A source word the radio buttons do not offer is the web address.
+        {[&] { v.input_source.set("gopher"), v.url.set(" "); }, "Missing URL"},
         {[&] {
              v.create_pdf.set(false), v.create_docx.set(false), v.create_html.set(false),
                  v.create_markdown.set(false);
@@ -208,7 +210,7 @@ TEST_F(WindowTest, ZipStartNeverExportsFromAListOfAnotherZip) {
     ASSERT_TRUE(pump_until([&] { return !w.is_running() && !runs.empty(); }));
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].conversation_index, 1);
-    EXPECT_EQ(runs[0].source_url, path_to_utf8(b));
+    EXPECT_EQ(runs[0].request.url, path_to_utf8(b));
 }
 
 TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
@@ -220,7 +222,7 @@ TEST_F(WindowTest, ARunLocksTheFormAndTheEndRestoresEachState) {
         run.output_folder = path_to_utf8(folder_.path());
         run.created.pdf = false;
         run.scroll_strategy_used = "normal_webpage";
-        run.output_mode = snapshot.output_mode;
+        run.output_mode = std::string(to_text(snapshot.request.output_mode));
         run.pages = 3;
         run.stop_reason = "end_of_content";
         return run;

@@ -19,11 +19,11 @@ struct CustomerRun {
 inline std::unique_ptr<CustomerRun> run_customer(const std::string& url, const OutputOptions& outputs) {
     auto run = std::make_unique<CustomerRun>();
     capture::CaptureOptions o;
-    o.url = url;
-    o.output_root = run->temp.path() / "out";
-    o.profile_dir = run->temp.path() / "profile";
-    o.output_options = outputs;
-    o.output_mode = "customer";
+    o.request.url = url;
+    o.request.output_root = run->temp.path() / "out";
+    o.request.profile_dir = run->temp.path() / "profile";
+    o.request.outputs = outputs;
+    o.request.output_mode = OutputMode::Customer;
     run->result = capture::run_capture(o, Log::to_vector(run->lines));
     return run;
 }

@@ -49,13 +49,13 @@ class FullDiskRun : public ::testing::TestWithParam<DiskCase> {};
 
 capture::CaptureOptions options_for(const testing::LoopbackServer& server, const testing::TempFolder& temp) {
     capture::CaptureOptions o;
-    o.url = server.url("/figures");
-    o.output_root = temp.path() / "out";
-    o.profile_dir = temp.path() / "profile";
+    o.request.url = server.url("/figures");
+    o.request.output_root = temp.path() / "out";
+    o.request.profile_dir = temp.path() / "profile";
     // OCR is left out: its readings are slow and write no file of their own.
-    o.output_options = OutputOptions{true, true, true, true, false};
-    o.output_mode = "advanced";
-    o.cover_page_enabled = false;
+    o.request.outputs = OutputOptions{true, true, true, true, false};
+    o.request.output_mode = OutputMode::Advanced;
+    o.request.cover_page = false;
     return o;
 }
 
@@ -93,8 +93,8 @@ TEST_P(FullDiskRun, FailsSayingWhatItCouldNotWriteAndResumesWhole) {
     };
     EXPECT_FALSE(has("[INFO] Screenshot PDF written") && std::string(c.failed_write) == "Archive.pdf");
     EXPECT_FALSE(has("[WARN] Rich DOCX export failed"));
-    ASSERT_TRUE(fs::exists(o.output_root));
-    const fs::path dir = fs::directory_iterator(o.output_root)->path();
+    ASSERT_TRUE(fs::exists(o.request.output_root));
+    const fs::path dir = fs::directory_iterator(o.request.output_root)->path();
     // Whatever PDF is left is whole.
     for (const char* pdf : {"Archive.pdf", "Archive_PARTIAL.pdf"}) {
         if (fs::exists(dir / pdf)) {
@@ -106,7 +106,7 @@ TEST_P(FullDiskRun, FailsSayingWhatItCouldNotWriteAndResumesWhole) {
     const fs::path stale = dir / "_technical" / ".x_capture_progress.json.4711.tmp";
     write_file_atomic(stale, "{\"status\": ");
 
-    o.resume_session_dir = dir;
+    o.request.resume_session_dir = dir;
     std::vector<std::string> resumed;
     const capture::CaptureResult result = capture::run_capture(o, Log::to_vector(resumed));
     EXPECT_EQ(result.session_dir, fs::absolute(dir));

@@ -43,13 +43,13 @@ Outputs outputs_of(const fs::path& session) {
 capture::CaptureOptions options_for(const std::string& url, const fs::path& root,
                                     const std::string& direction) {
     capture::CaptureOptions o;
-    o.url = url;
-    o.output_root = root / "out";
-    o.profile_dir = root / "profile";
-    o.capture_direction = direction;
-    o.cover_page_enabled = false;
-    o.output_mode = "advanced";
-    o.output_options = OutputOptions{false, true, true, true, false};
+    o.request.url = url;
+    o.request.output_root = root / "out";
+    o.request.profile_dir = root / "profile";
+    o.request.capture_direction = *capture_direction_from_text(direction);
+    o.request.cover_page = false;
+    o.request.output_mode = OutputMode::Advanced;
+    o.request.outputs = OutputOptions{false, true, true, true, false};
     return o;
 }
 
@@ -182,7 +182,7 @@ TEST(ResumedChatArchive, RepeatedShortTurnsSurviveACancelAndAResume) {
     }
     ASSERT_FALSE(session.empty());
     auto resume = options_for("", temp.path(), "down");
-    resume.resume_session_dir = session;
+    resume.request.resume_session_dir = session;
     const auto result = capture::run_capture(resume, Log());
     const auto out = outputs_of(result.session_dir);
     std::vector<std::string> expected;
