@@ -201,7 +201,7 @@ TEST(Snapshot, FreezesTheFormWithDefaultsAndExpandedFolders) {
     form.resume_enabled = true;
     EXPECT_EQ(make_snapshot(form, StartSource{RunSource::Resume, "", std::nullopt}, "/out", "/prof")
                   .request.resume_session_dir,
-              expand_user("~/old"));
+              platform::expand_user("~/old"));
 
     const auto zip = make_snapshot(form, StartSource{RunSource::ChatgptZip, "/a.zip", 7}, "/out", "/prof");
     EXPECT_EQ(zip.request.max_pages, 0);
