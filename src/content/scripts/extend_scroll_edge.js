@@ -1,5 +1,5 @@
 (options) => {
-%s
+  include("scroll_prologue.js");
   // An empty block after the content's edge ("end" or "start"), so that rows that
   // a bar fixed over that edge covers can be scrolled out from under it. One block
   // per edge; a second call only makes it taller, and 0 px only measures it. A

@@ -1,5 +1,5 @@
 (cropMode, anchoring) => {
-%s
+  include("scroll_prologue.js");
   // Two boxes in CSS pixels of the viewport. `view` is the part of the container
   // that shows its content: its visible box less the fixed or sticky bars that
   // cover its edges, whatever the crop mode. `clip` is what the screenshot keeps:

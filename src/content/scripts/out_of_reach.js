@@ -1,5 +1,5 @@
 (covered) => {
-%s
+  include("scroll_prologue.js");
   // What the page holds that no screenshot showed and scrolling the container does
   // not bring into view: text outside the rows and columns the screens covered (moved
   // there by a transform, say), tab panels that are not shown, a width beyond the

@@ -1,5 +1,5 @@
 (stepPx) => {
-%s
+  include("scroll_prologue.js");
   const before = logicalTop();
   setLogicalTop(before + Number(stepPx || 0));
   const after = logicalTop();

@@ -1,9 +1,9 @@
-  // The opening that the six scroll scripts share: it finds the scroll container (the
-  // finder's text is set in below) and defines the measures and the moves they use.
+// The opening that the scroll scripts share: it finds the scroll container and
+// defines the measures and the moves they use.
   let el = window.__tkvScrollElement;
   if (!el || !el.isConnected) {
     window.__tkvScrollElement = undefined;
-    const result = (%s)();
+    include("find_scroll_element.js")();
     el = window.__tkvScrollElement;
   }
   if (!el) el = document.scrollingElement || document.documentElement || document.body;

@@ -1,5 +1,5 @@
 () => {
-%s
+  include("scroll_prologue.js");
   const before = logicalTop();
   const step = Math.max(500, Math.floor(extent().clientHeight * 0.85));
   setLogicalTop(before - step);

@@ -1,5 +1,6 @@
-// Visible-area clone: declarations spliced into the rich-content page function,
-// which has the clip record in scope as `captureClip` (null without a clip).
+// Visible-area clone: declarations that the rich-content script includes; its
+// parameter `captureClip` is the clip record (null without a clip).
+/* global captureClip */
 // Every copied node carries its DOM path in data-tkv-node-key; a text node that
 // crosses the clip's top or bottom edge is cut at whole lines and records the
 // kept UTF-16 range, so that the screens can later be joined without overlap.

@@ -1,4 +1,5 @@
 // KaTeX's MathML for an inline TeX formula, or null when KaTeX refuses it.
+/* global katex -- the equation page has loaded it */
 (tex) => {
   try {
     return katex.renderToString(tex, {

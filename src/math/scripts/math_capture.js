@@ -1,9 +1,11 @@
 // Declares tkvPreserveMath(root, texOf): replaces every formula under `root` (KaTeX,
 // MathJax 2 and 3, bare MathML, TeX held in attributes or math/tex scripts) by
-// one math marker, in place. The program splices this declaration into other
-// page scripts; the alphabet table below is filled in when the program loads.
+// one math marker, in place. Page scripts include this declaration among their
+// own; the alphabet table below is filled in when the program loads.
 // `texOf`, when given, returns the TeX that the page keeps elsewhere for a
 // formula element whose copy holds none.
+include("../../model/scripts/page_helpers.js");
+
 function tkvPreserveMath(root, texOf) {
   const alphabets = /*@MATH_ALPHABETS@*/{};
   const MATHML_NS = "http://www.w3.org/1998/Math/MathML";
@@ -15,8 +17,6 @@ function tkvPreserveMath(root, texOf) {
   const DISPLAY_TYPE = /mode\s*=\s*display/i;
   const KATEX_DROPPED = "script, style, link, iframe, object, embed, img";
   const MATHML_DROPPED = "script, style, annotation-xml";
-  // Never left inside a marker, whatever form it has or whoever made it.
-  const ACTIVE_ELEMENTS = "script, iframe, frame, frameset, object, embed, applet";
   const MATHML_DROPPED_ATTRIBUTES = ["class", "id", "style", "hidden", "tabindex", "href", "xlink:href"];
   const UNCAPTURED = "[Equation could not be captured]";
   // Set by the visible-area copy on a formula's MathML that the page hides (its
@@ -43,22 +43,6 @@ function tkvPreserveMath(root, texOf) {
 
   function removeAll(node, selector) {
     for (const el of Array.from(node.querySelectorAll(selector))) el.remove();
-  }
-
-  // An address that would run script, however it is spaced or cased.
-  function holdsScriptAddress(value) {
-    return String(value || "").replace(/[\s\u0000-\u001f]+/g, "").toLowerCase().includes("javascript:");
-  }
-
-  function removeActiveContent(node) {
-    removeAll(node, ACTIVE_ELEMENTS);
-    for (const el of elementsOf(node)) {
-      for (const attr of Array.from(el.attributes)) {
-        if (attr.name.toLowerCase().startsWith("on") || holdsScriptAddress(attr.value)) {
-          el.removeAttribute(attr.name);
-        }
-      }
-    }
   }
 
   function cleanKatexCopy(copy) {

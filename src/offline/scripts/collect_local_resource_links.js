@@ -1,15 +1,8 @@
+// The companion files that a local page names, in the order of the table of companion-file attributes.
 () => {
-  const rows = [
-    ['link[href]', 'href'],
-    ['source[src]', 'src'],
-    ['video[src]', 'src'],
-    ['audio[src]', 'src'],
-    ["input[type='image'][src]", 'src'],
-    ['object[data]', 'data'],
-    ['embed[src]', 'src'],
-  ];
+  include("../../model/scripts/page_helpers.js");
   const references = [];
-  for (const [selector, attribute] of rows) {
+  for (const [selector, attribute] of COMPANION_FILE_ATTRIBUTES) {
     for (const element of document.querySelectorAll(selector)) {
       const raw = element.getAttribute(attribute);
       if (!raw) continue;

@@ -1,3 +1,10 @@
+// The offline copy of the page: the document's copy with every reference the
+// archive stored pointed at its file, returned as the root element's markup.
+// Its argument maps addresses to stored files (image_mapping, resource_mapping,
+// inline_style_mapping, style_attribute_mapping).
+(payload) => {
+  include("../../model/scripts/page_helpers.js");
+  include("../../math/scripts/math_capture.js");
   const maps = payload && typeof payload === 'object' ? payload : {};
   const mapOf = (key) => (maps[key] && typeof maps[key] === 'object' ? maps[key] : {});
   const imageMap = mapOf('image_mapping');
@@ -158,16 +165,7 @@
     stored.add(copy);
   }
 
-  const linkRows = [
-    ['link[href]', 'href'],
-    ['source[src]', 'src'],
-    ['video[src]', 'src'],
-    ['audio[src]', 'src'],
-    ["input[type='image'][src]", 'src'],
-    ['object[data]', 'data'],
-    ['embed[src]', 'src'],
-  ];
-  for (const [selector, attribute] of linkRows) {
+  for (const [selector, attribute] of COMPANION_FILE_ATTRIBUTES) {
     for (const [element, copy] of pairs(selector)) {
       const raw = element.getAttribute(attribute) || '';
       const local = lookup(resourceMap, resolve(raw), raw);

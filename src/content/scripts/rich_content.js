@@ -1,8 +1,12 @@
 // Rich content of the page: one block per chat message, or one block for the
 // whole document, each with cleaned HTML (formulas as math markers, meaningful
 // images as image markers), its images, formula counts and a text fallback.
-// This is the body of the function that begins with "(captureClip = null) => {";
-// the math capture and the visible-area clone declarations precede it.
+// Its argument is the capture clip, or null for the whole page.
+(captureClip = null) => {
+include("../../model/scripts/page_helpers.js");
+include("../../math/scripts/math_capture.js");
+include("visible_clone.js");
+
 function isMeaningfulContentImage(image) {
   const rect = image.getBoundingClientRect();
   const width = rect.width > 0 ? rect.width : image.naturalWidth || 0;
@@ -28,51 +32,6 @@ function imageSource(image) {
     natural_width: image.naturalWidth || 0,
     natural_height: image.naturalHeight || 0,
   };
-}
-
-function roleFromUnitKey(key) {
-  const match = /:(user|assistant|system|tool)$/i.exec(key || "");
-  return match ? match[1].toLowerCase() : "";
-}
-
-function classText(node) {
-  return node.getAttribute ? node.getAttribute("class") || "" : "";
-}
-
-function chatUnitNode(node) {
-  return (
-    node.closest("[data-chatgpt-search-unit-key]") || node.closest("[data-content-search-unit-key]") || node
-  );
-}
-
-function chatUnitKey(unit) {
-  return (
-    unit.getAttribute("data-chatgpt-search-unit-key") || unit.getAttribute("data-content-search-unit-key") || ""
-  );
-}
-
-function chatRole(node) {
-  const own = (node.getAttribute("data-message-author-role") || "").toLowerCase();
-  if (own) return own;
-  const fromKey = roleFromUnitKey(chatUnitKey(chatUnitNode(node)));
-  if (fromKey) return fromKey;
-  const cls = classText(node);
-  if (cls.includes("group/user-message")) return "user";
-  if (cls.includes("MarkdownRoot")) return "assistant";
-  return "";
-}
-
-function chatContentNode(unit, role) {
-  const cls = classText(unit);
-  if (role === "user") {
-    if (cls.includes("group/user-message")) return unit;
-    return unit.querySelector("[class*='group/user-message']") || unit;
-  }
-  if (role === "assistant") {
-    if (cls.includes("MarkdownRoot")) return unit;
-    return unit.querySelector("[class*='MarkdownRoot']") || unit.querySelector("[data-markdown-node='block']") || unit;
-  }
-  return unit;
 }
 
 function findMessageContainer(node) {
@@ -111,20 +70,6 @@ function turnFromKey(key) {
   return match ? Number(match[1]) : null;
 }
 
-// Active content never survives in a block, not even inside a marker that the
-// page itself may have forged.
-function removeActiveContent(root) {
-  root.querySelectorAll("script, iframe, frame, frameset, object, embed, applet").forEach((el) => el.remove());
-  const all = [root, ...root.querySelectorAll("*")];
-  for (const el of all) {
-    for (const attribute of Array.from(el.attributes)) {
-      const name = attribute.name.toLowerCase();
-      const value = attribute.value.replace(/[\u0000-\u0020\u007f]/g, "").toLowerCase();
-      if (name.startsWith("on") || value.startsWith("javascript:")) el.removeAttribute(attribute.name);
-    }
-  }
-}
-
 function fullCopy(node) {
   // A deep copy of the composed tree whose elements remember the page element
   // they came from.
@@ -154,7 +99,7 @@ function mathJaxTex(candidate) {
   if (mathJaxTexByContainer === null) {
     mathJaxTexByContainer = new Map();
     try {
-      const record = window.MathJax && MathJax.startup && MathJax.startup.document && MathJax.startup.document.math;
+      const record = window.MathJax && window.MathJax.startup && window.MathJax.startup.document && window.MathJax.startup.document.math;
       let read = 0;
       for (const item of record || []) {
         if (++read > MATHJAX_RECORD_LIMIT) break;
@@ -288,7 +233,7 @@ function createBlock(node, role, blockType, metadataNode, outer) {
   const textFallback = bounds || tkvComposedBeyondLight ? textFallbackOf(copy) : nodeText(node);
 
   const meta = metadataNode || node;
-  const unit = chatUnitNode(meta);
+  const unit = chatUnitOf(meta);
   const unitKey = chatUnitKey(unit);
   const nested = unit.querySelector(
     "[data-chatgpt-search-message-ids], [data-chatgpt-selection-message-id], [data-message-id]"
@@ -344,7 +289,7 @@ function findChatUnits() {
   // in another candidate is dropped.
   const selector = "[class*='group/user-message'], [class*='MarkdownRoot']";
   return Array.from(document.querySelectorAll(selector)).filter((el) => {
-    if (!chatRole(el)) return false;
+    if (!roleOf(el)) return false;
     if (el.parentElement && el.parentElement.closest(selector)) return false;
     return !!nodeText(el) || hasRichMedia(el);
   });
@@ -529,8 +474,8 @@ const units = findChatUnits();
 if (units.length) {
   const entries = [];
   units.forEach((unit, order) => {
-    const role = chatRole(unit);
-    const content = chatContentNode(unit, role);
+    const role = roleOf(unit);
+    const content = messageContentOf(unit, role);
     if (!nodeText(content) && !hasRichMedia(content)) return;
     if (bounds) {
       const scroller = window.__tkvScrollElement;
@@ -541,7 +486,7 @@ if (units.length) {
       unit: unit,
       role: role,
       content: content,
-      turn: turnFromKey(chatUnitKey(chatUnitNode(unit))),
+      turn: turnFromKey(chatUnitKey(chatUnitOf(unit))),
       top: content.getBoundingClientRect().top,
       order: order,
     });
