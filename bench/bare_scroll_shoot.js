@@ -4,6 +4,7 @@
 // unavoidable work the same way.
 // Usage: node bare_scroll_shoot.js URL OUT_DIR PROFILE_DIR
 'use strict';
+/* global window -- in the functions that page.evaluate runs in the page */
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');

@@ -5,6 +5,7 @@
 // SCRIPT_FILE holds the script as the capture sends it: the output of
 // `tkv_bench rich-content-script`. The clip is the whole 1400 x 1000 viewport.
 'use strict';
+/* global window, document -- in the functions that page.evaluate runs in the page */
 const fs = require('fs');
 const { chromium } = require('playwright-core');
 

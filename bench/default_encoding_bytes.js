@@ -4,6 +4,7 @@
 // the same size, and the total of the new files' bytes is printed.
 // Usage: node default_encoding_bytes.js PROFILE_DIR PNG...
 'use strict';
+/* global document -- in the functions that page.evaluate runs in the page */
 const fs = require('fs');
 const { chromium } = require('playwright-core');
 
