@@ -127,9 +127,7 @@
   }
 
   let units = Array.from(
-    document.querySelectorAll(
-      "[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"
-    )
+    document.querySelectorAll("[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"),
   );
   if (!units.length) units = Array.from(document.querySelectorAll("[data-message-author-role]"));
   for (const unit of units) {
@@ -191,4 +189,4 @@
     by_role: byRole,
     blocks: blocks,
   };
-}
+};

@@ -2,9 +2,7 @@
 () => {
   include("../../model/scripts/page_helpers.js");
   let units = Array.from(
-    document.querySelectorAll(
-      "[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"
-    )
+    document.querySelectorAll("[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"),
   );
   if (!units.length) units = Array.from(document.querySelectorAll("[data-message-author-role]"));
   const roles = {};
@@ -45,4 +43,4 @@
     collected_at_url: location.href,
     collected_at_title: document.title || "",
   };
-}
+};

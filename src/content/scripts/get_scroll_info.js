@@ -1,4 +1,4 @@
 () => {
   include("scroll_prologue.js");
   return measurements(true);
-}
+};

@@ -15,4 +15,4 @@ async (request) => {
   const frame = include("get_capture_clip.js")(request.cropMode, request.anchoring);
   const composer = include("get_chatgpt_composer_top.js")();
   return { move, ready, frame, composer };
-}
+};

@@ -2,4 +2,4 @@
   include("scroll_prologue.js");
   setLogicalTop(0);
   return measurements();
-}
+};

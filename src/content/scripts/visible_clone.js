@@ -242,12 +242,22 @@ function visibleCloneFlowList(parent, style, children) {
   if (!tkvFlow.quiet) return null;
   let elements = null;
   const flowing = ["block", "flow-root", "list-item", "table-row-group"].includes(style.display);
-  if (flowing && style.columnCount === "auto" && style.columnWidth === "auto") elements = visibleCloneFlowOrder(children);
+  if (flowing && style.columnCount === "auto" && style.columnWidth === "auto")
+    elements = visibleCloneFlowOrder(children);
   tkvFlow.lists.set(parent, { epoch: tkvFlow.epoch, elements: elements });
   return elements;
 }
 
-const VISIBLE_CLONE_FLOW_DISPLAYS = new Set(["block", "flow-root", "list-item", "table", "flex", "grid", "table-row", "none"]);
+const VISIBLE_CLONE_FLOW_DISPLAYS = new Set([
+  "block",
+  "flow-root",
+  "list-item",
+  "table",
+  "flex",
+  "grid",
+  "table-row",
+  "none",
+]);
 function visibleCloneFlowOrder(children) {
   const elements = [];
   let bottom = -Infinity;
@@ -709,7 +719,7 @@ function visibleCloneElement(node, path, depth) {
   let copy;
   if (
     node.matches(
-      "[data-math-source], [data-tkv-math], .katex-display, .katex, mjx-container, .MathJax, math, img, svg, br, hr"
+      "[data-math-source], [data-tkv-math], .katex-display, .katex, mjx-container, .MathJax, math, img, svg, br, hr",
     )
   ) {
     copy = node.cloneNode(true);

@@ -3,9 +3,13 @@
 (tex) => {
   try {
     return katex.renderToString(tex, {
-      output: "mathml", displayMode: false, throwOnError: true, trust: false, strict: "ignore",
+      output: "mathml",
+      displayMode: false,
+      throwOnError: true,
+      trust: false,
+      strict: "ignore",
     });
   } catch (error) {
     return null;
   }
-}
+};

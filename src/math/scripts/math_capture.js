@@ -7,13 +7,12 @@
 include("../../model/scripts/page_helpers.js");
 
 function tkvPreserveMath(root, texOf) {
-  const alphabets = /*@MATH_ALPHABETS@*/{};
+  const alphabets = /*@MATH_ALPHABETS@*/ {};
   const MATHML_NS = "http://www.w3.org/1998/Math/MathML";
   const CANDIDATES =
     "[data-math-source], .katex-display, .katex, mjx-container, .MathJax, .MathJax_Display, math, " +
     "script[type^='math/tex']";
-  const TEX_ANNOTATION =
-    "annotation[encoding='application/x-tex'], annotation[encoding='application/x-latex']";
+  const TEX_ANNOTATION = "annotation[encoding='application/x-tex'], annotation[encoding='application/x-latex']";
   const DISPLAY_TYPE = /mode\s*=\s*display/i;
   const KATEX_DROPPED = "script, style, link, iframe, object, embed, img";
   const MATHML_DROPPED = "script, style, annotation-xml";
@@ -31,8 +30,18 @@ function tkvPreserveMath(root, texOf) {
   const WORD = /[A-Za-z]{4,}/;
   const TEX_TEXT = /\\(?:text[a-z]*|math[a-z]*|operatorname|mbox|hbox|begin|end)\s*\{[^{}]*\}/g;
   const TEX_COMMAND = /\\[A-Za-z]+/g;
-  const PICTURE_KEPT_ATTRIBUTES = ["src", "srcset", "alt", "title", "width", "height", "style", "data-tkv-node-key",
-    "data-tkv-node-id", "data-tkv-node-top"];
+  const PICTURE_KEPT_ATTRIBUTES = [
+    "src",
+    "srcset",
+    "alt",
+    "title",
+    "width",
+    "height",
+    "style",
+    "data-tkv-node-key",
+    "data-tkv-node-id",
+    "data-tkv-node-top",
+  ];
 
   if (!root || typeof root.querySelectorAll !== "function") return;
   const doc = root.ownerDocument || document;
@@ -67,7 +76,8 @@ function tkvPreserveMath(root, texOf) {
       : null;
     if (!table) return;
     token.textContent = Array.from(token.textContent || "", (ch) =>
-      Object.prototype.hasOwnProperty.call(table, ch) ? table[ch] : ch).join("");
+      Object.prototype.hasOwnProperty.call(table, ch) ? table[ch] : ch,
+    ).join("");
     token.setAttribute("mathvariant", "normal");
   }
 
@@ -75,8 +85,12 @@ function tkvPreserveMath(root, texOf) {
     for (const el of elementsOf(copy)) {
       for (const attr of Array.from(el.attributes)) {
         const name = attr.name.toLowerCase();
-        if (MATHML_DROPPED_ATTRIBUTES.includes(name) || name.startsWith("aria-") ||
-            name.startsWith("data-") || name.startsWith("on")) {
+        if (
+          MATHML_DROPPED_ATTRIBUTES.includes(name) ||
+          name.startsWith("aria-") ||
+          name.startsWith("data-") ||
+          name.startsWith("on")
+        ) {
           el.removeAttribute(attr.name);
         }
       }
@@ -131,7 +145,6 @@ function tkvPreserveMath(root, texOf) {
   // Replaces `replaced` (the candidate or the hidden element around it) by the
   // marker of the formula that `candidate` holds.
   function preserveAs(candidate, replaced) {
-
     const isScript = candidate.localName === "script";
     const mathml = candidate.localName === "math" ? candidate : candidate.querySelector("math");
     const annotation = candidate.querySelector(TEX_ANNOTATION);
@@ -147,9 +160,12 @@ function tkvPreserveMath(root, texOf) {
 
     const displayAttribute = candidate.getAttribute("display");
     let display =
-      candidate.classList.contains("katex-display") || candidate.classList.contains("MathJax_Display") ||
-      !!candidate.querySelector(".katex-display") || displayAttribute === "true" ||
-      displayAttribute === "block" || (!!mathml && mathml.getAttribute("display") === "block") ||
+      candidate.classList.contains("katex-display") ||
+      candidate.classList.contains("MathJax_Display") ||
+      !!candidate.querySelector(".katex-display") ||
+      displayAttribute === "true" ||
+      displayAttribute === "block" ||
+      (!!mathml && mathml.getAttribute("display") === "block") ||
       (isScript && DISPLAY_TYPE.test(candidate.getAttribute("type") || ""));
 
     // MathJax 2 keeps the TeX in a script right after its rendering.
@@ -175,9 +191,10 @@ function tkvPreserveMath(root, texOf) {
     marker.setAttribute("data-tkv-math-display", display ? "block" : "inline");
     if (tex) marker.setAttribute("data-tkv-math-tex", tex);
 
-    const visual = candidate.classList.contains("katex-display") || candidate.classList.contains("katex")
-      ? candidate
-      : candidate.querySelector(".katex-display, .katex");
+    const visual =
+      candidate.classList.contains("katex-display") || candidate.classList.contains("katex")
+        ? candidate
+        : candidate.querySelector(".katex-display, .katex");
     if (visual && visual.querySelector(".katex-html")) {
       const copy = visual.cloneNode(true);
       cleanKatexCopy(copy);
@@ -194,7 +211,9 @@ function tkvPreserveMath(root, texOf) {
     } else {
       marker.classList.add("tkv-math-source");
       marker.textContent = tex
-        ? (display ? "\\[" + tex + "\\]" : "\\(" + tex + "\\)")
+        ? display
+          ? "\\[" + tex + "\\]"
+          : "\\(" + tex + "\\)"
         : firstNonEmpty([candidate.getAttribute("aria-label"), (candidate.textContent || "").trim(), UNCAPTURED]);
     }
     replaced.replaceWith(marker);

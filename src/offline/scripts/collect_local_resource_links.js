@@ -13,7 +13,7 @@
         resolved = raw;
       }
       references.push({
-        tag: element.tagName ? element.tagName.toLowerCase() : '',
+        tag: element.tagName ? element.tagName.toLowerCase() : "",
         attribute,
         raw_url: raw,
         resolved_url: resolved,
@@ -21,4 +21,4 @@
     }
   }
   return references;
-}
+};
