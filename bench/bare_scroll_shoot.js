@@ -3,37 +3,50 @@
 // with the browser's quick PNG encoding), so that the floor does only the
 // unavoidable work the same way.
 // Usage: node bare_scroll_shoot.js URL OUT_DIR PROFILE_DIR
-'use strict';
-const fs = require('fs');
-const path = require('path');
-const { chromium } = require('playwright-core');
+"use strict";
+/* global window -- in the functions that page.evaluate runs in the page */
+const fs = require("fs");
+const path = require("path");
+const { chromium } = require("playwright-core");
 
 async function main() {
   const [url, outDir, profileDir] = process.argv.slice(2);
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  const root = typeof process.getuid === "function" && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: process.env.TKV_CHROMIUM,
     headless: true,
     viewport: { width: 1400, height: 1000 },
     chromiumSandbox: !root,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+    args: [
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
   });
-  const page = context.pages()[0] || await context.newPage();
+  const page = context.pages()[0] || (await context.newPage());
   const session = await context.newCDPSession(page);
-  await page.goto(url, { waitUntil: 'load' });
-  const params = { format: 'png', captureBeyondViewport: false, optimizeForSpeed: true };
+  await page.goto(url, { waitUntil: "load" });
+  const params = { format: "png", captureBeyondViewport: false, optimizeForSpeed: true };
   let n = 0;
   let last = -1;
   for (;;) {
     n += 1;
-    const shot = await session.send('Page.captureScreenshot', params);
-    await fs.promises.writeFile(path.join(outDir, `shot_${n}.png`), Buffer.from(shot.data, 'base64'));
-    const top = await page.evaluate(() => { window.scrollBy(0, 990); return window.scrollY; });
+    const shot = await session.send("Page.captureScreenshot", params);
+    await fs.promises.writeFile(path.join(outDir, `shot_${n}.png`), Buffer.from(shot.data, "base64"));
+    const top = await page.evaluate(() => {
+      window.scrollBy(0, 990);
+      return window.scrollY;
+    });
     if (top === last) break;
     last = top;
   }
   await context.close();
   console.log(n);
 }
-main().catch((error) => { console.error(error); process.exit(1); });
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

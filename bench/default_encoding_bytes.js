@@ -3,9 +3,10 @@
 // on an otherwise empty page and shot again the default way; the shot must decode to
 // the same size, and the total of the new files' bytes is printed.
 // Usage: node default_encoding_bytes.js PROFILE_DIR PNG...
-'use strict';
-const fs = require('fs');
-const { chromium } = require('playwright-core');
+"use strict";
+/* global document -- in the functions that page.evaluate runs in the page */
+const fs = require("fs");
+const { chromium } = require("playwright-core");
 
 function pngSize(bytes) {
   return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
@@ -13,26 +14,34 @@ function pngSize(bytes) {
 
 async function main() {
   const [profileDir, ...files] = process.argv.slice(2);
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  const root = typeof process.getuid === "function" && process.getuid() === 0;
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: process.env.TKV_CHROMIUM,
     headless: true,
     chromiumSandbox: !root,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
+    args: [
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--force-color-profile=srgb",
+    ],
   });
-  const page = context.pages()[0] || await context.newPage();
+  const page = context.pages()[0] || (await context.newPage());
   const session = await context.newCDPSession(page);
   let total = 0;
   for (const file of files) {
     const png = fs.readFileSync(file);
     const { width, height } = pngSize(png);
     await page.setViewportSize({ width, height });
-    await page.setContent('<body style="margin:0"><img style="display:block" src="data:image/png;base64,' +
-      `${png.toString('base64')}">`);
+    await page.setContent(
+      '<body style="margin:0"><img style="display:block" src="data:image/png;base64,' + `${png.toString("base64")}">`,
+    );
     await page.waitForFunction(() => document.images[0].complete);
-    const shot = await session.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });
-    const bytes = Buffer.from(shot.data, 'base64');
+    const shot = await session.send("Page.captureScreenshot", { format: "png", captureBeyondViewport: false });
+    const bytes = Buffer.from(shot.data, "base64");
     const got = pngSize(bytes);
     if (got.width !== width || got.height !== height) throw new Error(`${file}: shot again at another size`);
     total += bytes.length;
@@ -40,4 +49,7 @@ async function main() {
   await context.close();
   console.log(total);
 }
-main().catch((error) => { console.error(error); process.exit(1); });
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

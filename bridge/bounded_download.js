@@ -2,11 +2,11 @@
 // arrives: an endless or huge answer costs no more than the bound, because the
 // transfer is cut as soon as the bytes read (after decompression) pass it.
 // Playwright's own request interface reads the whole body before it answers.
-'use strict';
+"use strict";
 
-const http = require('http');
-const https = require('https');
-const zlib = require('zlib');
+const http = require("http");
+const https = require("https");
+const zlib = require("zlib");
 
 const kMaxRedirects = 10;
 const kRedirects = new Set([301, 302, 303, 307, 308]);
@@ -19,10 +19,12 @@ class DownloadError extends Error {
 }
 
 function decoded(response) {
-  const encoding = String(response.headers['content-encoding'] || '').trim().toLowerCase();
-  if (encoding === 'gzip' || encoding === 'x-gzip') return response.pipe(zlib.createGunzip());
-  if (encoding === 'deflate') return response.pipe(zlib.createInflate());
-  if (encoding === 'br') return response.pipe(zlib.createBrotliDecompress());
+  const encoding = String(response.headers["content-encoding"] || "")
+    .trim()
+    .toLowerCase();
+  if (encoding === "gzip" || encoding === "x-gzip") return response.pipe(zlib.createGunzip());
+  if (encoding === "deflate") return response.pipe(zlib.createInflate());
+  if (encoding === "br") return response.pipe(zlib.createBrotliDecompress());
   return response;
 }
 
@@ -41,18 +43,18 @@ function getOnce(target, headers, maxBytes, deadline) {
     };
     const remaining = Math.max(1, deadline - Date.now());
     const timer = setTimeout(
-      () => settle(new DownloadError('timeout', `The download did not finish within the time limit.`)),
+      () => settle(new DownloadError("timeout", `The download did not finish within the time limit.`)),
       remaining,
     );
-    const client = target.protocol === 'https:' ? https : http;
+    const client = target.protocol === "https:" ? https : http;
     request = client.get(target, { headers }, (response) => {
       const status = response.statusCode || 0;
-      const base = { status, headers: response.headers, location: '', tooLarge: false, body: Buffer.alloc(0) };
+      const base = { status, headers: response.headers, location: "", tooLarge: false, body: Buffer.alloc(0) };
       if (kRedirects.has(status) && response.headers.location) {
         settle(null, { ...base, location: String(response.headers.location) });
         return;
       }
-      const declared = Number(response.headers['content-length'] || 0);
+      const declared = Number(response.headers["content-length"] || 0);
       if (maxBytes && declared > maxBytes) {
         settle(null, { ...base, tooLarge: true });
         return;
@@ -60,7 +62,7 @@ function getOnce(target, headers, maxBytes, deadline) {
       const chunks = [];
       let size = 0;
       const body = decoded(response);
-      body.on('data', (chunk) => {
+      body.on("data", (chunk) => {
         size += chunk.length;
         if (maxBytes && size > maxBytes) {
           settle(null, { ...base, tooLarge: true });
@@ -68,11 +70,11 @@ function getOnce(target, headers, maxBytes, deadline) {
         }
         chunks.push(chunk);
       });
-      body.on('end', () => settle(null, { ...base, body: Buffer.concat(chunks) }));
-      body.on('error', (error) => settle(error));
-      response.on('error', (error) => settle(error));
+      body.on("end", () => settle(null, { ...base, body: Buffer.concat(chunks) }));
+      body.on("error", (error) => settle(error));
+      response.on("error", (error) => settle(error));
     });
-    request.on('error', (error) => settle(error));
+    request.on("error", (error) => settle(error));
   });
 }
 
@@ -84,19 +86,25 @@ async function boundedDownload(context, url, { maxBytes, timeoutMs, userAgent })
   let address = url;
   for (let hop = 0; ; hop += 1) {
     const target = new URL(address);
-    if (target.protocol !== 'http:' && target.protocol !== 'https:') {
-      throw new DownloadError('error', `Only http and https addresses are downloaded, not ${target.protocol}`);
+    if (target.protocol !== "http:" && target.protocol !== "https:") {
+      throw new DownloadError("error", `Only http and https addresses are downloaded, not ${target.protocol}`);
     }
-    const headers = { accept: '*/*', 'accept-encoding': 'gzip, deflate, br' };
-    if (userAgent) headers['user-agent'] = userAgent;
+    const headers = { accept: "*/*", "accept-encoding": "gzip, deflate, br" };
+    if (userAgent) headers["user-agent"] = userAgent;
     const cookies = await context.cookies(target.href);
-    if (cookies.length) headers.cookie = cookies.map((c) => `${c.name}=${c.value}`).join('; ');
+    if (cookies.length) headers.cookie = cookies.map((c) => `${c.name}=${c.value}`).join("; ");
     const answer = await getOnce(target, headers, maxBytes, deadline);
     if (answer.location && hop < kMaxRedirects) {
       address = new URL(answer.location, target).href;
       continue;
     }
-    return { status: answer.status, url: target.href, headers: answer.headers, tooLarge: answer.tooLarge, body: answer.body };
+    return {
+      status: answer.status,
+      url: target.href,
+      headers: answer.headers,
+      tooLarge: answer.tooLarge,
+      body: answer.body,
+    };
   }
 }
 

@@ -13,14 +13,14 @@
 // Standard output carries nothing but these lines. When standard input closes
 // (the program ended or was killed) the bridge closes the browser and exits, so
 // no Chromium outlives the program that started it.
-'use strict';
+"use strict";
 
-const fs = require('fs');
-const path = require('path');
-const readline = require('readline');
-const url = require('url');
-const { chromium } = require('playwright-core');
-const { boundedDownload, DownloadError } = require('./bounded_download');
+const fs = require("fs");
+const path = require("path");
+const readline = require("readline");
+const url = require("url");
+const { chromium } = require("playwright-core");
+const { boundedDownload, DownloadError } = require("./bounded_download");
 
 let context = null;
 let browserGone = false;
@@ -35,10 +35,10 @@ let nextPageId = 1;
 // address is answered with the bytes the page showed instead of a second trip.
 const held = new Map();
 const kHeldMost = 4096;
-const kHeldTypes = new Set(['image', 'stylesheet', 'font']);
+const kHeldTypes = new Set(["image", "stylesheet", "font"]);
 
 function send(message) {
-  process.stdout.write(JSON.stringify(message) + '\n');
+  process.stdout.write(JSON.stringify(message) + "\n");
 }
 
 class BridgeError extends Error {
@@ -53,14 +53,23 @@ function withTimeout(promise, ms, what) {
   if (!ms || ms <= 0) return promise;
   let timer;
   const limit = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new BridgeError('timeout', `${what} did not finish within ${ms} ms.`)), ms);
+    timer = setTimeout(() => reject(new BridgeError("timeout", `${what} did not finish within ${ms} ms.`)), ms);
   });
   return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
 }
 
 // A picture, a font, a style sheet or a media file only shows what the page has
 // already placed; documents, scripts and data requests can bring new content.
-const kPassiveTypes = new Set(['image', 'media', 'font', 'stylesheet', 'texttrack', 'manifest', 'ping', 'cspviolationreport']);
+const kPassiveTypes = new Set([
+  "image",
+  "media",
+  "font",
+  "stylesheet",
+  "texttrack",
+  "manifest",
+  "ping",
+  "cspviolationreport",
+]);
 function carriesContent(request) {
   return !kPassiveTypes.has(request.resourceType());
 }
@@ -70,8 +79,8 @@ function track(page) {
   const id = nextPageId++;
   pageIds.set(page, id);
   pages.set(id, page);
-  page.on('close', () => pages.delete(id));
-  page.on('crash', () => crashed.add(page));
+  page.on("close", () => pages.delete(id));
+  page.on("crash", () => crashed.add(page));
   // Requests in flight, so that the program can tell when a page has gone quiet;
   // apart, the last time a request that can bring content ended.
   const traffic = { inflight: 0, lastActivity: Date.now(), lastData: Date.now() };
@@ -86,14 +95,14 @@ function track(page) {
     traffic.lastActivity = Date.now();
     if (carriesContent(request)) traffic.lastData = traffic.lastActivity;
   };
-  page.on('request', begin);
-  page.on('requestfinished', end);
-  page.on('requestfailed', end);
-  page.on('response', hold);
+  page.on("request", begin);
+  page.on("requestfinished", end);
+  page.on("requestfailed", end);
+  page.on("response", hold);
   // A page's alert, confirm, prompt or leave-page question must never hold up a
   // capture: dismiss the first three, and let the page go for the last.
-  page.on('dialog', (dialog) => {
-    const answer = dialog.type() === 'beforeunload' ? dialog.accept() : dialog.dismiss();
+  page.on("dialog", (dialog) => {
+    const answer = dialog.type() === "beforeunload" ? dialog.accept() : dialog.dismiss();
     answer.catch(() => {});
   });
   return id;
@@ -103,7 +112,7 @@ function track(page) {
 // answer made up by a service worker or another method may not be the resource.
 function hold(response) {
   const request = response.request();
-  if (response.status() !== 200 || request.method() !== 'GET' || !kHeldTypes.has(request.resourceType())) return;
+  if (response.status() !== 200 || request.method() !== "GET" || !kHeldTypes.has(request.resourceType())) return;
   if (response.fromServiceWorker()) return;
   const addresses = new Set([response.url()]);
   for (let r = request; r; r = r.redirectedFrom()) addresses.add(r.url());
@@ -117,42 +126,46 @@ function hold(response) {
 // The bytes a tab already received for r.url, in the shape of a download's answer;
 // null when none is held or the browser no longer keeps its body.
 async function heldAnswer(r) {
-  const response = held.get(String(r.url).split('#')[0]);
+  const response = held.get(String(r.url).split("#")[0]);
   if (!response) return null;
   let body;
   try {
-    body = await withTimeout(response.body(), r.timeoutMs, 'Reading a held answer');
+    body = await withTimeout(response.body(), r.timeoutMs, "Reading a held answer");
   } catch (error) {
-    held.delete(String(r.url).split('#')[0]);
+    held.delete(String(r.url).split("#")[0]);
     return null;
   }
   const answer = { status: response.status(), url: response.url(), headers: response.headers() };
-  if (r.maxBytes && body.length > r.maxBytes) return { ...answer, tooLarge: true, bodyBase64: '' };
-  return { ...answer, tooLarge: false, bodyBase64: body.toString('base64') };
+  if (r.maxBytes && body.length > r.maxBytes) return { ...answer, tooLarge: true, bodyBase64: "" };
+  return { ...answer, tooLarge: false, bodyBase64: body.toString("base64") };
 }
 
 // The resolver's answers for a name that does not exist (or cannot be looked up now).
-const kUnresolvedCodes = new Set(['ENOTFOUND', 'EAI_AGAIN', 'EAI_NONAME', 'EAI_FAIL']);
-const kUnresolvedHost = 'The host name does not resolve:';
+const kUnresolvedCodes = new Set(["ENOTFOUND", "EAI_AGAIN", "EAI_NONAME", "EAI_FAIL"]);
+const kUnresolvedHost = "The host name does not resolve:";
 
 // A download with the context's cookies, within the call's time bound; the size
 // bound holds while the body is read, so an endless answer costs no more than it.
 async function download(r) {
-  if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+  if (!context || browserGone) throw new BridgeError("closed", "The browser was closed.");
   let answer;
   try {
-    answer = await boundedDownload(context, r.url, { maxBytes: r.maxBytes, timeoutMs: r.timeoutMs, userAgent: await browserUserAgent() });
+    answer = await boundedDownload(context, r.url, {
+      maxBytes: r.maxBytes,
+      timeoutMs: r.timeoutMs,
+      userAgent: await browserUserAgent(),
+    });
   } catch (error) {
     if (error instanceof DownloadError) throw new BridgeError(error.kind, error.message);
     // Said in words of our own, so that the program asks no other way for that host.
     if (error && kUnresolvedCodes.has(error.code)) {
-      let host = '';
+      let host = "";
       try {
         host = new URL(r.url).hostname;
       } catch (ignored) {
         // the address was read once already; the sentence goes without the name
       }
-      throw new BridgeError('error', `${kUnresolvedHost} ${host}`.trim());
+      throw new BridgeError("error", `${kUnresolvedHost} ${host}`.trim());
     }
     throw error;
   }
@@ -161,7 +174,7 @@ async function download(r) {
     url: answer.url,
     headers: answer.headers,
     tooLarge: answer.tooLarge,
-    bodyBase64: answer.tooLarge ? '' : answer.body.toString('base64'),
+    bodyBase64: answer.tooLarge ? "" : answer.body.toString("base64"),
   };
 }
 
@@ -178,7 +191,7 @@ async function viewportShot(page, r) {
   if (!size) return false;
   if (!devtools.has(page)) devtools.set(page, await page.context().newCDPSession(page));
   const session = devtools.get(page);
-  const check = await session.send('Runtime.evaluate', { expression: kCaretCheck, returnByValue: true });
+  const check = await session.send("Runtime.evaluate", { expression: kCaretCheck, returnByValue: true });
   if (!check.result || check.result.value !== true) return false;
   // As Playwright: the clip is trimmed to the viewport and placed on the document.
   const c = r.clip || { x: 0, y: 0, width: size.width, height: size.height };
@@ -187,28 +200,30 @@ async function viewportShot(page, r) {
   const x2 = Math.max(0, Math.min(c.x + c.width, size.width));
   const y2 = Math.max(0, Math.min(c.y + c.height, size.height));
   if (!(x2 - x1 > 0 && y2 - y1 > 0)) return false;
-  const { visualViewport: view } = await session.send('Page.getLayoutMetrics');
+  const { visualViewport: view } = await session.send("Page.getLayoutMetrics");
   const clip = {
-    x: view.pageX + x1, y: view.pageY + y1,
-    width: Math.floor((x2 - x1) / view.scale + 1e-3), height: Math.floor((y2 - y1) / view.scale + 1e-3),
+    x: view.pageX + x1,
+    y: view.pageY + y1,
+    width: Math.floor((x2 - x1) / view.scale + 1e-3),
+    height: Math.floor((y2 - y1) / view.scale + 1e-3),
     scale: view.scale,
   };
-  const type = r.type || 'png';
+  const type = r.type || "png";
   const params = { format: type, clip, captureBeyondViewport: false };
-  if (type === 'jpeg') params.quality = r.quality || 80;
+  if (type === "jpeg") params.quality = r.quality || 80;
   // The quick PNG encoding gives the same pixels (a lossless picture either way, in
   // about half the time) in a file about a third larger.
-  if (type === 'png') params.optimizeForSpeed = true;
-  const shot = await session.send('Page.captureScreenshot', params);
+  if (type === "png") params.optimizeForSpeed = true;
+  const shot = await session.send("Page.captureScreenshot", params);
   await fs.promises.mkdir(path.dirname(r.path), { recursive: true });
-  await fs.promises.writeFile(r.path, Buffer.from(shot.data, 'base64'));
+  await fs.promises.writeFile(r.path, Buffer.from(shot.data, "base64"));
   return true;
 }
 
 function pageOf(request) {
-  if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+  if (!context || browserGone) throw new BridgeError("closed", "The browser was closed.");
   const page = pages.get(request.page);
-  if (!page || page.isClosed()) throw new BridgeError('closed', 'The browser tab was closed.');
+  if (!page || page.isClosed()) throw new BridgeError("closed", "The browser tab was closed.");
   return page;
 }
 
@@ -219,7 +234,7 @@ const kCrashProbeMs = 2000;
 async function tabCrashed(page) {
   if (crashed.has(page) || page.isClosed()) return true;
   try {
-    await withTimeout(page.evaluate('1'), kCrashProbeMs, 'Probing the tab');
+    await withTimeout(page.evaluate("1"), kCrashProbeMs, "Probing the tab");
   } catch (error) {
     if (/crashed/i.test(String((error && error.message) || error))) return true;
   }
@@ -231,20 +246,20 @@ async function tabCrashed(page) {
 function lockedBrowserPid(userDataDir) {
   let target;
   try {
-    target = fs.readlinkSync(path.join(userDataDir, 'SingletonLock'));
+    target = fs.readlinkSync(path.join(userDataDir, "SingletonLock"));
   } catch (error) {
     return 0;
   }
-  const pid = Number(target.slice(target.lastIndexOf('-') + 1));
+  const pid = Number(target.slice(target.lastIndexOf("-") + 1));
   return pid > 0 && processState(pid).parent === process.pid ? pid : 0;
 }
 
 // {alive, parent} of a process from /proc; a zombie is not alive.
 function processState(pid) {
   try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    return { alive: fields[0] !== 'Z' && fields[0] !== 'X', parent: Number(fields[1]) };
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    return { alive: fields[0] !== "Z" && fields[0] !== "X", parent: Number(fields[1]) };
   } catch (error) {
     return { alive: false, parent: 0 };
   }
@@ -259,28 +274,29 @@ function watchBrowserStart(userDataDir) {
     let pid = 0;
     timer = setInterval(() => {
       if (!pid) pid = lockedBrowserPid(userDataDir);
-      if (pid && !processState(pid).alive) reject(new BridgeError('closed', 'The browser stopped while it was starting.'));
+      if (pid && !processState(pid).alive)
+        reject(new BridgeError("closed", "The browser stopped while it was starting."));
     }, kLaunchWatchMs);
   });
   return { gone, stop: () => clearInterval(timer) };
 }
 
 // The browser's own user agent, so that a download looks as the page's requests do.
-let userAgent = '';
+let userAgent = "";
 async function browserUserAgent() {
   if (userAgent) return userAgent;
   for (const page of pages.values()) {
     if (page.isClosed()) continue;
     try {
-      const agent = await withTimeout(page.evaluate('navigator.userAgent'), 5000, 'Reading the user agent');
+      const agent = await withTimeout(page.evaluate("navigator.userAgent"), 5000, "Reading the user agent");
       // A page may have replaced the value: only a plain header line is taken.
-      userAgent = typeof agent === 'string' && /^[\x20-\x7e]{1,512}$/.test(agent) ? agent : '';
+      userAgent = typeof agent === "string" && /^[\x20-\x7e]{1,512}$/.test(agent) ? agent : "";
       return userAgent;
     } catch (error) {
       // A busy or closing tab; try the next one, or go without.
     }
   }
-  return '';
+  return "";
 }
 
 // A capture moves a screen about every tenth of a second and waits for the pictures
@@ -290,8 +306,8 @@ async function browserUserAgent() {
 // of them would be fetched on the way down anyway.
 const kLazyPictureMarginPx = 4000;
 function lazyPictureMargin() {
-  const kinds = ['Unknown', 'Offline', 'Slow2G', '2G', '3G', '4G'];
-  return `--blink-settings=${kinds.map((k) => `lazyLoadingImageMarginPx${k}=${kLazyPictureMarginPx}`).join(',')}`;
+  const kinds = ["Unknown", "Offline", "Slow2G", "2G", "3G", "4G"];
+  return `--blink-settings=${kinds.map((k) => `lazyLoadingImageMarginPx${k}=${kLazyPictureMarginPx}`).join(",")}`;
 }
 
 let confinedFolder = null;
@@ -306,7 +322,7 @@ function fileReadAllowed(address) {
   let target;
   try {
     const parsed = new URL(address);
-    if (parsed.hostname !== '' && parsed.hostname !== 'localhost') return false;
+    if (parsed.hostname !== "" && parsed.hostname !== "localhost") return false;
     target = url.fileURLToPath(parsed);
   } catch (error) {
     return false;
@@ -328,21 +344,27 @@ function routeFileRead(route) {
   const address = route.request().url();
   if (fileReadAllowed(address)) return route.continue().catch(() => {});
   if (refusedFileReads.length < kRefusedFileReadsKept) refusedFileReads.push(address);
-  return route.abort('accessdenied').catch(() => {});
+  return route.abort("accessdenied").catch(() => {});
 }
 
 function isRoot() {
-  return typeof process.getuid === 'function' && process.getuid() === 0;
+  return typeof process.getuid === "function" && process.getuid() === 0;
 }
 
 const ops = {
   async launch(r) {
-    if (context) throw new BridgeError('error', 'The browser is already open.');
+    if (context) throw new BridgeError("error", "The browser is already open.");
     fs.mkdirSync(r.userDataDir, { recursive: true, mode: 0o700 });
     const args = [
-      '--disable-gpu', '--disable-quic', '--no-first-run', '--no-default-browser-check',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-features=Translate,MediaRouter', '--password-store=basic',
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--disable-features=Translate,MediaRouter",
+      "--password-store=basic",
       lazyPictureMargin(),
     ];
     // Chromium's sandbox stays on for ordinary users; as root it will not start with it.
@@ -364,10 +386,10 @@ const ops = {
     } finally {
       watch.stop();
     }
-    context.on('page', track);
-    context.on('close', () => {
+    context.on("page", track);
+    context.on("close", () => {
       browserGone = true;
-      if (!shuttingDown) send({ event: 'browser_closed' });
+      if (!shuttingDown) send({ event: "browser_closed" });
     });
     for (const page of context.pages()) track(page);
     if (pages.size === 0) track(await context.newPage());
@@ -375,13 +397,13 @@ const ops = {
   },
 
   async pages() {
-    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    if (!context || browserGone) throw new BridgeError("closed", "The browser was closed.");
     for (const page of context.pages()) track(page);
     return [...pages.entries()].filter(([, p]) => !p.isClosed()).map(([id]) => id);
   },
 
   async newPage() {
-    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    if (!context || browserGone) throw new BridgeError("closed", "The browser was closed.");
     return track(await context.newPage());
   },
 
@@ -389,17 +411,17 @@ const ops = {
     const page = pageOf(r);
     let response;
     try {
-      response = await page.goto(r.url, { waitUntil: r.waitUntil || 'load', timeout: r.timeoutMs });
+      response = await page.goto(r.url, { waitUntil: r.waitUntil || "load", timeout: r.timeoutMs });
     } catch (error) {
-      if (!(error && error.name === 'TimeoutError') && (await tabCrashed(page))) {
-        throw new BridgeError('closed', 'The browser tab crashed.');
+      if (!(error && error.name === "TimeoutError") && (await tabCrashed(page))) {
+        throw new BridgeError("closed", "The browser tab crashed.");
       }
       throw error;
     }
     return {
       url: page.url(),
       status: response ? response.status() : 0,
-      statusText: response ? response.statusText() : '',
+      statusText: response ? response.statusText() : "",
     };
   },
 
@@ -409,7 +431,7 @@ const ops = {
       await page.waitForLoadState(r.state, { timeout: r.timeoutMs });
       return true;
     } catch (error) {
-      if (error && error.name === 'TimeoutError') return false;
+      if (error && error.name === "TimeoutError") return false;
       throw error;
     }
   },
@@ -418,9 +440,9 @@ const ops = {
     const page = pageOf(r);
     // A function's text evaluated alone yields the function, not its result:
     // call it here with the argument written as a JSON literal.
-    const argument = r.arg === undefined ? 'undefined' : JSON.stringify(r.arg);
+    const argument = r.arg === undefined ? "undefined" : JSON.stringify(r.arg);
     const expression = `(${r.script})(${argument})`;
-    const value = await withTimeout(page.evaluate(expression), r.timeoutMs, 'A page script');
+    const value = await withTimeout(page.evaluate(expression), r.timeoutMs, "A page script");
     return value === undefined ? null : value;
   },
 
@@ -431,7 +453,7 @@ const ops = {
   // number of frames copied.
   async copyOtherOriginFrames(r) {
     const page = pageOf(r);
-    const argument = r.arg === undefined ? 'undefined' : JSON.stringify(r.arg);
+    const argument = r.arg === undefined ? "undefined" : JSON.stringify(r.arg);
     const expression = `(${r.script})(${argument})`;
     const copy = async () => {
       let copied = 0;
@@ -448,11 +470,14 @@ const ops = {
             }
           });
           if (readable) continue;
-          const html = await withTimeout(frame.evaluate(expression), r.frameTimeoutMs, 'A frame script');
-          await owner.evaluate((el, text) => {
-            el.__tkvOtherOriginCopy = typeof text === 'string' ? text : null;
-          }, html === undefined ? null : html);
-          if (typeof html === 'string') copied += 1;
+          const html = await withTimeout(frame.evaluate(expression), r.frameTimeoutMs, "A frame script");
+          await owner.evaluate(
+            (el, text) => {
+              el.__tkvOtherOriginCopy = typeof text === "string" ? text : null;
+            },
+            html === undefined ? null : html,
+          );
+          if (typeof html === "string") copied += 1;
         } catch (error) {
           // The frame went away or never answered: the page names it as unread.
         } finally {
@@ -461,14 +486,14 @@ const ops = {
       }
       return copied;
     };
-    return await withTimeout(copy(), r.timeoutMs, 'Reading the frames of other origins');
+    return await withTimeout(copy(), r.timeoutMs, "Reading the frames of other origins");
   },
 
   async screenshot(r) {
     const page = pageOf(r);
-    if (!r.fullPage && (await withTimeout(viewportShot(page, r), r.timeoutMs, 'A screenshot'))) return true;
-    const options = { path: r.path, type: r.type || 'png', timeout: r.timeoutMs, fullPage: !!r.fullPage };
-    if (options.type === 'jpeg' && r.quality) options.quality = r.quality;
+    if (!r.fullPage && (await withTimeout(viewportShot(page, r), r.timeoutMs, "A screenshot"))) return true;
+    const options = { path: r.path, type: r.type || "png", timeout: r.timeoutMs, fullPage: !!r.fullPage };
+    if (options.type === "jpeg" && r.quality) options.quality = r.quality;
     if (r.clip) options.clip = r.clip;
     await page.screenshot(options);
     return true;
@@ -479,14 +504,14 @@ const ops = {
     const size = page.viewportSize();
     return {
       url: page.url(),
-      title: await withTimeout(page.title(), r.timeoutMs, 'Reading the page title'),
+      title: await withTimeout(page.title(), r.timeoutMs, "Reading the page title"),
       viewportWidth: size ? size.width : 0,
       viewportHeight: size ? size.height : 0,
     };
   },
 
   async content(r) {
-    return await withTimeout(pageOf(r).content(), r.timeoutMs, 'Reading the page');
+    return await withTimeout(pageOf(r).content(), r.timeoutMs, "Reading the page");
   },
 
   async network(r) {
@@ -499,7 +524,7 @@ const ops = {
   // Aborts every request of the tab, navigations too; an aborted navigation leaves
   // the tab on its document instead of an error page.
   async blockRequests(r) {
-    await pageOf(r).route('**/*', (route) => route.abort('aborted').catch(() => {}));
+    await pageOf(r).route("**/*", (route) => route.abort("aborted").catch(() => {}));
     return true;
   },
 
@@ -507,11 +532,11 @@ const ops = {
   // links followed, so a frame, object or embed cannot show another file of the
   // reader's. The route is the context's, so it holds for every tab and frame.
   async confineFileReads(r) {
-    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    if (!context || browserGone) throw new BridgeError("closed", "The browser was closed.");
     confinedFolder = fs.realpathSync(r.folder);
     if (!fileRouteInstalled) {
       fileRouteInstalled = true;
-      await context.route((address) => address.protocol === 'file:', routeFileRead);
+      await context.route((address) => address.protocol === "file:", routeFileRead);
     }
     return true;
   },
@@ -528,7 +553,7 @@ const ops = {
   // The offline copy's assets: what a tab already received, else a download with
   // the context's cookies.
   async request(r) {
-    if (!context || browserGone) throw new BridgeError('closed', 'The browser was closed.');
+    if (!context || browserGone) throw new BridgeError("closed", "The browser was closed.");
     return (await heldAnswer(r)) || (await download(r));
   },
 
@@ -543,24 +568,28 @@ async function handle(line) {
   try {
     request = JSON.parse(line);
   } catch (error) {
-    send({ id: null, ok: false, kind: 'error', error: 'The bridge received a line that is not JSON.' });
+    send({ id: null, ok: false, kind: "error", error: "The bridge received a line that is not JSON." });
     return;
   }
   const op = ops[request.op];
   if (!op) {
-    send({ id: request.id, ok: false, kind: 'error', error: `Unknown bridge operation ${request.op}.` });
+    send({ id: request.id, ok: false, kind: "error", error: `Unknown bridge operation ${request.op}.` });
     return;
   }
   try {
     const result = await op(request);
     send({ id: request.id, ok: true, result: result === undefined ? null : result });
   } catch (error) {
-    let kind = error instanceof BridgeError ? error.kind : 'error';
-    if (error && error.name === 'TimeoutError') kind = 'timeout';
+    let kind = error instanceof BridgeError ? error.kind : "error";
+    if (error && error.name === "TimeoutError") kind = "timeout";
     const message = String((error && error.message) || error);
     // A crashed tab is as gone as a closed one: the program ends with the same sentence.
-    if (kind === 'error' && (browserGone || /has been closed|Target closed|browser has disconnected|crashed/i.test(message))) kind = 'closed';
-    send({ id: request.id, ok: false, kind, error: message.split('\n')[0] });
+    if (
+      kind === "error" &&
+      (browserGone || /has been closed|Target closed|browser has disconnected|crashed/i.test(message))
+    )
+      kind = "closed";
+    send({ id: request.id, ok: false, kind, error: message.split("\n")[0] });
   }
 }
 
@@ -569,7 +598,7 @@ async function shutdown(code) {
   shuttingDown = true;
   if (context && !browserGone) {
     try {
-      await withTimeout(context.close(), 10000, 'Closing the browser');
+      await withTimeout(context.close(), 10000, "Closing the browser");
     } catch (error) {
       // The program is leaving; Playwright kills what it could not close.
     }
@@ -578,10 +607,10 @@ async function shutdown(code) {
 }
 
 const input = readline.createInterface({ input: process.stdin, crlfDelay: Infinity });
-input.on('line', (line) => {
+input.on("line", (line) => {
   if (line.trim()) handle(line);
 });
-input.on('close', () => shutdown(0));
-process.on('SIGTERM', () => shutdown(0));
-process.on('SIGINT', () => {}); // the program decides; a terminal's Ctrl+C reaches us too
-process.on('unhandledRejection', () => {});
+input.on("close", () => shutdown(0));
+process.on("SIGTERM", () => shutdown(0));
+process.on("SIGINT", () => {}); // the program decides; a terminal's Ctrl+C reaches us too
+process.on("unhandledRejection", () => {});

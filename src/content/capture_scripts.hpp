@@ -1,10 +1,9 @@
 #pragma once
-// The capture engine's page scripts: the scroll-container finder, the six scroll
-// scripts (each its own part joined to one shared opening that holds the finder),
-// and the profile, clip, composer, floating-UI and screen-readiness scripts. Each
-// text is a function expression that Page::evaluate calls with at most one argument.
-// Built once, never changed.
-#include <string>
+// The capture engine's page scripts: the scroll-container finder, the scroll
+// scripts (each opening with the shared prologue that holds the finder), and the
+// profile, clip, composer, floating-UI and screen-readiness scripts. Each text is a
+// function expression that Page::evaluate calls with at most one argument, joined
+// by the build and never changed.
 #include <string_view>
 
 namespace tkv::content {
@@ -12,9 +11,8 @@ namespace tkv::content {
 /// The finder: chooses the scroll container, stores it in window.__tkvScrollElement
 /// and returns its record.
 std::string_view find_scroll_element_js();
-/// The six scroll scripts. Each file holds only its own part, with "%s" where the
-/// shared opening (scripts/scroll_prologue.js, itself holding the finder's text once
-/// in place of its "%s") is set in.
+/// The six scroll scripts. Each opens with scripts/scroll_prologue.js, which holds
+/// the finder's text once and runs it only while no container is stored.
 std::string_view get_scroll_info_js();
 std::string_view scroll_to_top_js();
 std::string_view scroll_up_js();
@@ -37,12 +35,8 @@ std::string_view page_drawn_state_js();
 /// Resolves when document.fonts is ready.
 std::string_view wait_for_fonts_js();
 /// One screen in one call: an optional move by `stepPx`, then the readiness wait,
-/// the clip and the composer scripts above, set into scripts/screen_step.js.
+/// the clip and the composer scripts above, each included whole.
 /// Its argument: {stepPx (a number, or null for no move), boundMs, cropMode}.
 std::string_view screen_step_js();
-
-/// Replaces the single "%s" of `template_text` by `finder` (any text). Throws std::logic_error
-/// when the template does not hold exactly one "%s" and no other percent sign.
-std::string fill_scroll_template(std::string_view template_text, std::string_view finder);
 
 }  // namespace tkv::content

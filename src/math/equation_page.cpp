@@ -15,6 +15,9 @@ std::string_view equation_page_html();
 std::string_view equation_measure_js();
 std::string_view equation_native_js();
 std::string_view equation_shot_box_js();
+std::string_view equation_write_page_js();
+std::string_view equation_load_katex_js();
+std::string_view equation_close_js();
 }  // namespace tkv::embedded
 
 namespace tkv::math {
@@ -24,6 +27,7 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kScriptLimit{30000};
 constexpr milliseconds kShotLimit{30000};
+constexpr milliseconds kCloseLimit{5000};
 constexpr std::string_view kStyleSlot = "/*@MATH_ARCHIVE_CSS@*/";
 
 std::string page_html() {
@@ -44,22 +48,19 @@ EquationPage::EquationPage(const browser::BrowserSession& session) : page_(sessi
         // The tab never reaches the network, whatever a formula's markup asks for:
         // the policy of its document does not stop a navigation, the browser does.
         page_.block_all_requests();
-        page_.evaluate("(html) => { document.open(); document.write(html); document.close(); return true; }",
-                       Json(page_html()), kScriptLimit);
-        const Json version = page_.evaluate(
-            "(source) => { const s = document.createElement('script'); s.textContent = source; "
-            "document.head.appendChild(s); return typeof katex === 'object' ? katex.version : null; }",
-            Json(std::string(katex_js())), kScriptLimit);
+        page_.evaluate(embedded::equation_write_page_js(), Json(page_html()), kScriptLimit);
+        const Json version =
+            page_.evaluate(embedded::equation_load_katex_js(), Json(std::string(katex_js())), kScriptLimit);
         if (!version.is_string()) throw EngineError("KaTeX did not load in the equation page.");
     } catch (...) {
-        page_.evaluate("() => window.close()", Json(), milliseconds(5000));
+        page_.evaluate(embedded::equation_close_js(), Json(), kCloseLimit);
         throw;
     }
 }
 
 EquationPage::~EquationPage() {
     try {
-        page_.evaluate("() => window.close()", Json(), milliseconds(5000));
+        page_.evaluate(embedded::equation_close_js(), Json(), kCloseLimit);
     } catch (...) {
         // The browser may be gone already; the tab goes with it.
     }

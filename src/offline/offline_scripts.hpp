@@ -1,6 +1,7 @@
 #pragma once
 // The offline copy's page scripts. Each text is a function expression that
-// Page::evaluate calls with at most one argument. Built once, never changed.
+// Page::evaluate calls with at most one argument, joined by the build and never
+// changed.
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,6 @@ std::string_view collect_remote_style_resources_js();
 /// message_count, article_count, title, url).
 std::string_view page_content_signal_js();
 
-/// Joins the offline document script: a line break, "(payload) => {", a line
-/// break, the math capture and the body piece (which closes the function).
-std::string assemble_offline_html_document_js(std::string_view math_capture, std::string_view body);
 /// The offline document script with the program's math capture; one argument, the
 /// mapping payload; returns the outer HTML of the rewritten copy of the document
 /// element, which the program then makes inert (live_copy.hpp).

@@ -19,17 +19,15 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
     return n;
 }
 
-TEST(CaptureScripts, EachTemplateHoldsTheFinderOnceAndNoPlaceholder) {
+TEST(CaptureScripts, EachScrollScriptHoldsTheFinderOnceAndNoInclude) {
     const std::string_view finder = content::find_scroll_element_js();
     for (const auto text :
          {content::get_scroll_info_js(), content::scroll_to_top_js(), content::scroll_up_js(),
           content::get_capture_clip_js(), content::scroll_down_by_px_js(), content::scroll_to_position_js(),
-          content::extend_scroll_edge_js()}) {
+          content::extend_scroll_edge_js(), content::out_of_reach_js()}) {
         EXPECT_EQ(occurrences(text, finder), 1U);
-        EXPECT_EQ(text.find("%s"), std::string_view::npos);
+        EXPECT_EQ(text.find("include("), std::string_view::npos);
     }
-    EXPECT_THROW(content::fill_scroll_template("() => (%s)(%s)", "x"), std::logic_error);
-    EXPECT_THROW(content::fill_scroll_template("() => 1", "x"), std::logic_error);
 }
 
 class ScrollScripts : public ::testing::Test {

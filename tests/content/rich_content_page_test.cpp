@@ -182,6 +182,50 @@ TEST_F(RichContentPage, NoActiveContentSurvivesEvenInAForgedMarker) {
     }
 }
 
+// A browser ignores tabs and line breaks inside an address, blanks and control
+// characters around it and the case of its scheme. A link may not open a document
+// made of its own text; elsewhere a data: address is only words.
+TEST_F(RichContentPage, ActiveAddressesGoHoweverTheyAreSpelledAndOthersStay) {
+    struct Case {
+        const char* tag;
+        const char* attribute;
+        const char* value;  // a JavaScript string literal's content
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a", "href", "java\\tscript:steal(1)", false},
+        {"a", "href", " JAVASCRIPT:steal(2)", false},
+        {"a", "href", "\\u0001javascript:steal(3)", false},
+        {"a", "href", "vbscript:steal(4)", false},
+        {"a", "href", "data:text/html,<b>steal(5)</b>", false},
+        {"a", "title", "\\njavascript:steal(6)", false},
+        {"a", "href", "/guide/javascript:basics-7", true},
+        {"a", "href", "https://example.test/page-8", true},
+        {"a", "title", "data:text/html,a note that names an address", true},
+    };
+    std::string build;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        build += "{ const e = document.createElement('" + std::string(cases[i].tag) + "'); e.id = 'case-" +
+                 std::to_string(i) + "'; e.setAttribute('" + cases[i].attribute + "', '" + cases[i].value +
+                 "'); e.textContent = 'case " + std::to_string(i) + "'; p.appendChild(e); }";
+    }
+    auto page = open("/schemes",
+                     "<html><body><article><p id=\"p\">Links: </p></article><script>const p = "
+                     "document.getElementById('p');" +
+                         build + "</script></body></html>");
+    const auto html = collect_rich_docx_content(page, std::nullopt, Log()).blocks()[0].html();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string id = "id=\"case-" + std::to_string(i) + "\"";
+        const auto at = html.find(id);
+        ASSERT_NE(at, std::string::npos) << id << " in " << html;
+        const std::string element = html.substr(at, html.find('>', at) - at);
+        EXPECT_EQ(element.find(std::string(" ") + cases[i].attribute + "=") != std::string::npos,
+                  cases[i].kept)
+            << cases[i].value << ": " << element;
+    }
+    EXPECT_EQ(html.find("steal"), std::string::npos) << html;
+}
+
 TEST_F(RichContentPage, APageNestedTooDeeplyEndsInAnErrorNotACrash) {
     // Built by script (the HTML parser flattens deep markup) and kept out of
     // layout, which Chromium itself cannot do at this depth.

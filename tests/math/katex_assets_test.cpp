@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "math/katex_assets.hpp"
 #include "math/math_capture_script.hpp"
 #include "support/base/hash.hpp"
@@ -65,13 +67,19 @@ TEST(KatexAssets, ScriptAndLicenceAreTheShippedOnes) {
     EXPECT_TRUE(katex_license().starts_with("The MIT License (MIT)"));
 }
 
-TEST(MathCaptureScript, DeclaresOnlyTheFunctionWithTheAlphabetsFilledIn) {
+TEST(MathCaptureScript, DeclaresTheFunctionWithTheAlphabetsFilledIn) {
     const std::string_view js = math_capture_js();
-    EXPECT_TRUE(js.starts_with(
-        "function tkvPreserveMath(root, texOf) {\n  const alphabets = {\"bold\": {\"a\": \"𝐚\""));
+    EXPECT_NE(
+        js.find("function tkvPreserveMath(root, texOf) {\n  const alphabets = {\"bold\": {\"a\": \"𝐚\""),
+        std::string_view::npos);
     EXPECT_NE(js.find("\"9\": \"𝟿\"}};\n"), std::string_view::npos);
     EXPECT_EQ(js.find("@MATH_ALPHABETS@"), std::string_view::npos);
-    EXPECT_TRUE(js.ends_with("}\n"));
+    EXPECT_EQ(js.find("include("), std::string_view::npos);
+    // The formatter may set a space between the marker and the empty table.
+    EXPECT_TRUE(fill_math_alphabets("a = /*@MATH_ALPHABETS@*/ {};").starts_with("a = {\"bold\": {"));
+    for (const char* wrong :
+         {"() => 1", "a = /*@MATH_ALPHABETS@*/ [];", "/*@MATH_ALPHABETS@*/{} /*@MATH_ALPHABETS@*/{}"})
+        EXPECT_THROW(fill_math_alphabets(wrong), std::logic_error) << wrong;
 }
 
 }  // namespace

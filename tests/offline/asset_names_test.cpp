@@ -35,8 +35,8 @@ TEST(AssetNames, CompanionHrefsEncodeEachComponent) {
 }
 
 TEST(OfflineScripts, DocumentScriptCarriesTheMathCapture) {
-    EXPECT_EQ(assemble_offline_html_document_js("M;", "body }"), "\n(payload) => {\nM;body }");
     EXPECT_NE(offline_html_document_js().find("function tkvPreserveMath"), std::string::npos);
+    EXPECT_EQ(offline_html_document_js().find("@MATH_ALPHABETS@"), std::string::npos);
 }
 
 }  // namespace

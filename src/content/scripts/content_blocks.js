@@ -1,10 +1,10 @@
 // The page's text cut into detected blocks: its chat messages, or else its
 // headings, articles and Markdown blocks. Changes nothing on the page.
 () => {
+  include("../../model/scripts/page_helpers.js");
   const PREVIEW_LIMIT = 500;
   const FULL_TEXT_LIMIT = 50000;
   const MIN_TEXT_LENGTH = 5;
-  const ROLE_PATTERN = /:(user|assistant|system|tool)$/i;
   const TURN_PATTERN = /:(\d+):(user|assistant|system|tool)$/i;
 
   function clean(value) {
@@ -14,41 +14,8 @@
       .replace(/[ \t]+/g, " ")
       .trim();
   }
-  function unitOf(node) {
-    return node.closest("[data-chatgpt-search-unit-key]") || node.closest("[data-content-search-unit-key]") || node;
-  }
-  function unitKey(unit) {
-    return (
-      unit.getAttribute("data-chatgpt-search-unit-key") || unit.getAttribute("data-content-search-unit-key") || ""
-    );
-  }
-  function classOf(node) {
-    return node.getAttribute("class") || "";
-  }
-  function roleOf(node) {
-    const own = (node.getAttribute("data-message-author-role") || "").toLowerCase();
-    if (own) return own;
-    const match = ROLE_PATTERN.exec(unitKey(unitOf(node)));
-    if (match) return match[1].toLowerCase();
-    if (classOf(node).includes("group/user-message")) return "user";
-    if (classOf(node).includes("MarkdownRoot")) return "assistant";
-    return "";
-  }
-  function contentOf(unit, role) {
-    if (role === "user") {
-      if (classOf(unit).includes("group/user-message")) return unit;
-      return unit.querySelector("[class*='group/user-message']") || unit;
-    }
-    if (role === "assistant") {
-      if (classOf(unit).includes("MarkdownRoot")) return unit;
-      return (
-        unit.querySelector("[class*='MarkdownRoot']") || unit.querySelector("[data-markdown-node='block']") || unit
-      );
-    }
-    return unit;
-  }
   function messageIdOf(node) {
-    const unit = unitOf(node);
+    const unit = chatUnitOf(node);
     const names = ["data-chatgpt-search-message-ids", "data-chatgpt-selection-message-id", "data-message-id"];
     for (const name of names) {
       const value = unit.getAttribute(name);
@@ -61,10 +28,10 @@
         if (value) return value;
       }
     }
-    return unitKey(unit);
+    return chatUnitKey(unit);
   }
   function turnOf(node) {
-    const match = TURN_PATTERN.exec(unitKey(unitOf(node)));
+    const match = TURN_PATTERN.exec(chatUnitKey(chatUnitOf(node)));
     if (match) return Number(match[1]);
     const turn = node.closest("[data-testid^='conversation-turn-']");
     const digits = turn ? /conversation-turn-(\d+)/.exec(turn.getAttribute("data-testid") || "") : null;
@@ -160,14 +127,12 @@
   }
 
   let units = Array.from(
-    document.querySelectorAll(
-      "[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"
-    )
+    document.querySelectorAll("[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"),
   );
   if (!units.length) units = Array.from(document.querySelectorAll("[data-message-author-role]"));
   for (const unit of units) {
     const role = roleOf(unit);
-    offer(contentOf(unit, role), "chat_message", "chat_message", role);
+    offer(messageContentOf(unit, role), "chat_message", "chat_message", role);
   }
   if (!units.length) {
     const groups = [
@@ -224,4 +189,4 @@
     by_role: byRole,
     blocks: blocks,
   };
-}
+};

@@ -1,26 +1,8 @@
 // Quality-control counts of the loaded page. Changes nothing on the page.
 () => {
-  function unitKeyOf(node) {
-    const unit =
-      node.closest("[data-chatgpt-search-unit-key]") || node.closest("[data-content-search-unit-key]") || node;
-    return (
-      unit.getAttribute("data-chatgpt-search-unit-key") || unit.getAttribute("data-content-search-unit-key") || ""
-    );
-  }
-  function roleOf(node) {
-    const own = (node.getAttribute("data-message-author-role") || "").toLowerCase();
-    if (own) return own;
-    const match = /:(user|assistant|system|tool)$/i.exec(unitKeyOf(node));
-    if (match) return match[1].toLowerCase();
-    const cls = node.getAttribute("class") || "";
-    if (cls.includes("group/user-message")) return "user";
-    if (cls.includes("MarkdownRoot")) return "assistant";
-    return "";
-  }
+  include("../../model/scripts/page_helpers.js");
   let units = Array.from(
-    document.querySelectorAll(
-      "[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"
-    )
+    document.querySelectorAll("[data-chatgpt-search-unit-key$=':user'], [data-chatgpt-search-unit-key$=':assistant']"),
   );
   if (!units.length) units = Array.from(document.querySelectorAll("[data-message-author-role]"));
   const roles = {};
@@ -61,4 +43,4 @@
     collected_at_url: location.href,
     collected_at_title: document.title || "",
   };
-}
+};

@@ -15,7 +15,7 @@
   if (document.body) {
     const scopes = [document.body];
     for (let at = 0; at < scopes.length; at++) {
-      for (const el of scopes[at].querySelectorAll('*')) {
+      for (const el of scopes[at].querySelectorAll("*")) {
         elements.push(el);
         if (el.shadowRoot) {
           hosts.push(el);
@@ -25,15 +25,15 @@
     }
   }
   const shownLength = (el) => {
-    let length = (el.innerText || '').length;
+    let length = (el.innerText || "").length;
     for (const host of hosts) {
       if (host !== el && !el.contains(host)) continue;
       for (const child of host.shadowRoot.children)
-        if (child.localName !== 'style' && child.localName !== 'script') length += shownLength(child);
+        if (child.localName !== "style" && child.localName !== "script") length += shownLength(child);
     }
     return length;
   };
-  const bodyTextRaw = document.body ? document.body.innerText || '' : '';
+  const bodyTextRaw = document.body ? document.body.innerText || "" : "";
   const bodyText = document.body && hosts.length ? shownLength(document.body) : bodyTextRaw.length;
   // The length the record reports is in characters: a pair of surrogates is one.
   const bodyChars = bodyText - (bodyTextRaw.match(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g) || []).length;
@@ -43,7 +43,7 @@
   const frameScrollers = new Map();
   let frameText = 0;
   for (const el of elements) {
-    if (el.localName !== 'iframe' && el.localName !== 'frame') continue;
+    if (el.localName !== "iframe" && el.localName !== "frame") continue;
     let inner = null;
     try {
       inner = el.contentDocument;
@@ -51,13 +51,13 @@
       inner = null;
     }
     if (!inner || !inner.body) continue;
-    const length = (inner.body.innerText || '').length;
+    const length = (inner.body.innerText || "").length;
     frameText += length;
     const scroller = inner.scrollingElement || inner.documentElement;
     if (scroller) frameScrollers.set(el, { scroller, length });
   }
   const pageText = bodyText + frameText;
-  const isReversedStyle = (style) => style.flexDirection === 'column-reverse';
+  const isReversedStyle = (style) => style.flexDirection === "column-reverse";
   const measure = (el) => {
     const isDocument = el === doc || el === document.documentElement || el === document.body;
     const style = (el.ownerDocument.defaultView || window).getComputedStyle(el);
@@ -67,15 +67,15 @@
       : el.scrollHeight;
     const clientHeight = isDocument ? vh : el.clientHeight;
     const maxScrollTop = Math.max(0, scrollHeight - clientHeight);
-    const physical = isDocument ? (window.scrollY || el.scrollTop) : el.scrollTop;
+    const physical = isDocument ? window.scrollY || el.scrollTop : el.scrollTop;
     const logical = reversed ? physical + maxScrollTop : physical;
     const images = document.images;
     let loaded = 0;
     for (const img of images) if (img.complete && img.naturalWidth > 0) loaded += 1;
     return {
-      tag: el.tagName ? el.tagName.toLowerCase() : '',
-      id: el.id || '',
-      className: typeof el.className === 'string' ? el.className : '',
+      tag: el.tagName ? el.tagName.toLowerCase() : "",
+      id: el.id || "",
+      className: typeof el.className === "string" ? el.className : "",
       isDocument,
       scrollTop: Math.round(Math.min(maxScrollTop, Math.max(0, logical))),
       physicalScrollTop: Math.round(physical),
@@ -83,17 +83,17 @@
       clientHeight: Math.round(clientHeight),
       maxScrollTop: Math.round(maxScrollTop),
       isReversed: reversed,
-      flexDirection: style.display.includes('flex') ? style.flexDirection : '',
-      isTimeline: el.hasAttribute && el.hasAttribute('data-app-action-timeline-scroll'),
+      flexDirection: style.display.includes("flex") ? style.flexDirection : "",
+      isTimeline: el.hasAttribute && el.hasAttribute("data-app-action-timeline-scroll"),
       bodyTextLength: bodyChars,
       imageCount: images.length,
       loadedImageCount: loaded,
       url: location.href,
-      title: document.title || '',
+      title: document.title || "",
     };
   };
 
-  const timeline = document.querySelector('[data-app-action-timeline-scroll]');
+  const timeline = document.querySelector("[data-app-action-timeline-scroll]");
   let best = null;
   if (timeline && timeline.scrollHeight > timeline.clientHeight) {
     best = timeline;
@@ -103,7 +103,7 @@
     let bestText = 0;
     // The text inside an element, frames' documents included.
     const textOf = (el) => {
-      let length = hosts.length ? shownLength(el) : (el.innerText || '').length;
+      let length = hosts.length ? shownLength(el) : (el.innerText || "").length;
       for (const [frame, framed] of frameScrollers) if (el.contains(frame)) length += framed.length;
       return length;
     };
@@ -116,12 +116,12 @@
         // A frame's document that hides its overflow does not scroll.
         const view = framed.scroller.ownerDocument.defaultView;
         const shut = [framed.scroller.ownerDocument.documentElement, framed.scroller.ownerDocument.body];
-        if (shut.some((node) => node && view.getComputedStyle(node).overflowY === 'hidden')) continue;
+        if (shut.some((node) => node && view.getComputedStyle(node).overflowY === "hidden")) continue;
       } else if (!/(auto|scroll|overlay)/.test(style.overflowY)) continue;
-      if (style.visibility === 'hidden' || style.display === 'none') continue;
+      if (style.visibility === "hidden" || style.display === "none") continue;
       const tag = el.tagName.toLowerCase();
       // Code, tables and text fields scroll on their own but are never the page.
-      if (['pre', 'code', 'textarea', 'table', 'tbody', 'select'].includes(tag)) continue;
+      if (["pre", "code", "textarea", "table", "tbody", "select"].includes(tag)) continue;
       if (el.closest('pre, code, nav, aside, [role="navigation"], [role="complementary"]')) continue;
       const rect = el.getBoundingClientRect();
       const width = Math.max(0, Math.min(rect.right, vw) - Math.max(rect.left, 0));
@@ -147,4 +147,4 @@
   }
   window.__tkvScrollElement = best || doc;
   return measure(window.__tkvScrollElement);
-}
+};

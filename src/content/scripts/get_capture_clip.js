@@ -1,5 +1,5 @@
 (cropMode, anchoring) => {
-%s
+  include("scroll_prologue.js");
   // Two boxes in CSS pixels of the viewport. `view` is the part of the container
   // that shows its content: its visible box less the fixed or sticky bars that
   // cover its edges, whatever the crop mode. `clip` is what the screenshot keeps:
@@ -46,10 +46,15 @@
       for (let n = hit; n && n !== home.body && n !== home.documentElement; n = n.parentElement) {
         if (n === el || n.contains(el)) break;
         const style = styleOf(n);
-        if (style.position !== 'fixed' && style.position !== 'sticky') continue;
-        if (style.visibility === 'hidden' || Number(style.opacity) === 0) continue;
+        if (style.position !== "fixed" && style.position !== "sticky") continue;
+        if (style.visibility === "hidden" || Number(style.opacity) === 0) continue;
         const inner = n.getBoundingClientRect();
-        const r = { top: inner.top + shift.top, bottom: inner.bottom + shift.top, width: inner.width, height: inner.height };
+        const r = {
+          top: inner.top + shift.top,
+          bottom: inner.bottom + shift.top,
+          width: inner.width,
+          height: inner.height,
+        };
         if (r.width < boxWidth * 0.5 || r.height <= 0 || r.height > (box.bottom - box.top) * 0.4) continue;
         return r;
       }
@@ -61,9 +66,15 @@
     let moved = false;
     for (const x of columns) {
       const top = barAt(x, view.top + 1);
-      if (top && top.bottom > view.top && top.top <= view.top + 2) { view.top = top.bottom; moved = true; }
+      if (top && top.bottom > view.top && top.top <= view.top + 2) {
+        view.top = top.bottom;
+        moved = true;
+      }
       const bottom = barAt(x, view.bottom - 2);
-      if (bottom && bottom.top < view.bottom && bottom.bottom >= view.bottom - 2) { view.bottom = bottom.top; moved = true; }
+      if (bottom && bottom.top < view.bottom && bottom.bottom >= view.bottom - 2) {
+        view.bottom = bottom.top;
+        moved = true;
+      }
     }
     if (!moved || view.bottom - view.top < 50) break;
   }
@@ -74,8 +85,8 @@
   };
   const shown = whole(view);
   let clip = null;
-  if (cropMode === 'scroll' || cropMode === 'content') {
-    clip = whole(cropMode === 'content' ? view : box);
+  if (cropMode === "scroll" || cropMode === "content") {
+    clip = whole(cropMode === "content" ? view : box);
     if (clip.width < 50 || clip.height < 50) clip = null;
     else if (clip.x === 0 && clip.y === 0 && clip.width >= vw && clip.height >= vh) clip = null;
   }
@@ -90,32 +101,47 @@
     const path = [];
     let found = null;
     for (let n = hit; n && n !== document.body && n !== document.documentElement; n = n.parentElement) {
-      if (stillOf.has(n)) { found = stillOf.get(n); break; }
+      if (stillOf.has(n)) {
+        found = stillOf.get(n);
+        break;
+      }
       path.push(n);
       if (n === el || n.contains(el)) break;
       const style = getComputedStyle(n);
-      if ((style.position === 'fixed' || style.position === 'sticky') && style.visibility !== 'hidden' &&
-          Number(style.opacity) !== 0) { found = n; break; }
+      if (
+        (style.position === "fixed" || style.position === "sticky") &&
+        style.visibility !== "hidden" &&
+        Number(style.opacity) !== 0
+      ) {
+        found = n;
+        break;
+      }
     }
     for (const n of path) stillOf.set(n, found);
     return found;
   };
-  const inContent = (n) => n !== document.body && n !== document.documentElement && n !== el &&
-    (isDocument || el.contains(n));
+  const inContent = (n) =>
+    n !== document.body && n !== document.documentElement && n !== el && (isDocument || el.contains(n));
   const stillBoxes = new Map();
   const grid = 7;
   for (let i = 0; i < grid && viewWidth > 0 && viewHeight > 0; i += 1) {
     for (let j = 0; j < grid; j += 1) {
-      const hits = document.elementsFromPoint(view.left + viewWidth * (i + 0.5) / grid,
-                                              view.top + viewHeight * (j + 0.5) / grid);
+      const hits = document.elementsFromPoint(
+        view.left + (viewWidth * (i + 0.5)) / grid,
+        view.top + (viewHeight * (j + 0.5)) / grid,
+      );
       for (let k = 0; k < hits.length; k += 1) {
         const n = stillAncestor(hits[k]);
         if (!n) continue;
         let entry = stillBoxes.get(n);
-        if (!entry) { entry = { node: n, covers: false }; stillBoxes.set(n, entry); }
+        if (!entry) {
+          entry = { node: n, covers: false };
+          stillBoxes.set(n, entry);
+        }
         if (!entry.covers) {
-          entry.covers = hits.slice(k + 1).some((h) => !h.contains(n) && !n.contains(h) && inContent(h) &&
-                                                       !stillAncestor(h));
+          entry.covers = hits
+            .slice(k + 1)
+            .some((h) => !h.contains(n) && !n.contains(h) && inContent(h) && !stillAncestor(h));
         }
         break;
       }
@@ -130,8 +156,12 @@
       continue;
     }
     const r = node.getBoundingClientRect();
-    const b = { left: Math.max(view.left, r.left), top: Math.max(view.top, r.top),
-                right: Math.min(view.right, r.right), bottom: Math.min(view.bottom, r.bottom) };
+    const b = {
+      left: Math.max(view.left, r.left),
+      top: Math.max(view.top, r.top),
+      right: Math.min(view.right, r.right),
+      bottom: Math.min(view.bottom, r.bottom),
+    };
     if (b.right <= b.left || b.bottom <= b.top) continue;
     still.push({ x: b.left, y: b.top, width: b.right - b.left, height: b.bottom - b.top, covers });
   }
@@ -152,10 +182,14 @@
     window.__tkvEdgeAnchorNext = null;
     const y = anchoring.down ? view.bottom - 2 : view.top + 1;
     for (const share of [0.5, 0.25, 0.75]) {
-      const hit = document.elementsFromPoint(view.left + viewWidth * share, y)
+      const hit = document
+        .elementsFromPoint(view.left + viewWidth * share, y)
         .find((h) => inContent(h) && !stillAncestor(h));
-      if (hit) { window.__tkvEdgeAnchorNext = { node: hit, row: contentRow(hit) }; break; }
+      if (hit) {
+        window.__tkvEdgeAnchorNext = { node: hit, row: contentRow(hit) };
+        break;
+      }
     }
   }
   return { clip, view: shown, contentTop, position, still, anchorShift, hiddenNow };
-}
+};

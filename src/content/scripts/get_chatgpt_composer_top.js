@@ -4,11 +4,11 @@
   const vw = window.innerWidth;
   const vh = window.innerHeight;
   const anchors = [
-    ['#thread-bottom-container', '#thread-bottom-container'],
+    ["#thread-bottom-container", "#thread-bottom-container"],
     ['[data-testid="composer"]', '[data-testid="composer"]'],
     ['[data-type="unified-composer"]', '[data-type="unified-composer"]'],
-    ['#prompt-textarea', 'form:has(#prompt-textarea)'],
-    ['form textarea', 'form:has(textarea)'],
+    ["#prompt-textarea", "form:has(#prompt-textarea)"],
+    ["form textarea", "form:has(textarea)"],
     ['form [contenteditable="true"]', 'form:has([contenteditable="true"])'],
   ];
   // Only a panel that stays put while the content scrolls covers it: fixed or sticky,
@@ -18,8 +18,8 @@
   const overlays = (panel) => {
     for (let n = panel; n && n !== document.body && n !== document.documentElement; n = n.parentElement) {
       const position = getComputedStyle(n).position;
-      if (position === 'fixed' || position === 'sticky') return true;
-      if (position === 'absolute' && container && !container.contains(n)) return true;
+      if (position === "fixed" || position === "sticky") return true;
+      if (position === "absolute" && container && !container.contains(n)) return true;
     }
     return false;
   };
@@ -30,7 +30,7 @@
     for (const hit of document.querySelectorAll(probe)) {
       const panel = hit.closest(panelSelector) || hit;
       const style = getComputedStyle(panel);
-      if (style.visibility === 'hidden' || style.display === 'none') continue;
+      if (style.visibility === "hidden" || style.display === "none") continue;
       const r = panel.getBoundingClientRect();
       if (r.width <= 0 || r.height <= 0) continue;
       // Only a panel in the lower part of the window, across a good part of it.
@@ -42,5 +42,11 @@
     }
   }
   if (!matched.length) return null;
-  return { top: Math.floor(top), bottom: Math.ceil(bottom), viewportWidth: vw, viewportHeight: vh, matchedAnchors: matched };
-}
+  return {
+    top: Math.floor(top),
+    bottom: Math.ceil(bottom),
+    viewportWidth: vw,
+    viewportHeight: vh,
+    matchedAnchors: matched,
+  };
+};

@@ -1,4 +1,4 @@
 () => {
-%s
+  include("scroll_prologue.js");
   return measurements(true);
-}
+};

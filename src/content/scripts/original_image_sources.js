@@ -17,4 +17,4 @@
     });
   });
   return entries.filter((entry) => entry.resolved_src && !entry.resolved_src.startsWith("about:"));
-}
+};

@@ -8,11 +8,11 @@ async (request) => {
   if (request.anchoring && request.anchoring.promote) window.__tkvEdgeAnchor = window.__tkvEdgeAnchorNext || null;
   let move = null;
   if (request.stepPx !== null && request.stepPx !== undefined) {
-    move = (/*MOVE*/)(request.stepPx);
+    move = include("scroll_down_by_px.js")(request.stepPx);
     if (!move || !move.moved) return { move };
   }
-  const ready = await (/*READY*/)({ boundMs: request.boundMs });
-  const frame = (/*CLIP*/)(request.cropMode, request.anchoring);
-  const composer = (/*COMPOSER*/)();
+  const ready = await include("wait_for_screen_ready.js")({ boundMs: request.boundMs });
+  const frame = include("get_capture_clip.js")(request.cropMode, request.anchoring);
+  const composer = include("get_chatgpt_composer_top.js")();
   return { move, ready, frame, composer };
-}
+};

@@ -1,5 +1,5 @@
 () => {
-%s
+  include("scroll_prologue.js");
   setLogicalTop(0);
   return measurements();
-}
+};

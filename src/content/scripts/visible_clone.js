@@ -1,5 +1,6 @@
-// Visible-area clone: declarations spliced into the rich-content page function,
-// which has the clip record in scope as `captureClip` (null without a clip).
+// Visible-area clone: declarations that the rich-content script includes; its
+// parameter `captureClip` is the clip record (null without a clip).
+/* global captureClip */
 // Every copied node carries its DOM path in data-tkv-node-key; a text node that
 // crosses the clip's top or bottom edge is cut at whole lines and records the
 // kept UTF-16 range, so that the screens can later be joined without overlap.
@@ -241,12 +242,22 @@ function visibleCloneFlowList(parent, style, children) {
   if (!tkvFlow.quiet) return null;
   let elements = null;
   const flowing = ["block", "flow-root", "list-item", "table-row-group"].includes(style.display);
-  if (flowing && style.columnCount === "auto" && style.columnWidth === "auto") elements = visibleCloneFlowOrder(children);
+  if (flowing && style.columnCount === "auto" && style.columnWidth === "auto")
+    elements = visibleCloneFlowOrder(children);
   tkvFlow.lists.set(parent, { epoch: tkvFlow.epoch, elements: elements });
   return elements;
 }
 
-const VISIBLE_CLONE_FLOW_DISPLAYS = new Set(["block", "flow-root", "list-item", "table", "flex", "grid", "table-row", "none"]);
+const VISIBLE_CLONE_FLOW_DISPLAYS = new Set([
+  "block",
+  "flow-root",
+  "list-item",
+  "table",
+  "flex",
+  "grid",
+  "table-row",
+  "none",
+]);
 function visibleCloneFlowOrder(children) {
   const elements = [];
   let bottom = -Infinity;
@@ -708,7 +719,7 @@ function visibleCloneElement(node, path, depth) {
   let copy;
   if (
     node.matches(
-      "[data-math-source], [data-tkv-math], .katex-display, .katex, mjx-container, .MathJax, math, img, svg, br, hr"
+      "[data-math-source], [data-tkv-math], .katex-display, .katex, mjx-container, .MathJax, math, img, svg, br, hr",
     )
   ) {
     copy = node.cloneNode(true);

@@ -11,25 +11,43 @@ async (options) => {
   const home = el.ownerDocument || document;
   const homeView = home.defaultView || window;
   // A hidden window runs no animation frames: never wait on one for long.
-  const frame = () => new Promise((resolve) => { requestAnimationFrame(() => resolve()); setTimeout(resolve, 100); });
+  const frame = () =>
+    new Promise((resolve) => {
+      requestAnimationFrame(() => resolve());
+      setTimeout(resolve, 100);
+    });
   const position = () => (isDocument ? window.scrollY : el.scrollTop);
   const height = () => (isDocument ? document.documentElement.scrollHeight : el.scrollHeight);
   let mutations = 0;
-  const observer = new MutationObserver((records) => { mutations += records.length; });
+  const observer = new MutationObserver((records) => {
+    mutations += records.length;
+  });
   observer.observe(home.body || home.documentElement, { subtree: true, childList: true, characterData: true });
   const inView = (img) => {
     const r = img.getBoundingClientRect();
-    return r.bottom > 0 && r.top < homeView.innerHeight && r.right > 0 && r.left < homeView.innerWidth && r.width > 0 && r.height > 0;
+    return (
+      r.bottom > 0 &&
+      r.top < homeView.innerHeight &&
+      r.right > 0 &&
+      r.left < homeView.innerWidth &&
+      r.width > 0 &&
+      r.height > 0
+    );
   };
   // A virtualised list shows empty rows until it renders them: sample the visible
   // box of the container and count points that hit an element with nothing in it.
-  const media = 'img, svg, canvas, video, iframe, input, textarea, picture, object, embed';
+  const media = "img, svg, canvas, video, iframe, input, textarea, picture, object, embed";
   const blankPoints = () => {
-    let left = 0, top = 0, right = window.innerWidth, bottom = window.innerHeight;
+    let left = 0,
+      top = 0,
+      right = window.innerWidth,
+      bottom = window.innerHeight;
     if (!isDocument) {
       const r = el.getBoundingClientRect();
-      left = Math.max(left, r.left); top = Math.max(top, r.top);
-      right = Math.min(right, r.right); bottom = Math.min(bottom, r.bottom);
+      left = Math.max(left, r.left);
+      top = Math.max(top, r.top);
+      right = Math.min(right, r.right);
+      bottom = Math.min(bottom, r.bottom);
     }
     let blank = 0;
     for (let row = 0; row < 8; row += 1) {
@@ -38,10 +56,10 @@ async (options) => {
         const y = top + (bottom - top) * ((row + 0.5) / 8);
         const hit = document.elementFromPoint(x, y);
         if (!hit || hit === document.documentElement || hit.matches(media) || hit.querySelector(media)) continue;
-        if ((hit.textContent || '').trim() !== '') continue;
+        if ((hit.textContent || "").trim() !== "") continue;
         const style = getComputedStyle(hit);
-        const painted = style.backgroundColor !== 'rgba(0, 0, 0, 0)' && style.backgroundColor !== 'transparent';
-        if (!painted && style.backgroundImage === 'none') blank += 1;
+        const painted = style.backgroundColor !== "rgba(0, 0, 0, 0)" && style.backgroundColor !== "transparent";
+        if (!painted && style.backgroundImage === "none") blank += 1;
       }
     }
     return blank;
@@ -61,7 +79,9 @@ async (options) => {
       const p = position();
       const h = height();
       const visible = [...home.images].filter(inView);
-      const waiting = visible.filter((img) => !img.complete || (img.currentSrc && img.naturalWidth === 0 && img.complete === false));
+      const waiting = visible.filter(
+        (img) => !img.complete || (img.currentSrc && img.naturalWidth === 0 && img.complete === false),
+      );
       pendingImages = waiting.length;
       if (waiting.length) {
         const left = Math.max(0, boundMs - (performance.now() - started));
@@ -79,7 +99,10 @@ async (options) => {
       if (quietFrames >= 1) {
         const blank = blankPoints();
         const now = performance.now();
-        if (blank !== lastBlank) { lastBlank = blank; blankSince = now; }
+        if (blank !== lastBlank) {
+          lastBlank = blank;
+          blankSince = now;
+        }
         if (blank === 0 || now - blankSince >= blankPatienceMs) {
           return { ready: true, waitedMs: Math.round(now - started), pendingImages: 0, blankPoints: blank };
         }
@@ -89,4 +112,4 @@ async (options) => {
   } finally {
     observer.disconnect();
   }
-}
+};

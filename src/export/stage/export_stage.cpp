@@ -39,11 +39,14 @@
 #include "support/base/text.hpp"
 #include "support/base/time.hpp"
 
+namespace tkv::embedded {
+std::string_view body_text_script();
+}  // namespace tkv::embedded
+
 namespace tkv::stage {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::string_view kBodyTextScript = "() => document.body ? document.body.innerText || '' : ''";
 constexpr std::string_view kDefaultOcrLanguages = "eng+ces";
 
 std::optional<fs::path> path_in(const Json& record, const char* key) {
@@ -135,7 +138,7 @@ class ExportStage {
     void save_raw_page() {
         log_.info("Saving current HTML and visible DOM text...");
         write_file_atomic(paths_.raw_html, page_.content());
-        const Json body = page_.evaluate(kBodyTextScript);
+        const Json body = page_.evaluate(embedded::body_text_script());
         text_content_ = body.is_string() ? body.get<std::string>() : std::string();
         write_text_file_atomic(paths_.raw_txt, text_content_);
         if (r_.rich_docx_content.capture_scope() == CaptureScope::Viewport) {

@@ -33,4 +33,4 @@ async ({ html, width }) => {
     descent: box.bottom - baselineTop,
     fontReady: document.fonts.check("17px KaTeX_Main"),
   };
-}
+};

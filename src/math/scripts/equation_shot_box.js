@@ -4,4 +4,4 @@
   capture.classList.add("tkv-shot");
   const box = capture.getBoundingClientRect();
   return { x: box.left + window.scrollX, y: box.top + window.scrollY, width: box.width, height: box.height };
-}
+};

@@ -1,22 +1,21 @@
 // Declares tkvPreserveMath(root, texOf): replaces every formula under `root` (KaTeX,
 // MathJax 2 and 3, bare MathML, TeX held in attributes or math/tex scripts) by
-// one math marker, in place. The program splices this declaration into other
-// page scripts; the alphabet table below is filled in when the program loads.
+// one math marker, in place. Page scripts include this declaration among their
+// own; the alphabet table below is filled in when the program loads.
 // `texOf`, when given, returns the TeX that the page keeps elsewhere for a
 // formula element whose copy holds none.
+include("../../model/scripts/page_helpers.js");
+
 function tkvPreserveMath(root, texOf) {
-  const alphabets = /*@MATH_ALPHABETS@*/{};
+  const alphabets = /*@MATH_ALPHABETS@*/ {};
   const MATHML_NS = "http://www.w3.org/1998/Math/MathML";
   const CANDIDATES =
     "[data-math-source], .katex-display, .katex, mjx-container, .MathJax, .MathJax_Display, math, " +
     "script[type^='math/tex']";
-  const TEX_ANNOTATION =
-    "annotation[encoding='application/x-tex'], annotation[encoding='application/x-latex']";
+  const TEX_ANNOTATION = "annotation[encoding='application/x-tex'], annotation[encoding='application/x-latex']";
   const DISPLAY_TYPE = /mode\s*=\s*display/i;
   const KATEX_DROPPED = "script, style, link, iframe, object, embed, img";
   const MATHML_DROPPED = "script, style, annotation-xml";
-  // Never left inside a marker, whatever form it has or whoever made it.
-  const ACTIVE_ELEMENTS = "script, iframe, frame, frameset, object, embed, applet";
   const MATHML_DROPPED_ATTRIBUTES = ["class", "id", "style", "hidden", "tabindex", "href", "xlink:href"];
   const UNCAPTURED = "[Equation could not be captured]";
   // Set by the visible-area copy on a formula's MathML that the page hides (its
@@ -31,8 +30,18 @@ function tkvPreserveMath(root, texOf) {
   const WORD = /[A-Za-z]{4,}/;
   const TEX_TEXT = /\\(?:text[a-z]*|math[a-z]*|operatorname|mbox|hbox|begin|end)\s*\{[^{}]*\}/g;
   const TEX_COMMAND = /\\[A-Za-z]+/g;
-  const PICTURE_KEPT_ATTRIBUTES = ["src", "srcset", "alt", "title", "width", "height", "style", "data-tkv-node-key",
-    "data-tkv-node-id", "data-tkv-node-top"];
+  const PICTURE_KEPT_ATTRIBUTES = [
+    "src",
+    "srcset",
+    "alt",
+    "title",
+    "width",
+    "height",
+    "style",
+    "data-tkv-node-key",
+    "data-tkv-node-id",
+    "data-tkv-node-top",
+  ];
 
   if (!root || typeof root.querySelectorAll !== "function") return;
   const doc = root.ownerDocument || document;
@@ -43,22 +52,6 @@ function tkvPreserveMath(root, texOf) {
 
   function removeAll(node, selector) {
     for (const el of Array.from(node.querySelectorAll(selector))) el.remove();
-  }
-
-  // An address that would run script, however it is spaced or cased.
-  function holdsScriptAddress(value) {
-    return String(value || "").replace(/[\s\u0000-\u001f]+/g, "").toLowerCase().includes("javascript:");
-  }
-
-  function removeActiveContent(node) {
-    removeAll(node, ACTIVE_ELEMENTS);
-    for (const el of elementsOf(node)) {
-      for (const attr of Array.from(el.attributes)) {
-        if (attr.name.toLowerCase().startsWith("on") || holdsScriptAddress(attr.value)) {
-          el.removeAttribute(attr.name);
-        }
-      }
-    }
   }
 
   function cleanKatexCopy(copy) {
@@ -83,7 +76,8 @@ function tkvPreserveMath(root, texOf) {
       : null;
     if (!table) return;
     token.textContent = Array.from(token.textContent || "", (ch) =>
-      Object.prototype.hasOwnProperty.call(table, ch) ? table[ch] : ch).join("");
+      Object.prototype.hasOwnProperty.call(table, ch) ? table[ch] : ch,
+    ).join("");
     token.setAttribute("mathvariant", "normal");
   }
 
@@ -91,8 +85,12 @@ function tkvPreserveMath(root, texOf) {
     for (const el of elementsOf(copy)) {
       for (const attr of Array.from(el.attributes)) {
         const name = attr.name.toLowerCase();
-        if (MATHML_DROPPED_ATTRIBUTES.includes(name) || name.startsWith("aria-") ||
-            name.startsWith("data-") || name.startsWith("on")) {
+        if (
+          MATHML_DROPPED_ATTRIBUTES.includes(name) ||
+          name.startsWith("aria-") ||
+          name.startsWith("data-") ||
+          name.startsWith("on")
+        ) {
           el.removeAttribute(attr.name);
         }
       }
@@ -147,7 +145,6 @@ function tkvPreserveMath(root, texOf) {
   // Replaces `replaced` (the candidate or the hidden element around it) by the
   // marker of the formula that `candidate` holds.
   function preserveAs(candidate, replaced) {
-
     const isScript = candidate.localName === "script";
     const mathml = candidate.localName === "math" ? candidate : candidate.querySelector("math");
     const annotation = candidate.querySelector(TEX_ANNOTATION);
@@ -163,9 +160,12 @@ function tkvPreserveMath(root, texOf) {
 
     const displayAttribute = candidate.getAttribute("display");
     let display =
-      candidate.classList.contains("katex-display") || candidate.classList.contains("MathJax_Display") ||
-      !!candidate.querySelector(".katex-display") || displayAttribute === "true" ||
-      displayAttribute === "block" || (!!mathml && mathml.getAttribute("display") === "block") ||
+      candidate.classList.contains("katex-display") ||
+      candidate.classList.contains("MathJax_Display") ||
+      !!candidate.querySelector(".katex-display") ||
+      displayAttribute === "true" ||
+      displayAttribute === "block" ||
+      (!!mathml && mathml.getAttribute("display") === "block") ||
       (isScript && DISPLAY_TYPE.test(candidate.getAttribute("type") || ""));
 
     // MathJax 2 keeps the TeX in a script right after its rendering.
@@ -191,9 +191,10 @@ function tkvPreserveMath(root, texOf) {
     marker.setAttribute("data-tkv-math-display", display ? "block" : "inline");
     if (tex) marker.setAttribute("data-tkv-math-tex", tex);
 
-    const visual = candidate.classList.contains("katex-display") || candidate.classList.contains("katex")
-      ? candidate
-      : candidate.querySelector(".katex-display, .katex");
+    const visual =
+      candidate.classList.contains("katex-display") || candidate.classList.contains("katex")
+        ? candidate
+        : candidate.querySelector(".katex-display, .katex");
     if (visual && visual.querySelector(".katex-html")) {
       const copy = visual.cloneNode(true);
       cleanKatexCopy(copy);
@@ -210,7 +211,9 @@ function tkvPreserveMath(root, texOf) {
     } else {
       marker.classList.add("tkv-math-source");
       marker.textContent = tex
-        ? (display ? "\\[" + tex + "\\]" : "\\(" + tex + "\\)")
+        ? display
+          ? "\\[" + tex + "\\]"
+          : "\\(" + tex + "\\)"
         : firstNonEmpty([candidate.getAttribute("aria-label"), (candidate.textContent || "").trim(), UNCAPTURED]);
     }
     replaced.replaceWith(marker);

@@ -1,15 +1,8 @@
+// The companion files that a local page names, in the order of the table of companion-file attributes.
 () => {
-  const rows = [
-    ['link[href]', 'href'],
-    ['source[src]', 'src'],
-    ['video[src]', 'src'],
-    ['audio[src]', 'src'],
-    ["input[type='image'][src]", 'src'],
-    ['object[data]', 'data'],
-    ['embed[src]', 'src'],
-  ];
+  include("../../model/scripts/page_helpers.js");
   const references = [];
-  for (const [selector, attribute] of rows) {
+  for (const [selector, attribute] of COMPANION_FILE_ATTRIBUTES) {
     for (const element of document.querySelectorAll(selector)) {
       const raw = element.getAttribute(attribute);
       if (!raw) continue;
@@ -20,7 +13,7 @@
         resolved = raw;
       }
       references.push({
-        tag: element.tagName ? element.tagName.toLowerCase() : '',
+        tag: element.tagName ? element.tagName.toLowerCase() : "",
         attribute,
         raw_url: raw,
         resolved_url: resolved,
@@ -28,4 +21,4 @@
     }
   }
   return references;
-}
+};

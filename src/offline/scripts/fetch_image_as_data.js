@@ -6,13 +6,13 @@ async (sourceUrl) => {
   const controller = new AbortController();
   const timer = setTimeout(() => controller.abort(), timeLimitMs);
   try {
-    const response = await fetch(sourceUrl, { credentials: 'include', signal: controller.signal });
+    const response = await fetch(sourceUrl, { credentials: "include", signal: controller.signal });
     if (!response.ok) {
-      return { ok: false, reason: 'HTTP ' + response.status };
+      return { ok: false, reason: "HTTP " + response.status };
     }
-    const declared = Number(response.headers.get('content-length') || 0);
+    const declared = Number(response.headers.get("content-length") || 0);
     if (declared > maxBytes) {
-      return { ok: false, reason: 'resource larger than ' + maxBytes + ' bytes' };
+      return { ok: false, reason: "resource larger than " + maxBytes + " bytes" };
     }
     // The bound holds while the body arrives: an endless answer is cut at it.
     const parts = [];
@@ -24,7 +24,7 @@ async (sourceUrl) => {
       size += value.length;
       if (size > maxBytes) {
         controller.abort();
-        return { ok: false, reason: 'resource larger than ' + maxBytes + ' bytes' };
+        return { ok: false, reason: "resource larger than " + maxBytes + " bytes" };
       }
       parts.push(value);
     }
@@ -34,13 +34,13 @@ async (sourceUrl) => {
       bytes.set(part, offset);
       offset += part.length;
     }
-    let binary = '';
+    let binary = "";
     for (let start = 0; start < bytes.length; start += chunkSize) {
       binary += String.fromCharCode.apply(null, bytes.subarray(start, start + chunkSize));
     }
     return {
       ok: true,
-      mime_type: response.headers.get('content-type') || '',
+      mime_type: response.headers.get("content-type") || "",
       data_base64: btoa(binary),
     };
   } catch (error) {
@@ -48,4 +48,4 @@ async (sourceUrl) => {
   } finally {
     clearTimeout(timer);
   }
-}
+};

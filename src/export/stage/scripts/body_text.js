@@ -1,0 +1,2 @@
+// The text the page shows, as the browser lays it out.
+() => (document.body ? document.body.innerText || "" : "");

@@ -1,0 +1,2 @@
+// Closes the equation page's tab.
+() => window.close();
