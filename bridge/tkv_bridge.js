@@ -220,6 +220,66 @@ async function viewportShot(page, r) {
   return true;
 }
 
+// A long page script called again and again (the content collection on every
+// screen) is compiled once per document and kept behind a handle, so that a later
+// call sends only its argument: sending the whole text through the browser and
+// compiling it again cost about as much as running it. Each call still runs the
+// function afresh, as a new evaluation does. A short script is sent whole.
+const kKeptScriptChars = 8 * 1024;
+const kKeptScriptsPerPage = 8;
+const keptScripts = new WeakMap(); // page -> Map(script text -> promise of its function's handle)
+const kGoneDocument = /Execution context was destroyed|JSHandle is disposed|Cannot find context/;
+
+function evaluateWhole(page, script, arg) {
+  // A function's text evaluated alone yields the function, not its result:
+  // call it here with the argument written as a JSON literal.
+  const argument = arg === undefined ? "undefined" : JSON.stringify(arg);
+  return page.evaluate(`(${script})(${argument})`);
+}
+
+function keptScriptsOf(page) {
+  if (!keptScripts.has(page)) {
+    const kept = new Map();
+    keptScripts.set(page, kept);
+    // A new document holds none of the kept functions.
+    page.on("framenavigated", (frame) => {
+      if (frame === page.mainFrame()) kept.clear();
+    });
+  }
+  return keptScripts.get(page);
+}
+
+async function evaluateScript(page, script, arg) {
+  if (script.length < kKeptScriptChars) return evaluateWhole(page, script, arg);
+  const kept = keptScriptsOf(page);
+  if (kept.has(script)) {
+    // The least recently called goes first when the page keeps too many.
+    const handle = kept.get(script);
+    kept.delete(script);
+    kept.set(script, handle);
+  } else {
+    if (kept.size >= kKeptScriptsPerPage) {
+      const [oldest, handle] = kept.entries().next().value;
+      kept.delete(oldest);
+      handle.then((h) => h.dispose()).catch(() => {});
+    }
+    const handle = page.evaluateHandle(`(${script})`);
+    handle.catch(() => {
+      if (kept.get(script) === handle) kept.delete(script);
+    });
+    kept.set(script, handle);
+  }
+  try {
+    const fn = await kept.get(script);
+    return await fn.evaluate((f, a) => f(a), arg);
+  } catch (error) {
+    if (!kGoneDocument.test(String((error && error.message) || error))) throw error;
+    // The document the function was kept in has gone: this call is sent whole.
+    kept.delete(script);
+    return evaluateWhole(page, script, arg);
+  }
+}
+
 function pageOf(request) {
   if (!context || browserGone) throw new BridgeError("closed", "The browser was closed.");
   const page = pages.get(request.page);
@@ -438,11 +498,7 @@ const ops = {
 
   async evaluate(r) {
     const page = pageOf(r);
-    // A function's text evaluated alone yields the function, not its result:
-    // call it here with the argument written as a JSON literal.
-    const argument = r.arg === undefined ? "undefined" : JSON.stringify(r.arg);
-    const expression = `(${r.script})(${argument})`;
-    const value = await withTimeout(page.evaluate(expression), r.timeoutMs, "A page script");
+    const value = await withTimeout(evaluateScript(page, r.script, r.arg), r.timeoutMs, "A page script");
     return value === undefined ? null : value;
   },
 

@@ -11,6 +11,7 @@
 #include "offline/pictures.hpp"
 #include "support/base/files.hpp"
 #include "support/base/hash.hpp"
+#include "support/base/parallel.hpp"
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 
@@ -20,6 +21,12 @@ namespace {
 constexpr std::size_t kSkippedTextChars = 500;
 constexpr std::size_t kWarnAddressChars = 140;
 constexpr std::size_t kNameDigestChars = 10;
+// Each picture file is flushed to the disk before it takes its name, and those
+// waits, not the bytes, are what storing a page's pictures costs: a batch is
+// written side by side, and its bytes are bounded.
+constexpr std::size_t kWriteBatchFiles = 32;
+constexpr std::size_t kWriteBatchBytes = 64ULL * 1024 * 1024;
+constexpr unsigned kPictureWriters = 8;
 
 std::string image_file_name(std::size_t number, const std::string& digest, const std::string& extension) {
     char counter[24];
@@ -82,6 +89,38 @@ class StoredPictures {
 
     std::filesystem::path folder_;
     std::vector<std::string> names_;
+};
+
+// The picture files of one storing, written a batch at a time. What is still
+// pending when the storing fails elsewhere is dropped: no record names it yet.
+class PictureWrites {
+  public:
+    void add(std::filesystem::path path, std::string bytes) {
+        bytes_ += bytes.size();
+        pending_.push_back({std::move(path), std::move(bytes)});
+        if (pending_.size() >= kWriteBatchFiles || bytes_ >= kWriteBatchBytes) flush();
+    }
+
+    // Throws the first file's WriteError (in the order added) once the batch has ended.
+    void flush() {
+        parallel_map(
+            pending_,
+            [](const Pending& file) {
+                write_file_atomic(file.path, file.bytes);
+                return true;
+            },
+            kPictureWriters);
+        pending_.clear();
+        bytes_ = 0;
+    }
+
+  private:
+    struct Pending {
+        std::filesystem::path path;
+        std::string bytes;
+    };
+    std::vector<Pending> pending_;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace
@@ -147,6 +186,7 @@ ImageAssets save_original_image_assets(
     for (const auto& entry : sources) addresses.push_back(entry_address(entry));
     ahead.fetch(page, addresses);
     StoredPictures stored(folder);
+    PictureWrites writes;
     for (const auto& entry : sources) {
         const std::string address = entry_address(entry);
         if (address.empty()) continue;
@@ -173,7 +213,7 @@ ImageAssets save_original_image_assets(
             std::string name = stored.find(digest, picture);
             if (name.empty()) {
                 name = image_file_name(out.saved_files.size() + 1, digest, picture.extension);
-                write_file_atomic(folder / name, picture.bytes);
+                writes.add(folder / name, std::move(picture.bytes));
             }
             href = "assets/images/" + name;
             digest_hrefs[digest] = href;
@@ -183,6 +223,7 @@ ImageAssets save_original_image_assets(
         if (!raw.empty()) out.image_mapping[raw] = href;
         ++out.localized_image_references;
     }
+    writes.flush();
     stored.remove_unused(out.saved_files);
     out.status = out.skipped_images.empty() ? "created" : "warning";
     out.assets_images_dir = std::filesystem::weakly_canonical(std::filesystem::absolute(folder));

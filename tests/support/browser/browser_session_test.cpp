@@ -96,6 +96,35 @@ TEST(BrowserSession, EvaluatesScriptsAndReportsFailuresByKind) {
     EXPECT_EQ(fs::status(profile.path() / "p").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+// A long script is kept compiled in the document between calls: each call still
+// runs it afresh with its own argument, and a new document (another address, the
+// same one loaded again) gets the script again instead of a failure.
+TEST(BrowserSession, ALongScriptCalledAgainRunsAfreshInEachDocument) {
+    testing::LoopbackServer server;
+    server.page("/a", "<!doctype html><title>A</title><p>first</p>");
+    server.page("/b", "<!doctype html><title>B</title><p>second</p>");
+    const testing::TempFolder profile("tkv-browser");
+    BrowserSession session(on(profile.path() / "p"));
+    Page page = session.last_page();
+    const std::string padding(40000, 'x');
+    const std::string script =
+        "(a) => { /* " + padding +
+        " */ let calls = 0; calls += 1; window.__seen = (window.__seen || 0) + 1;"
+        " if (a.fail) throw new Error('asked to fail');"
+        " return a.quiet ? undefined : {title: document.title, calls, seen: window.__seen, n: a.n}; }";
+    const auto call = [&](Json arg) { return page.evaluate(script, arg); };
+
+    page.navigate(server.url("/a"), 20s);
+    EXPECT_EQ(call({{"n", 1}}), (Json{{"title", "A"}, {"calls", 1}, {"seen", 1}, {"n", 1}}));
+    EXPECT_EQ(call({{"n", 2}}), (Json{{"title", "A"}, {"calls", 1}, {"seen", 2}, {"n", 2}}));
+    EXPECT_TRUE(call({{"quiet", true}}).is_null());
+    EXPECT_THROW(call({{"fail", true}}), EngineError);
+    page.navigate(server.url("/b"), 20s);
+    EXPECT_EQ(call({{"n", 3}}), (Json{{"title", "B"}, {"calls", 1}, {"seen", 1}, {"n", 3}}));
+    page.navigate(server.url("/b"), 20s);  // the same address loaded again
+    EXPECT_EQ(call({{"n", 4}}), (Json{{"title", "B"}, {"calls", 1}, {"seen", 1}, {"n", 4}}));
+}
+
 TEST(BrowserSession, DownloadsCarryTheProfileCookiesAndBoundTheirSize) {
     testing::LoopbackServer server;
     std::string seen_cookie;
