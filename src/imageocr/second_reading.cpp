@@ -59,9 +59,8 @@ std::vector<std::string> read_strip(const image::Image& page, const std::vector<
                 for (int c = 0; c < 3; ++c) strip.at(kStripMargin + x, slots[i].top + y, c) = cut.at(x, y, c);
     }
     std::vector<std::vector<std::pair<double, std::string>>> read(words.size());
-    for (const auto& region : recognize_image(strip, languages, false, kBlockMode)) {
-        if (!region.is(RegionKind::text)) continue;
-        for (const auto& word : region.words()) {
+    for (const auto& line : read_word_lines(strip, languages, kBlockMode)) {
+        for (const auto& word : line) {
             const Box b = word.box();
             const double middle = (b.y0 + b.y1) / 2;
             for (std::size_t i = 0; i < slots.size(); ++i)
