@@ -64,9 +64,12 @@ int rounded(double v) {
 // belongs to it (antialiasing and a picture's compression noise included).
 constexpr int kFlatTolerance = 12;
 // A flat area is a background when it is at least this many typical text heights
-// squared, and either reaches the picture's edge (the page, its margins) or a word
-// stands on it: this share of the ring just outside the word's box lies in it.
+// squared, and either holds this share of the picture's edge (the page, or its
+// margins around a panel that covers most of it; a photograph's sky that reaches
+// one edge is content) or a word stands on it: this share of the ring just outside
+// the word's box lies in it.
 constexpr double kMinFillHeightsSquared = 1;
+constexpr double kPageEdgeShare = 0.5;
 constexpr double kMinFillPixels = 64;
 constexpr double kStandingShare = 0.5;
 // A flat area that only words stand on fills most of its box (a panel, a stripe, a
@@ -96,7 +99,7 @@ struct FlatArea {
     std::size_t first;  // its first pixel, whose colour it keeps
     long long count = 0;
     int x0, y0, x1, y1;
-    bool edge = false;
+    long long edge = 0;  // pixels on the picture's edge
     bool background = false;
 };
 
@@ -132,9 +135,9 @@ std::vector<FlatArea> flat_areas(const image::Image& rgb, long long min_pixels, 
             const int y = static_cast<int>(i / static_cast<std::size_t>(w));
             area.x0 = std::min(area.x0, x), area.y0 = std::min(area.y0, y);
             area.x1 = std::max(area.x1, x + 1), area.y1 = std::max(area.y1, y + 1);
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) ++area.edge;
             label[i] = static_cast<int>(areas.size());
         }
-        area.edge = area.x0 == 0 || area.y0 == 0 || area.x1 == w || area.y1 == h;
         areas.push_back(area);
     }
     return areas;
@@ -258,7 +261,9 @@ image::Image local_ink_mask(const image::Image& image, const std::vector<Box>& w
         static_cast<long long>(std::max(kMinFillPixels, kMinFillHeightsSquared * text_height * text_height));
     std::vector<int> label;
     std::vector<FlatArea> areas = flat_areas(rgb, min_pixels, label);
-    for (FlatArea& area : areas) area.background = area.edge;
+    const double edge_pixels = std::max(1.0, 2.0 * w + 2.0 * h - 4);
+    for (FlatArea& area : areas)
+        area.background = static_cast<double>(area.edge) >= kPageEdgeShare * edge_pixels;
     mark_areas_under_words(areas, label, w, h, word_boxes);
     if (std::none_of(areas.begin(), areas.end(), [](const FlatArea& a) { return a.background; }))
         return ink_mask(rgb);

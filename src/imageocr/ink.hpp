@@ -27,7 +27,7 @@ std::vector<InkComponent> ink_components(const image::Image& mask);
 /// The ink mask judged against the background each part of the picture stands
 /// on, not the picture's one most frequent colour: a flat area (4-connected pixels
 /// within a few levels of one colour) of at least `text_height` squared pixels is
-/// a background when it reaches the picture's edge (the page, its margins) or when a
+/// a background when it holds half of the picture's edge (the page, its margins) or when a
 /// word stands on it (most of the ring around a word box, in mask pixels, lies in it)
 /// and it fills at least half its box: a panel, a table's stripe, a button. Its
 /// pixels are no ink; every other connected piece is ink where it departs by more

@@ -66,7 +66,8 @@ TEST(LocalInkMask, AFillThatWordsStandOnIsTheirBackground) {
          0,
          0,
          255},
-        // A solid shape that no word stands on is ink, as against the page's own colour.
+        // A solid shape that no word stands on is ink, as against the page's own colour,
+        // also where it reaches one edge of the picture (a photograph's flat sky).
         {"shape without words",
          {255, 255, 255},
          {200, 200, 200},
