@@ -63,7 +63,8 @@ int run_image_docx(const std::vector<std::string>& args) {
     imageocr::ImageDocxResult result;
     image::Image page;
     std::vector<imageocr::OCRRegion> proposal;
-    // The automatic layout is recognize_auto: the recognition and then the classification.
+    // The automatic layout is recognize_auto: the recognition, the second reading of
+    // the words it was unsure of, and then the classification.
     std::string note;
     const double opening = seconds_of([&] {
         auto opened = imageocr::open_upright_image(args[0]);
@@ -71,6 +72,8 @@ int run_image_docx(const std::vector<std::string>& args) {
         note = std::move(opened.note);
     });
     const double reading = seconds_of([&] { proposal = imageocr::recognize_image(page, "eng"); });
+    const double rereading =
+        seconds_of([&] { proposal = imageocr::read_uncertain_words_again(page, proposal, "eng"); });
     const double classifying = seconds_of([&] { proposal = imageocr::classify_regions(page, proposal); });
     const double exporting = seconds_of([&] {
         for (auto& region : proposal) {
@@ -80,15 +83,16 @@ int run_image_docx(const std::vector<std::string>& args) {
         }
         result = imageocr::export_docx(page, proposal, args[1]);
     });
-    const double whole = opening + reading + classifying + exporting;
+    const double whole = opening + reading + rereading + classifying + exporting;
     const double alone = tesseract_alone(page);
     std::printf(
         "{\"regions\": %zu, \"pages\": %d, \"text_regions\": %d, \"image_regions\": %d, \"seconds\": %.3f, "
-        "\"open_seconds\": %.3f, \"recognize_seconds\": %.3f, \"classify_seconds\": %.3f, "
+        "\"open_seconds\": %.3f, \"recognize_seconds\": %.3f, \"reread_seconds\": %.3f, "
+        "\"classify_seconds\": %.3f, "
         "\"export_seconds\": %.3f, "
         "\"tesseract_seconds\": %.3f, \"ratio\": %.3f, \"note\": %s}\n",
         proposal.size(), result.pages, result.text_regions, result.image_regions, whole, opening, reading,
-        classifying, exporting, alone, whole / alone, Json(note).dump().c_str());
+        rereading, classifying, exporting, alone, whole / alone, Json(note).dump().c_str());
     return 0;
 }
 

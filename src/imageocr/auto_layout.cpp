@@ -11,6 +11,7 @@
 #include "imageocr/median.hpp"
 #include "imageocr/prefix_split.hpp"
 #include "imageocr/recognition.hpp"
+#include "imageocr/second_reading.hpp"
 #include "imageocr/token_tests.hpp"
 #include "imageocr/typography.hpp"
 #include "support/base/errors.hpp"
@@ -32,11 +33,6 @@ constexpr std::size_t kMaxDisplayLongWords = 3;
 constexpr std::size_t kLongWordCharacters = 4;
 constexpr double kCentredLeft = 0.18;
 constexpr double kCentredRight = 0.88;
-constexpr double kMinConfidence = 78;
-// Tesseract's confidence counts its dictionary, which holds no codes, versions or
-// numbered words, so a right reading of one scores lower: such a token is reliable
-// from this confidence (a misread one scores far below it).
-constexpr double kMinCodeConfidence = 60;
 // Pixel analysis runs on a raster of at most this size.
 constexpr double kAnalysisWidth = 1200;
 constexpr double kAnalysisHeight = 1600;
@@ -131,7 +127,7 @@ void test_text_region(const image::Image& image, OCRRegion& region, std::vector<
             crops.push_back({word.box(), "Preserved relation-like symbol"});
         else if (is_math_text(word.text()) || word.auto_force_image())
             crops.push_back({word.box(), "Mathematical symbol"});
-        else if (word.confidence(0) < (is_code_text(word.text()) ? kMinCodeConfidence : kMinConfidence))
+        else if (!is_reliable_reading(word))
             crops.push_back({word.box(), "Uncertain OCR"});
         else if (is_colored(image, word.box())) {
             // A word read with good confidence in one solid colour (a link, a
@@ -216,7 +212,8 @@ OCRRegion styled_region(const image::Image& image, const OCRRegion& region, Typo
 }  // namespace
 
 std::vector<OCRRegion> recognize_auto(const image::Image& image, std::string_view languages) {
-    return classify_regions(image, recognize_image(image, languages));
+    return classify_regions(image,
+                            read_uncertain_words_again(image, recognize_image(image, languages), languages));
 }
 
 std::vector<OCRRegion> classify_regions(const image::Image& image, const std::vector<OCRRegion>& regions) {
@@ -242,8 +239,17 @@ std::vector<OCRRegion> classify_regions(const image::Image& image, const std::ve
     const double factor = std::min({1.0, kAnalysisWidth / W, kAnalysisHeight / H});
     const int aw = std::max(1, static_cast<int>(numbers::round_half_even(W * factor, 0)));
     const int ah = std::max(1, static_cast<int>(numbers::round_half_even(H * factor, 0)));
-    image::Image mask =
-        ink_mask(aw == W && ah == H ? image : image::resize(image, aw, ah, image::Kernel::cubic));
+    std::optional<image::Image> reduced;
+    if (aw != W || ah != H) reduced = image::resize(image, aw, ah, image::Kernel::cubic);
+    const image::Image& analysis = reduced ? *reduced : image;
+    // Ink is judged against what it stands on: a panel's or a stripe's fill is the
+    // background of the words on it.
+    std::vector<Box> words_at_scale;
+    for (const auto& region : copy)
+        if (region.is(RegionKind::text))
+            for (const Box& b : word_boxes(region.words()))
+                words_at_scale.push_back(Box{b.x0 * factor, b.y0 * factor, b.x1 * factor, b.y1 * factor});
+    image::Image mask = local_ink_mask(analysis, words_at_scale, height * factor);
     for (const auto& region : copy) {
         if (!region.is(RegionKind::rule)) continue;
         const Box b = region.box();

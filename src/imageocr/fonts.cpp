@@ -1,21 +1,13 @@
 #include "imageocr/fonts.hpp"
 
-#include <chrono>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <future>
-#include <list>
-#include <map>
-#include <mutex>
 #include <optional>
-#include <tuple>
 
+#include "imageocr/font_memo.hpp"
 #include "support/base/numbers.hpp"
 #include "support/image/text_font.hpp"
 #include "support/platform/folders.hpp"
-#include "support/platform/process.hpp"
 
 namespace tkv::imageocr {
 
@@ -23,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::size_t kFontMemoEntries = 64;
-constexpr std::chrono::seconds kFcMatchTimeLimit{5};
 // How deep the font folders are searched for a file: vendors nest them a few levels.
 constexpr int kFontFolderDepth = 8;
 // Text is measured at four times its size so that small sizes keep their precision.
@@ -76,9 +67,8 @@ std::optional<fs::path> file_below(const fs::path& root, const std::string& name
 // where a Windows folder is named, else this system's font folders. There is no
 // Windows folder to assume here: "C:/Windows" would be a folder below the working one.
 std::optional<fs::path> windows_font_file(const std::string& file) {
-    const char* windir = std::getenv("WINDIR");
-    if (windir && *windir) {
-        const fs::path path = fs::path(windir) / "Fonts" / file;
+    if (const auto windows_fonts = platform::windows_fonts_folder()) {
+        const fs::path path = *windows_fonts / file;
         if (existing_file(path)) return path;
         return std::nullopt;
     }
@@ -92,84 +82,12 @@ std::string look_up_font(std::string_view name, bool bold, bool italic) {
     const std::string file = std::string(family.stem) + style_suffix(family, bold, italic) + ".ttf";
     if (const auto windows_file = windows_font_file(file)) return windows_file->string();
     const char* style = bold && italic ? "Bold Italic" : bold ? "Bold" : italic ? "Italic" : "Regular";
-    try {
-        platform::ProcessOptions options;
-        options.timeout = kFcMatchTimeLimit;
-        const auto result = platform::run_process(
-            {"fc-match", "-f", "%{file}", std::string(family.name) + ":style=" + style}, options);
-        if (!result.timed_out && result.exit_code == 0 && !result.out.empty() && existing_file(result.out))
-            return result.out;
-    } catch (const std::exception&) {
-        // fc-match missing or not startable: the family is unavailable.
-    }
-    return "";
+    const fs::path found = image::matching_font_file(std::string(family.name) + ":style=" + style);
+    return !found.empty() && existing_file(found) ? found.string() : std::string();
 }
 
-// The process-wide memo of font lookups: fontconfig is slow and asked for every word.
-// The first caller of a key looks it up without holding the lock, so other keys are
-// served meanwhile; later callers of the same key wait for that answer instead of
-// starting their own lookup.
-class FontMemo {
-  public:
-    std::string get(std::string_view name, bool bold, bool italic) {
-        const Key key{std::string(name), bold, italic};
-        std::promise<std::string> answer;
-        std::shared_future<std::string> known;
-        std::uint64_t ticket = 0;
-        {
-            std::lock_guard lock(mutex_);
-            if (const auto it = index_.find(key); it != index_.end()) {
-                order_.splice(order_.begin(), order_, it->second);
-                known = it->second->path;
-            } else {
-                ticket = ++tickets_;
-                order_.push_front(Entry{key, answer.get_future().share(), ticket});
-                index_[key] = order_.begin();
-                if (order_.size() > kFontMemoEntries) {
-                    index_.erase(order_.back().key);
-                    order_.pop_back();
-                }
-            }
-        }
-        // Waits, outside the lock, for the lookup that another caller started.
-        if (known.valid()) return known.get();
-        try {
-            std::string found = look_up_font(name, bold, italic);
-            answer.set_value(found);
-            return found;
-        } catch (...) {
-            // Only an empty answer is a result to keep; a lookup that broke down is
-            // forgotten so that the next caller tries again.
-            forget(key, ticket);
-            answer.set_exception(std::current_exception());
-            throw;
-        }
-    }
-
-  private:
-    using Key = std::tuple<std::string, bool, bool>;
-    struct Entry {
-        Key key;
-        std::shared_future<std::string> path;
-        std::uint64_t ticket;  // tells this lookup's entry from a later one of the same key
-    };
-
-    void forget(const Key& key, std::uint64_t ticket) {
-        std::lock_guard lock(mutex_);
-        const auto it = index_.find(key);
-        if (it == index_.end() || it->second->ticket != ticket) return;
-        order_.erase(it->second);
-        index_.erase(it);
-    }
-
-    std::mutex mutex_;
-    std::uint64_t tickets_ = 0;
-    std::list<Entry> order_;  // most recently used first
-    std::map<Key, std::list<Entry>::iterator> index_;
-};
-
 FontMemo& font_memo() {
-    static FontMemo memo;
+    static FontMemo memo(look_up_font, kFontMemoEntries);
     return memo;
 }
 }  // namespace

@@ -9,4 +9,5 @@
 #include "imageocr/recognition.hpp"
 #include "imageocr/region.hpp"
 #include "imageocr/rules.hpp"
+#include "imageocr/second_reading.hpp"
 #include "imageocr/source_image.hpp"

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "support/base/numbers.hpp"
 #include "support/image/convert.hpp"
@@ -57,6 +58,118 @@ image::Image blur_pass(const image::Image& in, bool along_rows) {
 
 int rounded(double v) {
     return static_cast<int>(numbers::round_half_even(v, 0));
+}
+
+// A pixel within this many levels of a flat area's first pixel on every channel
+// belongs to it (antialiasing and a picture's compression noise included).
+constexpr int kFlatTolerance = 12;
+// A flat area is a background when it is at least this many typical text heights
+// squared, and either holds this share of the picture's edge (the page, or its
+// margins around a panel that covers most of it; a photograph's sky that reaches
+// one edge is content) or a word stands on it: this share of the ring just outside
+// the word's box lies in it.
+constexpr double kMinFillHeightsSquared = 1;
+constexpr double kPageEdgeShare = 0.5;
+constexpr double kMinFillPixels = 64;
+constexpr double kStandingShare = 0.5;
+// A flat area that only words stand on fills most of its box (a panel, a stripe, a
+// button); an irregular one (the sky of a photograph behind a caption) is content.
+constexpr double kMinFillShare = 0.5;
+
+const std::uint8_t* pixel_at(const image::Image& rgb, std::size_t i) {
+    return &rgb.pixels()[i * 3];
+}
+
+int largest_difference(const std::uint8_t* p, const std::uint8_t* q) {
+    return std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+}
+
+// Calls visit(j) for the pixels left, right, above and below pixel i of a w × h raster.
+template <typename Visit>
+void for_each_neighbour(std::size_t i, int w, int h, Visit visit) {
+    const auto width = static_cast<std::size_t>(w);
+    const auto x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    if (x > 0) visit(i - 1);
+    if (x + 1 < w) visit(i + 1);
+    if (y > 0) visit(i - width);
+    if (y + 1 < h) visit(i + width);
+}
+
+struct FlatArea {
+    std::size_t first;  // its first pixel, whose colour it keeps
+    long long count = 0;
+    int x0, y0, x1, y1;
+    long long edge = 0;  // pixels on the picture's edge
+    bool background = false;
+};
+
+constexpr int kNoArea = -1;
+
+// Labels each pixel with its flat area (4-connected pixels close to the area's first
+// pixel), keeping only areas of at least `min_pixels`; other pixels get kNoArea.
+std::vector<FlatArea> flat_areas(const image::Image& rgb, long long min_pixels, std::vector<int>& label) {
+    const int w = rgb.width(), h = rgb.height();
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    label.assign(n, kNoArea);
+    std::vector<std::uint8_t> seen(n, 0);
+    std::vector<FlatArea> areas;
+    std::vector<std::size_t> members;
+    for (std::size_t start = 0; start < n; ++start) {
+        if (seen[start]) continue;
+        const std::uint8_t* seed = pixel_at(rgb, start);
+        members.clear();
+        members.push_back(start);
+        seen[start] = 1;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            for_each_neighbour(members[k], w, h, [&](std::size_t j) {
+                if (!seen[j] && largest_difference(pixel_at(rgb, j), seed) <= kFlatTolerance) {
+                    seen[j] = 1;
+                    members.push_back(j);
+                }
+            });
+        }
+        if (static_cast<long long>(members.size()) < min_pixels) continue;
+        FlatArea area{start, static_cast<long long>(members.size()), w, h, 0, 0};
+        for (const std::size_t i : members) {
+            const int x = static_cast<int>(i % static_cast<std::size_t>(w));
+            const int y = static_cast<int>(i / static_cast<std::size_t>(w));
+            area.x0 = std::min(area.x0, x), area.y0 = std::min(area.y0, y);
+            area.x1 = std::max(area.x1, x + 1), area.y1 = std::max(area.y1, y + 1);
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) ++area.edge;
+            label[i] = static_cast<int>(areas.size());
+        }
+        areas.push_back(area);
+    }
+    return areas;
+}
+
+// Marks the flat areas that a word stands on: most of the ring just outside its box.
+void mark_areas_under_words(std::vector<FlatArea>& areas, const std::vector<int>& label, int w, int h,
+                            const std::vector<Box>& word_boxes) {
+    for (const Box& word : word_boxes) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(word.x0)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(word.y0)) - 1);
+        const int x1 = std::min(w - 1, static_cast<int>(std::ceil(word.x1)));
+        const int y1 = std::min(h - 1, static_cast<int>(std::ceil(word.y1)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        std::unordered_map<int, long long> votes;
+        long long ring = 0;
+        const auto vote = [&](int x, int y) {
+            ++ring;
+            const int l = label[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                static_cast<std::size_t>(x)];
+            if (l != kNoArea) ++votes[l];
+        };
+        for (int x = x0; x <= x1; ++x) vote(x, y0), vote(x, y1);
+        for (int y = y0 + 1; y < y1; ++y) vote(x0, y), vote(x1, y);
+        for (const auto& [l, count] : votes) {
+            FlatArea& area = areas[static_cast<std::size_t>(l)];
+            const double box = static_cast<double>(area.x1 - area.x0) * (area.y1 - area.y0);
+            if (static_cast<double>(count) >= kStandingShare * static_cast<double>(ring) &&
+                static_cast<double>(area.count) >= kMinFillShare * box)
+                area.background = true;
+        }
+    }
 }
 }  // namespace
 
@@ -137,6 +250,60 @@ std::vector<InkComponent> ink_components(const image::Image& mask) {
         if (nodes[i].parent == i)
             out.push_back({whole_box(nodes[i].x0, nodes[i].y0, nodes[i].x1, nodes[i].y1), nodes[i].count});
     return out;
+}
+
+image::Image local_ink_mask(const image::Image& image, const std::vector<Box>& word_boxes,
+                            double text_height) {
+    const image::Image rgb = rgb_of(image);
+    const int w = rgb.width(), h = rgb.height();
+    if (rgb.empty()) return image::Image(w, h, image::Bands::grey, 0);
+    const auto min_pixels =
+        static_cast<long long>(std::max(kMinFillPixels, kMinFillHeightsSquared * text_height * text_height));
+    std::vector<int> label;
+    std::vector<FlatArea> areas = flat_areas(rgb, min_pixels, label);
+    const double edge_pixels = std::max(1.0, 2.0 * w + 2.0 * h - 4);
+    for (FlatArea& area : areas)
+        area.background = static_cast<double>(area.edge) >= kPageEdgeShare * edge_pixels;
+    mark_areas_under_words(areas, label, w, h, word_boxes);
+    if (std::none_of(areas.begin(), areas.end(), [](const FlatArea& a) { return a.background; }))
+        return ink_mask(rgb);
+    const auto on_background = [&](std::size_t i) {
+        return label[i] != kNoArea && areas[static_cast<std::size_t>(label[i])].background;
+    };
+    // Everything else is judged, one 4-connected piece at a time, against the
+    // background it borders most.
+    const std::size_t n = label.size();
+    image::Image mask(w, h, image::Bands::grey, 0);
+    auto& out = mask.pixels();
+    std::vector<std::uint8_t> seen(n, 0);
+    std::vector<std::size_t> piece;
+    const image::Rgb page = image::most_common_colour(rgb);
+    const std::uint8_t page_colour[3] = {page.r, page.g, page.b};
+    for (std::size_t start = 0; start < n; ++start) {
+        if (seen[start] || on_background(start)) continue;
+        piece.clear();
+        piece.push_back(start);
+        seen[start] = 1;
+        std::unordered_map<int, long long> borders;
+        for (std::size_t k = 0; k < piece.size(); ++k) {
+            for_each_neighbour(piece[k], w, h, [&](std::size_t j) {
+                if (on_background(j)) {
+                    ++borders[label[j]];
+                } else if (!seen[j]) {
+                    seen[j] = 1;
+                    piece.push_back(j);
+                }
+            });
+        }
+        const std::uint8_t* against = page_colour;
+        long long most = 0;
+        for (const auto& [l, count] : borders)
+            if (count > most || (count == most && l < label[start]))
+                most = count, against = pixel_at(rgb, areas[static_cast<std::size_t>(l)].first);
+        for (const std::size_t i : piece)
+            out[i] = largest_difference(pixel_at(rgb, i), against) > kInkDifference ? 255 : 0;
+    }
+    return mask;
 }
 
 bool is_colored(const image::Image& image, const Box& box) {

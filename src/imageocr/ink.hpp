@@ -24,6 +24,20 @@ struct InkComponent {
 /// first, then left to right), found by run-length union-find without recursion.
 std::vector<InkComponent> ink_components(const image::Image& mask);
 
+/// The ink mask judged against the background each part of the picture stands
+/// on, not the picture's one most frequent colour: a flat area (4-connected pixels
+/// within a few levels of one colour) of at least `text_height` squared pixels is
+/// a background when it holds half of the picture's edge (the page, its margins) or when a
+/// word stands on it (most of the ring around a word box, in mask pixels, lies in it)
+/// and it fills at least half its box: a panel, a table's stripe, a button. Its
+/// pixels are no ink; every other connected piece is ink where it departs by more
+/// than the ink threshold from the background it borders most. So the words on a
+/// panel of any fill, and light words on a dark one, are ink and the fill is not,
+/// while a solid icon or a photograph is ink as before. Without any background
+/// area this is ink_mask.
+image::Image local_ink_mask(const image::Image& image, const std::vector<Box>& word_boxes,
+                            double text_height);
+
 /// True when the box (rounded, outside parts black) holds more chromatic, not
 /// pale pixels after a 1.5-radius box blur than max(5, 12 % of its area).
 bool is_colored(const image::Image& image, const Box& box);

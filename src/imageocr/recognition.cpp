@@ -1,10 +1,7 @@
 #include "imageocr/recognition.hpp"
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -13,13 +10,11 @@
 #include "imageocr/median.hpp"
 #include "imageocr/rules.hpp"
 #include "support/base/errors.hpp"
-#include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
 #include "support/base/text.hpp"
 #include "support/image/encode.hpp"
 #include "support/image/geometry.hpp"
 #include "support/image/text_font.hpp"
-#include "support/tesseract/run.hpp"
 #include "support/tesseract/word_table.hpp"
 
 namespace tkv::imageocr {
@@ -50,26 +45,6 @@ constexpr int kScratchCompression = 1;
 
 constexpr const char* kNoWordTable =
     "Tesseract did not return positional OCR data. Check the installed OCR engine.";
-
-// A new folder in the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tkv-image-ocr-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw FileError("A temporary folder for OCR could not be created.");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 std::vector<std::string> checked_languages(std::string_view languages) {
     const std::vector<std::string> available = installed_languages();
@@ -157,55 +132,31 @@ OCRRegion text_region(const std::vector<OCRWord>& words, ReferenceInk& reference
     return region;
 }
 
-// A file of the run's own folder, read once and removed with it: no flush to disk.
-void write_scratch_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw FileError("The image for OCR could not be written to " + path_to_utf8(path) + ".");
-}
-
-std::string run_recognition(const std::string& png, const std::vector<std::string>& codes, int psm) {
-    const TemporaryFolder folder;
-    const fs::path source = folder.path() / "source.png";
-    write_scratch_file(source, png);
-    return tesseract::run_tesseract({source.string(), "stdout", "-l", text::join(codes, "+"), "--psm",
-                                     std::to_string(psm), "-c", "tessedit_create_tsv=1"});
-}
 }  // namespace
 
 std::vector<std::string> installed_languages() {
     return tesseract::installed_languages();
 }
 
-std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_view languages,
-                                       bool include_rules, int psm) {
-    const std::vector<std::string> codes = checked_languages(languages);
+std::vector<std::vector<OCRWord>> read_word_lines(const image::Image& image, std::string_view languages,
+                                                  int psm) {
+    std::vector<std::string> codes;
+    for (auto& part : text::split(languages, "+"))
+        if (!part.empty()) codes.push_back(part);
     const int w = image.width(), h = image.height();
     const double scale = ocr_scale(w, h);
-    const std::vector<OCRRegion> rules = include_rules ? detect_rules(image) : std::vector<OCRRegion>{};
-
-    // The source is copied only to paint its rules white. At scale 1 it is sent as it
-    // stands, which is what the resize would give; otherwise it is resized as it is encoded.
-    std::optional<image::Image> painted;
-    if (!rules.empty()) painted.emplace(image);
-    for (const auto& rule : rules) {
-        const Box b = rule.box();
-        image::fill_box(*painted,
-                        image::Box{static_cast<int>(b.x0), static_cast<int>(b.y0), static_cast<int>(b.x1),
-                                   static_cast<int>(b.y1)},
-                        image::Rgb{255, 255, 255});
-    }
-    const image::Image& unscaled = painted ? *painted : image;
+    // At scale 1 the image is sent as it stands, which is what the resize would give;
+    // otherwise it is resized as it is encoded.
     const int ow = scaled_side(w, scale), oh = scaled_side(h, scale);
-    const std::string png =
-        ow == w && oh == h
-            ? image::encode_png(unscaled, kScratchCompression)
-            : image::resize_to_png(unscaled, ow, oh, image::Kernel::lanczos3, kScratchCompression);
+    const std::string png = ow == w && oh == h ? image::encode_png(image, kScratchCompression)
+                                               : image::resize_to_png(image, ow, oh, image::Kernel::lanczos3,
+                                                                      kScratchCompression);
 
-    const std::string output = run_recognition(png, codes, psm);
-    if (!output.starts_with("level\tpage_num\t")) throw EngineError(kNoWordTable);
-    const tesseract::WordTable table = tesseract::parse_word_table(output);
+    // The image goes to the program through its standard input: no file is written.
+    const tesseract::WordTable table =
+        tesseract::read_word_table(png, text::join(codes, "+"), "--psm " + std::to_string(psm));
+    if (table.names.size() < 2 || table.names[0] != "level" || table.names[1] != "page_num")
+        throw EngineError(kNoWordTable);
 
     // Words by Tesseract line, the lines in the order they first appear.
     std::vector<std::vector<OCRWord>> lines;
@@ -224,6 +175,24 @@ std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_vi
         if (added) lines.emplace_back();
         lines[it->second].push_back(std::move(word));
     }
+    return lines;
+}
+
+std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_view languages,
+                                       bool include_rules, int psm) {
+    const std::vector<std::string> codes = checked_languages(languages);
+    const std::vector<OCRRegion> rules = include_rules ? detect_rules(image) : std::vector<OCRRegion>{};
+    // The source is copied only to paint its rules white.
+    std::optional<image::Image> painted;
+    if (!rules.empty()) painted.emplace(image);
+    for (const auto& rule : rules) {
+        const Box b = rule.box();
+        image::fill_box(*painted,
+                        image::Box{static_cast<int>(b.x0), static_cast<int>(b.y0), static_cast<int>(b.x1),
+                                   static_cast<int>(b.y1)},
+                        image::Rgb{255, 255, 255});
+    }
+    const auto lines = read_word_lines(painted ? *painted : image, text::join(codes, "+"), psm);
 
     std::vector<OCRRegion> regions;
     ReferenceInk reference;

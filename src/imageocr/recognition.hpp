@@ -22,4 +22,13 @@ std::vector<std::string> installed_languages();
 std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_view languages,
                                        bool include_rules = true, int psm = 3);
 
+/// The words of one Tesseract reading of an RGB image, by Tesseract line in the
+/// order the lines first appear, boxes in pixels of `image`; the image is read at
+/// the same scale as by recognize_image. `languages` (codes joined by "+", empty
+/// parts ignored) is not checked against the installed ones: this is for a second
+/// reading with languages that recognize_image accepted. Throws EngineError as
+/// recognize_image does.
+std::vector<std::vector<OCRWord>> read_word_lines(const image::Image& image, std::string_view languages,
+                                                  int psm);
+
 }  // namespace tkv::imageocr

@@ -153,6 +153,10 @@ double OCRWord::confidence(double fallback) const {
 bool OCRWord::auto_force_image() const {
     return bool_member(fields, "auto_force_image");
 }
+
+bool OCRWord::read_twice() const {
+    return bool_member(fields, "read_twice");
+}
 void OCRWord::set_text(std::string_view text) {
     set_member(fields, "text", std::string(text));
 }

@@ -72,6 +72,8 @@ struct OCRWord {
     /// The confidence; `fallback` when absent or not a number.
     double confidence(double fallback = 0) const;
     bool auto_force_image() const;
+    /// True when a second, separate reading gave the same text (key `read_twice`).
+    bool read_twice() const;
 
     void set_text(std::string_view text);
     void set_box(const Box& box);

@@ -11,6 +11,11 @@ namespace {
 constexpr double kRelationConfidence = 98;
 // Neighbours of a suspicious digit must have at least this many letters.
 constexpr std::size_t kOrdinaryWordLetters = 4;
+constexpr double kMinConfidence = 78;
+// Tesseract's confidence counts its dictionary, which holds no codes, versions or
+// numbered words, so a right reading of one scores lower: such a token is reliable
+// from this confidence (a misread one scores far below it).
+constexpr double kMinCodeConfidence = 60;
 
 bool symbol_character(char32_t cp) {
     const std::string_view category = text::general_category(cp);
@@ -42,6 +47,12 @@ bool is_math_text(std::string_view text) {
 bool is_code_text(std::string_view text) {
     static const Regex code(R"((?=[^a-zA-Z]*[a-zA-Z])(?=\D*\d)[A-Za-z0-9]+(?:[.-][A-Za-z0-9]+)*[.,;:]?)");
     return code.full_match(text);
+}
+
+bool is_reliable_reading(const OCRWord& word) {
+    if (word.read_twice()) return true;
+    const std::string text = word.text();
+    return word.confidence(0) >= (is_code_text(text) ? kMinCodeConfidence : kMinConfidence);
 }
 
 std::size_t alpha_length(std::string_view text) {

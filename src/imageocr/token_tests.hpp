@@ -22,6 +22,9 @@ bool is_math_text(std::string_view text);
 /// digits, both present, in parts joined by single dots or hyphens, perhaps ending
 /// in a punctuation mark ("W00015Q", "IPv6", "H2O", "v1.2.3", "meadow39,").
 bool is_code_text(std::string_view text);
+/// True when a word is a reading to trust as text: read with confidence of at
+/// least 78, a code or numbered word (is_code_text) from 60, or read the same twice.
+bool is_reliable_reading(const OCRWord& word);
 /// The number of Unicode letters in the text.
 std::size_t alpha_length(std::string_view text);
 /// True when word `index` is a lone "7" (after dropping non-alphanumerics) between

@@ -197,8 +197,9 @@ TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
     CancelEvent cancel;
     options.cancel_event = &cancel;
     LogLines log;
-    std::chrono::steady_clock::time_point cancelled_at;
+    std::chrono::steady_clock::time_point first_screen, cancelled_at;
     log.on_line = [&](const std::string& line) {
+        if (line.rfind("[CAPTURE] page=1 ", 0) == 0) first_screen = std::chrono::steady_clock::now();
         if (line.rfind("[CAPTURE] page=4 ", 0) == 0 && !cancel.is_set()) {
             cancelled_at = std::chrono::steady_clock::now();
             cancel.set();
@@ -210,8 +211,14 @@ TEST(Capture, CancelIsSeenQuicklyAndResumeContinuesWithoutAGap) {
         FAIL() << "the run was not cancelled";
     } catch (const app::ArchiveCancelled& cancelled) {
         const auto latency = std::chrono::steady_clock::now() - cancelled_at;
-        // The engine sees it within 100 ms; the rest is leaving the run and a loaded machine.
-        EXPECT_LT(latency, std::chrono::milliseconds(1000));
+        // The engine sees it within 100 ms; leaving the run finishes the screenshot being
+        // encoded and writes the records, which take longer on a loaded machine. So the
+        // bound is a second or the time of one screen of this very run, whichever is longer:
+        // a cancel that waited for the end of the page would take dozens of screens.
+        const auto one_screen = (cancelled_at - first_screen) / 3;
+        EXPECT_LT(latency, std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1), one_screen))
+            << "one screen took " << std::chrono::duration_cast<std::chrono::milliseconds>(one_screen).count()
+            << " ms";
         std::printf(
             "cancel seen after %lld ms\n",
             static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(latency).count()));

@@ -8,12 +8,15 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <mutex>
+#include <stdexcept>
 #include <vector>
 
+#include "imageocr/font_memo.hpp"
 #include "imageocr/fonts.hpp"
 #include "page_fixture.hpp"
+#include "support/base/errors.hpp"
 #include "support/base/files.hpp"
-#include "support/base/text.hpp"
 #include "support/fixtures/temp_folder.hpp"
 
 namespace tkv::imageocr {
@@ -76,83 +79,99 @@ TEST_F(FontFiles, MeasuringUsesFourTimesTheSizeAndTheLetterAForNothing) {
     EXPECT_NEAR(measure_font("Harbour office", 40, "Times New Roman").advance, 2 * line.advance, 0.5);
 }
 
-// Puts a stand-in fc-match (or none) first on PATH for one test.
-class FakeFcMatch {
-  public:
-    explicit FakeFcMatch(const std::string& script) : old_(std::getenv("PATH")) {
-        folder_ = windows_folder() / "bin";
-        fs::create_directories(folder_);
-        if (!script.empty()) {
-            write_file_atomic(folder_ / "fc-match", "#!/bin/sh\n" + script + "\n");
-            fs::permissions(folder_ / "fc-match", fs::perms::owner_all);
-        }
-        ::setenv("PATH", (script.empty() ? folder_.string() : folder_.string() + ":" + old_).c_str(), 1);
-    }
-    ~FakeFcMatch() {
-        ::setenv("PATH", old_.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-    fs::path log() const { return folder_ / "calls"; }
-
-  private:
-    std::string old_;
-    fs::path folder_;
-};
-
-std::size_t lines_of(const fs::path& file) {
-    if (!fs::exists(file)) return 0;
-    const std::string text = read_file(file);
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+// The memo runs a lookup of ours in place of the font search, so each lookup is counted.
+TEST(FontMemoLookups, TheMemoKeepsTheMostRecentLookups) {
+    std::vector<std::string> asked;
+    FontMemo memo(
+        [&](std::string_view name, bool bold, bool) {
+            asked.emplace_back(name);
+            return std::string(name) + (bold ? "-bold.ttf" : ".ttf");
+        },
+        64);
+    for (int i = 1; i <= 65; ++i)
+        EXPECT_EQ(memo.get("Family " + std::to_string(i), false, false),
+                  "Family " + std::to_string(i) + ".ttf");
+    EXPECT_EQ(asked.size(), 65u);
+    memo.get("Family 65", false, false);  // still held
+    memo.get("Family 2", false, false);   // held, and now the most recent
+    EXPECT_EQ(asked.size(), 65u);
+    memo.get("Family 1", false, false);  // pushed out by the 65th
+    EXPECT_EQ(asked.size(), 66u);
+    EXPECT_EQ(memo.get("Family 65", true, false), "Family 65-bold.ttf");  // a style is a key of its own
+    EXPECT_EQ(asked.size(), 67u);
+    memo.get("Family 2", false, false);  // the two lookups since pushed out 3 and 4, not 2
+    EXPECT_EQ(asked.size(), 67u);
 }
 
-TEST_F(FontFiles, TheMemoKeepsTheSixtyFourMostRecentLookups) {
-    const std::string real = testing::font_file("Liberation Sans");
-    FakeFcMatch fake("echo \"$3\" >> '" + (windows_folder() / "bin" / "calls").string() + "'; printf %s '" +
-                     real + "'");
-    for (int i = 1; i <= 65; ++i) EXPECT_EQ(font_path("Memo family " + std::to_string(i)), real);
-    EXPECT_EQ(lines_of(fake.log()), 65u);
-    font_path("Memo family 65");  // still held
-    EXPECT_EQ(lines_of(fake.log()), 65u);
-    font_path("Memo family 1");  // pushed out by the 65th
-    EXPECT_EQ(lines_of(fake.log()), 66u);
-}
-
-std::size_t lines_equal_to(const fs::path& file, const std::string& wanted) {
-    if (!fs::exists(file)) return 0;
-    const auto lines = text::split_lines(read_file(file));
-    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), wanted));
-}
-
-TEST_F(FontFiles, ConcurrentCallersOfOneFontShareItsLookupWhileOtherFontsGoAhead) {
-    const std::string real = testing::font_file("Liberation Sans");
-    const fs::path calls = windows_folder() / "bin" / "calls";
-    // Both names use Arial's row; the bold lookup lasts long enough for every thread to ask while it runs.
-    FakeFcMatch fake("echo \"$3\" >> '" + calls.string() +
-                     "'; case \"$3\" in *Bold) sleep 2 ;; esac; printf %s '" + real + "'");
+TEST(FontMemoLookups, ConcurrentCallersOfOneFontShareItsLookupWhileOtherFontsGoAhead) {
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    FontMemo memo(
+        [&](std::string_view name, bool, bool) {
+            {
+                const std::lock_guard lock(mutex);
+                asked.emplace_back(name);
+            }
+            if (name == "Slow") released.wait();
+            return std::string(name) + ".ttf";
+        },
+        64);
     std::vector<std::future<std::string>> slow;
     for (int i = 0; i < 12; ++i)
-        slow.push_back(std::async(std::launch::async, [] { return font_path("Slow family", true, false); }));
-    EXPECT_EQ(font_path("Quick family"), real);
-    // Another font was served while the slow lookup was still running.
-    EXPECT_EQ(slow.front().wait_for(std::chrono::seconds(0)), std::future_status::timeout);
-    for (auto& answer : slow) EXPECT_EQ(answer.get(), real);
-    EXPECT_EQ(lines_equal_to(calls, "Arial:style=Bold"), 1u);
-    EXPECT_EQ(lines_equal_to(calls, "Arial:style=Regular"), 1u);
+        slow.push_back(std::async(std::launch::async, [&] { return memo.get("Slow", false, false); }));
+    // Another font is served while the slow lookup waits.
+    EXPECT_EQ(memo.get("Quick", false, false), "Quick.ttf");
+    EXPECT_EQ(slow.front().wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    release.set_value();
+    for (auto& answer : slow) EXPECT_EQ(answer.get(), "Slow.ttf");
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Slow"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "Quick"), 1);
 }
 
-TEST_F(FontFiles, WithoutAnyFontFileMeasuringStillWorks) {
-    FakeFcMatch none("");
-    EXPECT_EQ(font_path("Absent family"), "");
-    const TextSize a = measure_font("A", 10, "Absent family");
-    EXPECT_GT(a.advance, 0);
-    EXPECT_GT(a.ink_height, 0);
+TEST(FontMemoLookups, ALookupThatFailsIsTriedAgainByTheNextCaller) {
+    int calls = 0;
+    FontMemo memo(
+        [&](std::string_view, bool, bool) -> std::string {
+            if (++calls == 1) throw std::runtime_error("font folder unreadable");
+            return "found.ttf";
+        },
+        64);
+    EXPECT_THROW(memo.get("Arial", false, false), std::runtime_error);
+    EXPECT_EQ(memo.get("Arial", false, false), "found.ttf");
+    EXPECT_EQ(memo.get("Arial", false, false), "found.ttf");
+    EXPECT_EQ(calls, 2);
+}
+
+// With no font installed at all (fontconfig given a configuration without folders,
+// read in a fresh process), no family has a file and measuring says why it cannot.
+TEST(FontFilesDeathTest, WithoutAnyInstalledFontNoFamilyHasAFileAndMeasuringSaysSo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const tkv::testing::TempFolder place("tkv-imageocr-nofonts");
+    write_file_atomic(place.path() / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    const testing::ScopedEnv config("FONTCONFIG_FILE", (place.path() / "fonts.conf").string());
+    const testing::ScopedEnv windir("WINDIR", place.path().string());
+    const testing::ScopedEnv data("XDG_DATA_HOME", place.path().string());
+    const testing::ScopedEnv home("HOME", place.path().string());
+    EXPECT_EXIT(
+        {
+            bool right = font_path("Arial").empty() && font_path("Times New Roman", true, false).empty();
+            try {
+                measure_font("A", 10);
+                right = false;
+            } catch (const EngineError& error) {
+                right = right && std::string(error.what()) == "No scalable font is installed.";
+            }
+            std::exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FontFiles, WithoutWindirTheSystemFontFoldersHoldTheWindowsFilesAndTheWorkingFolderDoesNot) {
-    // Without fontconfig's program a Windows file installed in a nested user font folder
-    // is still found by its name; a "C:/Windows/Fonts" below the working folder is no
-    // Windows folder on this system.
+    // A Windows file installed in a nested user font folder is found by its name before
+    // fontconfig's substitute; a "C:/Windows/Fonts" below the working folder is no
+    // Windows folder on this system, so fontconfig answers for Courier New.
     const tkv::testing::TempFolder place("tkv-imageocr-fonts");
     const std::string sans = testing::font_file("Liberation Sans");
     fs::create_directories(place.path() / "data/fonts/vendor/core");
@@ -163,12 +182,11 @@ TEST_F(FontFiles, WithoutWindirTheSystemFontFoldersHoldTheWindowsFilesAndTheWork
     fs::current_path(place.path() / "work");
     const testing::ScopedEnv windir("WINDIR", "");  // as good as unset
     const testing::ScopedEnv data("XDG_DATA_HOME", (place.path() / "data").string());
-    FakeFcMatch none("");
     const std::string arial = font_path("Folder family");
     const std::string mono = font_path("Courier New", true, true);
     fs::current_path(before);
     EXPECT_EQ(arial, (place.path() / "data/fonts/vendor/core/arial.ttf").string());
-    EXPECT_EQ(mono, "");
+    EXPECT_EQ(mono, testing::font_file("Courier New:style=Bold Italic"));
 }
 
 }  // namespace

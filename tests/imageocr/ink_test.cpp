@@ -32,6 +32,72 @@ TEST(InkMask, DepartsFromTheDominantColourByMoreThan38) {
     EXPECT_EQ(dark_mask.at(0, 0), 0);
 }
 
+// A 200 × 120 page with a panel and, on it, a 12 × 8 "word" of solid ink at (60, 50);
+// `word_on_panel` says whether recognition found a word there.
+struct PanelCase {
+    const char* name;
+    image::Rgb page, panel, glyph;
+    image::Box panel_box;
+    bool word_on_panel;
+    int page_pixel, panel_pixel, glyph_pixel;  // what the mask says for each
+};
+
+TEST(LocalInkMask, AFillThatWordsStandOnIsTheirBackground) {
+    const image::Box glyph{60, 50, 72, 58};
+    const PanelCase cases[] = {
+        {"grey panel", {255, 255, 255}, {200, 200, 200}, {0, 0, 0}, {20, 20, 180, 100}, true, 0, 0, 255},
+        {"tinted panel", {255, 255, 255}, {198, 219, 247}, {20, 20, 60}, {20, 20, 180, 100}, true, 0, 0, 255},
+        {"light words on a dark panel",
+         {255, 255, 255},
+         {52, 56, 64},
+         {255, 255, 255},
+         {20, 20, 180, 100},
+         true,
+         0,
+         0,
+         255},
+        // The panel covers most of the page: the white margins reach the edge and are background too.
+        {"panel as most of the page",
+         {255, 255, 255},
+         {200, 200, 200},
+         {0, 0, 0},
+         {4, 4, 196, 116},
+         true,
+         0,
+         0,
+         255},
+        // A solid shape that no word stands on is ink, as against the page's own colour,
+        // also where it reaches one edge of the picture (a photograph's flat sky).
+        {"shape without words",
+         {255, 255, 255},
+         {200, 200, 200},
+         {0, 0, 0},
+         {20, 20, 180, 100},
+         false,
+         0,
+         255,
+         255},
+    };
+    for (const PanelCase& c : cases) {
+        image::Image page(200, 120, image::Bands::rgb, 0);
+        image::fill_box(page, {0, 0, 200, 120}, c.page);
+        image::fill_box(page, c.panel_box, c.panel);
+        image::fill_box(page, glyph, c.glyph);
+        std::vector<Box> words;
+        if (c.word_on_panel) words.push_back(Box{58, 48, 74, 60});
+        const image::Image mask = local_ink_mask(page, words, 8);
+        EXPECT_EQ(mask.at(1, 1), c.page_pixel) << c.name;
+        EXPECT_EQ(mask.at(100, 90), c.panel_pixel) << c.name;
+        EXPECT_EQ(mask.at(65, 53), c.glyph_pixel) << c.name;
+    }
+    // With no flat area at all (noise everywhere) the page's own colour decides, as ink_mask does.
+    image::Image noise(40, 30, image::Bands::rgb, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            paint(noise, x, y, {static_cast<std::uint8_t>((x * 37 + y * 91) % 256), 0, 0});
+    EXPECT_EQ(local_ink_mask(noise, {}, 8).pixels(), ink_mask(noise).pixels());
+}
+
 image::Image mask_of(int w, int h, std::initializer_list<std::pair<int, int>> ink) {
     image::Image m(w, h, image::Bands::grey, 0);
     for (const auto& [x, y] : ink) m.at(x, y) = 255;

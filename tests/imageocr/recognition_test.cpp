@@ -114,16 +114,14 @@ TEST(RecognizeImage, WordTableBecomesRegionsInSourcePixels) {
     const ScopedEnv command(
         "TESSERACT_CMD",
         fake_tesseract(folder, "echo 'List of available languages (2):'; echo eng; echo osd; exit 0",
-                       "echo \"$@\" > " + seen + ".txt; cp \"$1\" " + seen + ".png; cat " +
+                       "echo \"$@\" > " + seen + ".txt; cat > " + seen + ".png; cat " +
                            (folder / "words.tsv").string()));
     // A 200 × 100 page is read at twice its size, with its rule painted white first.
     image::Image page(200, 100, image::Bands::rgb, 255);
     image::fill_box(page, image::Box{0, 95, 200, 96}, image::Rgb{0, 0, 0});
     const auto regions = recognize_image(page, "eng+");
 
-    EXPECT_TRUE(
-        Regex(R"(^\S+/tkv-image-ocr-[^/]+/source\.png stdout -l eng --psm 3 -c tessedit_create_tsv=1$)")
-            .search(text::trim(read_file(seen + ".txt"))))
+    EXPECT_TRUE(Regex(R"(^stdin stdout -l eng --psm 3 tsv$)").search(text::trim(read_file(seen + ".txt"))))
         << read_file(seen + ".txt");
     const image::Image sent = open_image(seen + ".png");
     EXPECT_EQ(sent.width(), 400);
@@ -156,7 +154,8 @@ TEST(RecognizeImage, WordTableBecomesRegionsInSourcePixels) {
     for (const auto& [key, value] : regions[1].fields.items()) keys.push_back(key);
     EXPECT_EQ(text::join(keys, " "), "kind box text words font size bold italic confidence");
 
-    // One text line without rules; no run leaves its folder behind.
+    // One text line without rules; the page reaches the program through its
+    // standard input, so nothing is written to the temporary folder.
     const auto line = recognize_image(page, "eng", false, 7);
     EXPECT_NE(read_file(seen + ".txt").find("--psm 7 "), std::string::npos);
     EXPECT_FALSE(line.back().is(RegionKind::rule));
@@ -173,7 +172,7 @@ TEST(RecognizeImage, LargeImagesAreReadAtMost2400WideAndTwelveMegapixels) {
     const std::string seen = (folder / "seen.png").string();
     const ScopedEnv command("TESSERACT_CMD",
                             fake_tesseract(folder, "echo eng; exit 0",
-                                           "cp \"$1\" " + seen + "; cat " + (folder / "words.tsv").string()));
+                                           "cat > " + seen + "; cat " + (folder / "words.tsv").string()));
     struct Case {
         int width, height, read_width, read_height;
         double scale;
@@ -221,7 +220,7 @@ std::string engine_error(const image::Image& image) {
 TEST(RecognizeImage, MissingFailingAndSilentTesseractGiveTheirMessages) {
     const image::Image blank(60, 40, image::Bands::rgb, 255);
     ScratchFolder folder;
-    const ScopedEnv temporary("TMPDIR", folder.path().string());  // where each run puts its folder
+    const ScopedEnv temporary("TMPDIR", folder.path().string());  // where a run would put a file
     {
         ScopedEnv path("PATH", folder.path().string());
         ScopedEnv command("TESSERACT_CMD", "");
@@ -248,7 +247,7 @@ TEST(RecognizeImage, MissingFailingAndSilentTesseractGiveTheirMessages) {
             engine_error(blank),
             "No OCR text languages were found. Install at least the English language data for Tesseract.");
     }
-    // No folder of a run outlives it, whatever the outcome.
+    // No run writes a file, whatever the outcome.
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename(), "fake-tesseract");
 }

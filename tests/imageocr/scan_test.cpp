@@ -99,7 +99,7 @@ std::size_t overlapping_text_pairs(const std::vector<OCRRegion>& regions) {
 TEST(ScannedPage, ASidewaysOrSlantedPageIsStoodUprightAndReadInOrder) {
     ScratchFolder folder;
     const fs::path flat = folder / "flat.png";
-    const auto words = all_words(draw_prose(flat, 16));
+    const auto words = all_words(draw_prose(flat, 40));
     struct Case {
         const char* name;
         std::vector<std::string> turn;  // ImageMagick arguments that spoil the page
@@ -126,9 +126,16 @@ TEST(ScannedPage, ASidewaysOrSlantedPageIsStoodUprightAndReadInOrder) {
         EXPECT_FALSE(upright.warning) << c.name << ": " << upright.note;
         EXPECT_FALSE(upright.note.empty()) << c.name;
         const auto regions = recognize_auto(upright.image, "eng");
-        const auto found = text_words(regions);
-        // As many words as one Tesseract run reads on the flat page, in their order.
-        EXPECT_GE(in_order(words, found), words.size() * 95 / 100) << c.name << ": " << describe(regions);
+        // As many words as one Tesseract run reads on the upright page, in their order,
+        // in the layout and in the Word document as a reader lays it out.
+        const std::size_t plain = in_order(words, text_words(recognize_image(upright.image, "eng")));
+        EXPECT_GE(plain, words.size() * 95 / 100) << c.name;
+        EXPECT_GE(in_order(words, text_words(regions)), plain) << c.name << ": " << describe(regions);
+        const fs::path docx = folder / (std::string(c.name) + ".docx");
+        export_docx(upright.image, regions, docx);
+        std::vector<std::string> written;
+        for (const auto& word : testing::pdf_words(testing::docx_to_pdf(docx))) written.push_back(word.text);
+        EXPECT_GE(in_order(words, written), plain) << c.name;
         EXPECT_EQ(overlapping_text_pairs(regions), 0u) << c.name << ": " << describe(regions);
     }
     // A level page is left exactly as it was drawn, and says nothing.
@@ -152,25 +159,46 @@ TEST(ScannedPage, TheSlantIsMeasuredBothWaysAndALevelPageHasNone) {
     EXPECT_EQ(estimate_skew_degrees(image::Image(300, 200, image::Bands::rgb, 255)), 0);
 }
 
-// Settings drawn inside a panel: a light fill with a one-pixel border, or a table
-// whose rows alternate white and grey between ruled lines.
-TEST(ScreenshotPanels, AFilledPanelAndAStripedTableKeepTheirWordsAsText) {
+// Settings drawn inside a panel with a one-pixel border, on fills from barely grey
+// to darker than the ink threshold, coloured, and dark with light text; or a table
+// whose rows alternate white and grey between ruled lines. A small icon that holds
+// no word stands in each panel: it is ink and must be kept.
+TEST(ScreenshotPanels, FilledPanelsAndAStripedTableKeepTheirWordsAsText) {
     ScratchFolder folder;
     const std::string sans = font_file("Liberation Sans");
     const auto lines = numbered_lines(6, 5);
-    std::vector<std::string> panel{"-fill",      "rgb(244,244,244)",
-                                   "-stroke",    "rgb(190,190,190)",
-                                   "-draw",      "rectangle 40,40 1060,440",
-                                   "-stroke",    "none",
-                                   "-fill",      "black",
-                                   "-font",      sans,
-                                   "-pointsize", "26"};
+    struct Panel {
+        const char* name;
+        const char* fill;
+        const char* border;
+        const char* ink;
+    };
+    const Panel panels[] = {
+        {"light panel", "rgb(244,244,244)", "rgb(190,190,190)", "black"},
+        {"grey panel", "rgb(200,200,200)", "rgb(120,120,120)", "black"},
+        {"tinted panel", "rgb(198,219,247)", "rgb(90,120,170)", "rgb(20,20,60)"},
+        {"dark panel", "rgb(52,56,64)", "rgb(20,20,20)", "white"},
+    };
+    std::vector<std::pair<std::string, std::vector<std::string>>> pages;
+    for (const Panel& p : panels) {
+        std::vector<std::string> panel{"-fill",      p.fill,
+                                       "-stroke",    p.border,
+                                       "-draw",      "rectangle 40,40 1060,440",
+                                       "-stroke",    "none",
+                                       "-fill",      "rgb(90,90,90)",
+                                       "-draw",      "circle 1010,70 1018,70",
+                                       "-fill",      p.ink,
+                                       "-font",      sans,
+                                       "-pointsize", "26"};
+        for (int l = 0; l < 6; ++l)
+            for (const std::string& a : {std::string("-annotate"), "+80+" + std::to_string(94 + 62 * l),
+                                         lines[static_cast<std::size_t>(l)]})
+                panel.push_back(a);
+        pages.emplace_back(p.name, panel);
+    }
     std::vector<std::string> table{"-font", sans, "-pointsize", "26"};
     for (int l = 0; l < 6; ++l) {
         const int top = 50 + 62 * l;
-        for (const std::string& a : {std::string("-annotate"), "+80+" + std::to_string(top + 44),
-                                     lines[static_cast<std::size_t>(l)]})
-            panel.push_back(a);
         if (l % 2)
             for (const std::string& a :
                  {std::string("-fill"), std::string("rgb(242,242,242)"), std::string("-draw"),
@@ -183,16 +211,17 @@ TEST(ScreenshotPanels, AFilledPanelAndAStripedTableKeepTheirWordsAsText) {
               "+80+" + std::to_string(top + 44), lines[static_cast<std::size_t>(l)]})
             table.push_back(a);
     }
+    pages.emplace_back("table", table);
     const auto words = all_words(lines);
-    for (const auto& [name, drawing] : {std::pair{"panel", panel}, std::pair{"table", table}}) {
-        const fs::path path = folder / (std::string(name) + ".png");
+    for (const auto& [name, drawing] : pages) {
+        const fs::path path = folder / (name + ".png");
         draw_page(path, 1100, 480, "white", drawing);
         const image::Image page = open_image(path);
         const auto regions = recognize_auto(page, "eng");
         // As many words as plain recognition reads right, in order; a word kept as a
         // picture is one of its own, never the panel or the table around it.
         const std::size_t plain = in_order(words, text_words(recognize_image(page, "eng")));
-        EXPECT_GE(in_order(words, text_words(regions)), plain * 9 / 10) << name << ": " << describe(regions);
+        EXPECT_GE(in_order(words, text_words(regions)), plain) << name << ": " << describe(regions);
         EXPECT_GE(plain, words.size() * 9 / 10) << name;
         for (const auto& region : regions) {
             if (!region.is(RegionKind::image)) continue;
@@ -202,6 +231,15 @@ TEST(ScreenshotPanels, AFilledPanelAndAStripedTableKeepTheirWordsAsText) {
         EXPECT_GE(std::count_if(regions.begin(), regions.end(),
                                 [](const OCRRegion& r) { return r.is(RegionKind::rule); }),
                   3)
+            << name << ": " << describe(regions);
+        if (name == "table") continue;
+        // The icon is kept as a picture of its own.
+        EXPECT_TRUE(std::any_of(regions.begin(), regions.end(),
+                                [](const OCRRegion& r) {
+                                    const Box b = r.box();
+                                    return r.is(RegionKind::image) && b.x0 <= 1002 && b.x1 >= 1018 &&
+                                           b.y0 <= 62 && b.y1 >= 78;
+                                }))
             << name << ": " << describe(regions);
     }
 }

@@ -121,26 +121,46 @@ Image FontFace::render(std::string_view text) const {
     return out;
 }
 
+namespace {
+// Fontconfig's font list, read once per process (reading it takes tens of
+// milliseconds); matches are asked for under a lock.
+struct FontList {
+    std::mutex mutex;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~FontList() {
+        if (config) FcConfigDestroy(config);
+    }
+};
+
+FontList& font_list() {
+    static FontList list;
+    return list;
+}
+}  // namespace
+
+std::filesystem::path matching_font_file(std::string_view pattern_text) {
+    FontList& list = font_list();
+    const std::string text(pattern_text);
+    const std::lock_guard lock(list.mutex);
+    if (!list.config) return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
+    if (!pattern) return {};
+    FcConfigSubstitute(list.config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    std::filesystem::path found;
+    if (FcPattern* match = FcFontMatch(list.config, pattern, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            found = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 std::filesystem::path fallback_font_file() {
-    static std::once_flag once;
-    static std::filesystem::path found;
-    std::call_once(once, [] {
-        FcConfig* config = FcInitLoadConfigAndFonts();
-        if (!config) return;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:scalable=true"));
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        if (match) {
-            FcChar8* file = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-                found = reinterpret_cast<const char*>(file);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
-    });
+    static const std::filesystem::path found = matching_font_file("sans-serif:scalable=true");
     if (found.empty()) throw EngineError("No scalable font is installed.");
     return found;
 }

@@ -42,6 +42,13 @@ class FontFace {
     std::unique_ptr<Impl> impl_;
 };
 
+/// The file that fontconfig matches for a pattern ("Liberation Sans:style=Bold"),
+/// as its own fc-match answers: fontconfig substitutes silently, a metric-compatible
+/// family for a known one and its default face for an unknown name. Empty when
+/// no font is installed or the pattern cannot be read. Safe from any thread; the
+/// font list is read once per process, so fonts installed later are not seen.
+std::filesystem::path matching_font_file(std::string_view pattern);
+
 /// A scalable sans-serif file that fontconfig offers, for text whose own font is
 /// missing. Looked up once per process. Throws EngineError when none is installed.
 std::filesystem::path fallback_font_file();

@@ -64,6 +64,12 @@ std::vector<fs::path> font_folders() {
     return {user_data / "fonts", home_folder() / ".fonts", "/usr/local/share/fonts", "/usr/share/fonts"};
 }
 
+std::optional<fs::path> windows_fonts_folder() {
+    const std::string windir = env("WINDIR");
+    if (windir.empty()) return std::nullopt;
+    return fs::path(windir) / "Fonts";
+}
+
 bool has_display() {
     return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The user's folders as this operating system defines them.
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace tkv::platform {
@@ -18,6 +19,9 @@ std::filesystem::path documents_folder();
 /// The folders that hold installed fonts, the user's own first: $XDG_DATA_HOME/fonts
 /// (when absolute, else ~/.local/share/fonts), ~/.fonts, /usr/local/share/fonts, /usr/share/fonts.
 std::vector<std::filesystem::path> font_folders();
+/// The Fonts folder of the Windows folder that $WINDIR names, when it is set and
+/// not empty; nullopt otherwise (this system has no Windows folder to assume).
+std::optional<std::filesystem::path> windows_fonts_folder();
 /// True when a graphical display can be opened ($DISPLAY or $WAYLAND_DISPLAY set).
 bool has_display();
 
