@@ -41,6 +41,9 @@ class ProgressFiles {
 
   private:
     void save_checkpoint(const app::CaptureProgress& progress);
+    /// Waits for the record writer before a whole write, which replaces a record it
+    /// could not write.
+    void settle_record();
     app::SideFileCounts counts() const;
 
     std::filesystem::path progress_path_;

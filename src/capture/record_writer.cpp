@@ -34,6 +34,12 @@ void RecordWriter::flush() {
     raise_failure();
 }
 
+void RecordWriter::settle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !pending_ && !writing_; });
+    failure_ = nullptr;
+}
+
 void RecordWriter::raise_failure() {
     if (!failure_) return;
     std::exception_ptr failure = std::exchange(failure_, nullptr);

@@ -30,6 +30,9 @@ class RecordWriter {
     void write(std::string text);
     /// Waits until the newest text given is on disk. Throws as write does.
     void flush();
+    /// Waits as flush does, but forgets a failure instead of throwing it: for a caller
+    /// that writes the whole file itself next.
+    void settle();
 
   private:
     void work();

@@ -63,5 +63,20 @@ TEST(RecordWriter, AFailedWriteIsThrownAtTheNextCallAndTheWriterGoesOn) {
     EXPECT_EQ(read_file(path), version(3));
 }
 
+// The end of a run writes the whole record itself: a version lost before is no reason to stop it.
+TEST(RecordWriter, SettlingForgetsAFailureThatTheCallerWritesOver) {
+    const TempFolder tmp;
+    const fs::path path = tmp.path() / "record.json";
+    capture::RecordWriter writer(path);
+    fs::create_directories(path / "in the way");
+    writer.write(version(1));
+    EXPECT_NO_THROW(writer.settle());
+    EXPECT_NO_THROW(writer.flush());
+    fs::remove_all(path);
+    writer.write(version(2));
+    writer.flush();
+    EXPECT_EQ(read_file(path), version(2));
+}
+
 }  // namespace
 }  // namespace tkv::testing
