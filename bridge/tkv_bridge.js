@@ -191,7 +191,12 @@ async function viewportShot(page, r) {
   if (!size) return false;
   if (!devtools.has(page)) devtools.set(page, await page.context().newCDPSession(page));
   const session = devtools.get(page);
-  const check = await session.send("Runtime.evaluate", { expression: kCaretCheck, returnByValue: true });
+  // Asked together: the second answer costs no round trip of its own, and a page
+  // whose caret may show drops both.
+  const [check, metrics] = await Promise.all([
+    session.send("Runtime.evaluate", { expression: kCaretCheck, returnByValue: true }),
+    session.send("Page.getLayoutMetrics"),
+  ]);
   if (!check.result || check.result.value !== true) return false;
   // As Playwright: the clip is trimmed to the viewport and placed on the document.
   const c = r.clip || { x: 0, y: 0, width: size.width, height: size.height };
@@ -200,7 +205,7 @@ async function viewportShot(page, r) {
   const x2 = Math.max(0, Math.min(c.x + c.width, size.width));
   const y2 = Math.max(0, Math.min(c.y + c.height, size.height));
   if (!(x2 - x1 > 0 && y2 - y1 > 0)) return false;
-  const { visualViewport: view } = await session.send("Page.getLayoutMetrics");
+  const { visualViewport: view } = metrics;
   const clip = {
     x: view.pageX + x1,
     y: view.pageY + y1,

@@ -368,9 +368,14 @@ void write_capture_progress(const fs::path& progress_path, const CaptureProgress
     write_file_atomic(progress_path, dump_json(record));
 }
 
+std::string progress_record_text(const fs::path& progress_path, const CaptureProgress& progress,
+                                 const SideFileCounts& counts) {
+    return dump_json(progress_record_json(progress_path, progress, counts));
+}
+
 void write_progress_record(const fs::path& progress_path, const CaptureProgress& progress,
                            const SideFileCounts& counts) {
-    write_file_atomic(progress_path, dump_json(progress_record_json(progress_path, progress, counts)));
+    write_file_atomic(progress_path, progress_record_text(progress_path, progress, counts));
 }
 
 fs::path content_journal_path(const fs::path& progress_path) {

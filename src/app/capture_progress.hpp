@@ -76,6 +76,9 @@ struct SideFileCounts {
 /// files hold (`counts` must be theirs); the same checks and failures as above.
 void write_progress_record(const std::filesystem::path& progress_path, const CaptureProgress& progress,
                            const SideFileCounts& counts);
+/// The text write_progress_record writes, for a writer of its own; the same checks.
+std::string progress_record_text(const std::filesystem::path& progress_path, const CaptureProgress& progress,
+                                 const SideFileCounts& counts);
 
 /// The journal (content_journal.hpp) beside the side files of `progress_path`.
 std::filesystem::path content_journal_path(const std::filesystem::path& progress_path);

@@ -28,6 +28,27 @@ std::string network_reason(const std::string& message) {
     const auto end = message.find_first_of(" \n", at);
     return message.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
+
+// Within its bound, until the page has drawn what it will show; false, with a warning, when the
+// bound passed first.
+bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
+    const auto started = std::chrono::steady_clock::now();
+    auto since = started;
+    content::PageDrawnState last = content::page_drawn_state(page);
+    while (true) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!last.placeholder && now - since >= kDrawnQuiet) return true;
+        if (now - started >= kDrawnBound) break;
+        cancel.pause(kDrawnSample);
+        const content::PageDrawnState state = content::page_drawn_state(page);
+        if (!(state == last) || state.placeholder) since = std::chrono::steady_clock::now();
+        last = state;
+    }
+    log.warn("The page may not have finished drawing: after " + std::to_string(kDrawnBound.count() / 1000) +
+             " s it was still " + (last.placeholder ? "showing a placeholder" : "changing its height") +
+             "; it is captured as it stands.");
+    return false;
+}
 }  // namespace
 
 browser::Page open_start_page(const browser::BrowserSession& session, const std::string& url,
@@ -79,30 +100,17 @@ bool page_has_loaded(const browser::Page& page) {
     return page.wait_for_load_state(browser::LoadState::load, kLoadedCheck);
 }
 
-void wait_for_network_settle(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
-    if (!page.wait_for_load_state(browser::LoadState::networkidle, kNetworkIdleLimit))
+// Each quiet spell is a wait of its own: one after the other they cost their sum.
+bool wait_for_network_settle(const browser::Page& page, bool until_drawn, const CancelCheck& cancel,
+                             const Log& log) {
+    const browser::Page::PendingWait network =
+        page.start_wait_for_load_state(browser::LoadState::networkidle, kNetworkIdleLimit);
+    const bool drawn = !until_drawn || wait_until_drawn(page, cancel, log);
+    if (!page.finish_wait(network))
         log.info("The network did not go quiet within " + std::to_string(kNetworkIdleLimit.count() / 1000) +
                  " s; continuing.");
     cancel.raise_if_cancelled();
-}
-
-bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
-    const auto started = std::chrono::steady_clock::now();
-    auto since = started;
-    content::PageDrawnState last = content::page_drawn_state(page);
-    while (true) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!last.placeholder && now - since >= kDrawnQuiet) return true;
-        if (now - started >= kDrawnBound) break;
-        cancel.pause(kDrawnSample);
-        const content::PageDrawnState state = content::page_drawn_state(page);
-        if (!(state == last) || state.placeholder) since = std::chrono::steady_clock::now();
-        last = state;
-    }
-    log.warn("The page may not have finished drawing: after " + std::to_string(kDrawnBound.count() / 1000) +
-             " s it was still " + (last.placeholder ? "showing a placeholder" : "changing its height") +
-             "; it is captured as it stands.");
-    return false;
+    return drawn;
 }
 
 void wait_for_web_fonts(const browser::Page& page, const CancelCheck& cancel, const Log& log) {

@@ -35,13 +35,13 @@ void report_refused_file_reads(const browser::BrowserSession& session, const Log
 browser::Page run_manual_start(const browser::BrowserSession& session, const std::function<void()>& callback,
                                const CancelCheck& cancel, const Log& log);
 
-/// Waits, within a bound, for the network to go quiet; a page that never does is
-/// captured anyway.
-void wait_for_network_settle(const browser::Page& page, const CancelCheck& cancel, const Log& log);
-/// Waits, within a bound, until the page has drawn what it will show: its height and
-/// its scroll pane's hold still and no placeholder is in view. False, with a warning
-/// in the log, when the bound passed first (the page is captured as it stands).
-bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, const Log& log);
+/// Waits, within a bound, for the network to go quiet (a page that never does is
+/// captured anyway) and, side by side when `until_drawn`, within a bound of its own,
+/// until the page has drawn what it will show: its height and its scroll pane's hold
+/// still and no placeholder is in view. False, with a warning in the log, when the
+/// drawing bound passed first (the page is captured as it stands); true without `until_drawn`.
+bool wait_for_network_settle(const browser::Page& page, bool until_drawn, const CancelCheck& cancel,
+                             const Log& log);
 /// Waits, within a bound, for the page's web fonts.
 void wait_for_web_fonts(const browser::Page& page, const CancelCheck& cancel, const Log& log);
 

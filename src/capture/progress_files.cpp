@@ -26,6 +26,7 @@ void ProgressFiles::save(const app::CaptureProgress& progress) {
         case ProgressStatus::Cancelled:
         case ProgressStatus::CaptureError:
         case ProgressStatus::CaptureFinished:
+            settle_record();
             app::write_capture_progress(progress_path_, progress, content_.original_image_sources(),
                                         content_.rich_content().value);
             journal_begun_ = false;
@@ -52,10 +53,21 @@ void ProgressFiles::save(const app::CaptureProgress& progress) {
 }
 
 void ProgressFiles::save_record(const app::CaptureProgress& progress) {
-    app::write_progress_record(progress_path_, progress, counts());
+    record_.write(app::progress_record_text(progress_path_, progress, counts()));
+}
+
+void ProgressFiles::flush() {
+    record_.flush();
+}
+
+void ProgressFiles::settle_record() {
+    // The whole write that follows holds everything a lost record held, or fails itself.
+    record_.settle();
 }
 
 void ProgressFiles::save_checkpoint(const app::CaptureProgress& progress) {
+    // An older record written after this one would name fewer side-file entries.
+    settle_record();
     const Json state = content_.merge_state();
     side_bytes_ = app::write_capture_checkpoint(progress_path_, progress, content_.original_image_sources(),
                                                 content_.rich_content().value, state);

@@ -3,11 +3,13 @@
 // goes: the progress record after every screen and step, the side files whole
 // where the run begins, ends or finds its journal outgrowing them, and in
 // between one journal line per screen. The bytes written so stay in proportion
-// to the content, however long the page.
+// to the content, however long the page. The record of a screen or a step goes
+// to disk in the background (RecordWriter); everything else waits for it first.
 #include <cstdint>
 #include <filesystem>
 
 #include "app/capture_progress.hpp"
+#include "capture/record_writer.hpp"
 #include "content/capture_content.hpp"
 
 namespace tkv::capture {
@@ -27,13 +29,21 @@ class ProgressFiles {
     ///  - cancelled, capture_error, capture_finished: the side files whole, with
     ///    no journal, as an ended capture leaves them;
     ///  - scroll_position_saved: the record alone.
-    /// Throws as app::write_capture_progress does; what was saved before stays loadable.
+    /// The record of page_captured and scroll_position_saved is written in the
+    /// background; a journal line and the other statuses are on disk on return.
+    /// Throws as app::write_capture_progress does, a background write's failure at
+    /// the next call; what was saved before stays loadable.
     void save(const app::CaptureProgress& progress);
-    /// Rewrites the record alone (the side files hold what it counts already).
+    /// Rewrites the record alone (the side files hold what it counts already), in the background.
     void save_record(const app::CaptureProgress& progress);
+    /// Waits until the records given so far are on disk.
+    void flush();
 
   private:
     void save_checkpoint(const app::CaptureProgress& progress);
+    /// Waits for the record writer before a whole write, which replaces a record it
+    /// could not write.
+    void settle_record();
     app::SideFileCounts counts() const;
 
     std::filesystem::path progress_path_;
@@ -42,6 +52,7 @@ class ProgressFiles {
     bool journal_begun_ = false;        // a checkpoint of this run began the journal
     std::uintmax_t side_bytes_ = 0;     // of the side files at that checkpoint
     std::uintmax_t journal_bytes_ = 0;  // of the journal since
+    RecordWriter record_{progress_path_};
 };
 
 }  // namespace tkv::capture

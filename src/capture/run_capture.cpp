@@ -140,7 +140,10 @@ class ArchiveRun {
         } else if (options_.status_callback) {
             options_.status_callback("Capturing archive...");
         }
-        wait_for_network_settle(page, cancel_, log_);
+        // A pane drawn by a timer after the load would otherwise be shot as its placeholder;
+        // a capture that had finished shoots nothing.
+        page_drawn_ =
+            wait_for_network_settle(page, !(plan_.resume && plan_.resume->capture_finished()), cancel_, log_);
         // Judged on the page that is captured: with a manual start the user may have
         // loaded another one, or let the first one finish.
         page_loaded_ = page_has_loaded(page);
@@ -278,8 +281,6 @@ class ArchiveRun {
             content::scroll_to_saved_position(page, saved.scroll_top);
             record(app::RunStatus::CaptureStarted);
         } else {
-            // A pane drawn by a timer after the load would otherwise be shot as its placeholder.
-            page_drawn_ = wait_until_drawn(page, cancel_, log_);
             const Preparation prep = prepare_page_for_capture(page, plan_, cancel_, log_);
             if (plan_.hide_floating_ui) {
                 const int hidden = content::hide_floating_ui(page);

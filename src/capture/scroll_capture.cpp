@@ -13,6 +13,7 @@
 #include "capture/reading_order_names.hpp"
 #include "capture/screenshot_file.hpp"
 #include "capture/screenshot_recompression.hpp"
+#include "content/rich_content_collect.hpp"
 #include "content/scroll_calls.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
@@ -472,6 +473,9 @@ class ScrollCapture {
         captured_.push_back(path);
         recompression_.add(path);
         outcome_.new_pages += 1;
+        // The record of the step that led here was written while the screen was shot;
+        // once a screen is told, it is on disk.
+        files_.flush();
         const ScrollInfo& info = frame.info;
         c_.log.line("[CAPTURE] page=" + std::to_string(number) + " top=" + std::to_string(info.scrollTop) +
                     "/" + std::to_string(info.maxScrollTop) + " height=" + std::to_string(info.scrollHeight) +
@@ -595,6 +599,8 @@ class ScrollCapture {
             save_screenshot(c_.page, shot);
             return;
         }
+        // The frames of other origins are read for the content collected beside the shot.
+        content::copy_other_origin_frames(c_.page);
         collected_ = save_screenshot_beside(c_.page, shot, call->script, call->arg, call->limit);
     }
 
@@ -664,7 +670,11 @@ class ScrollCapture {
         files_.save(c_.progress);
     }
 
-    void write_progress_record() { files_.save_record(c_.progress); }
+    // Between renames the record must name the files as they stand on disk.
+    void write_progress_record() {
+        files_.save_record(c_.progress);
+        files_.flush();
+    }
 
     const CaptureContext& c_;
     ProgressFiles files_{c_.names.capture_progress_path(), c_.content};

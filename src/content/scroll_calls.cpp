@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "content/capture_scripts.hpp"
-#include "content/rich_content_collect.hpp"
 #include "support/base/checked_number.hpp"
 #include "support/base/errors.hpp"
 
@@ -147,8 +146,6 @@ ScreenStep step_screen(const browser::Page& page, std::optional<long long> step_
     if ((step_px && !step.move) || ((!step_px || step.move->moved) && !measured))
         throw EngineError("The screen step script gave no answer.");
     if (measured) {
-        // The screen's content is copied beside its screenshot, right after this.
-        copy_other_origin_frames(page);
         step.screen =
             MeasuredScreen{readiness_from(r.contains("ready") ? r["ready"] : Json()), frame_from(r["frame"]),
                            composer_from(r.contains("composer") ? r["composer"] : Json())};

@@ -169,6 +169,7 @@ TEST_F(ProgressFilesTest, TheSideFilesAndTheJournalLoadToWhatTheRunHeldAtEverySc
             files.save(progress);
             progress.status = app::ProgressStatus::ScrollPositionSaved;
             files.save(progress);
+            files.flush();
             expect_resume_holds(first, number + 1, "first run, screen " + std::to_string(number));
         }
     }
@@ -182,6 +183,7 @@ TEST_F(ProgressFilesTest, TheSideFilesAndTheJournalLoadToWhatTheRunHeldAtEverySc
         list_screen(number);
         progress.status = app::ProgressStatus::PageCaptured;
         files.save(progress);
+        files.flush();
         expect_resume_holds(*second, number + 1, "resumed run, screen " + std::to_string(number));
     }
     EXPECT_GT(journal_screens_seen, 10);  // most screens were loaded from the journal

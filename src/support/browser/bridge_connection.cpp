@@ -1,6 +1,7 @@
 #include "support/browser/bridge_connection.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -71,6 +72,33 @@ Json BridgeConnection::call(std::string_view op, Json params, milliseconds limit
     return outcome(wait_for(id, Clock::now() + limit + kAnswerGrace));
 }
 
+long long BridgeConnection::start(std::string_view op, Json params, milliseconds limit) {
+    const long long id = send(op, std::move(params), limit);
+    started_[id] = Clock::now() + limit + kAnswerGrace;
+    return id;
+}
+
+Json BridgeConnection::finish(long long id) {
+    const auto deadline = started_.find(id);
+    if (deadline == started_.end()) throw std::logic_error("No such call was started.");
+    const Clock::time_point until = deadline->second;
+    started_.erase(deadline);
+    if (const auto kept = kept_.find(id); kept != kept_.end()) {
+        const Json answer = std::move(kept->second);
+        kept_.erase(kept);
+        return outcome(answer);
+    }
+    // Other calls may have taken past its deadline while its answer waited unread.
+    return outcome(wait_for(id, std::max(until, Clock::now() + kAnswerGrace)));
+}
+
+bool BridgeConnection::keep_if_started(const Json& answer) {
+    const long long id = json_int(answer, "id", -1);
+    if (!started_.count(id)) return false;
+    kept_[id] = answer;
+    return true;
+}
+
 std::size_t BridgeConnection::call_all(std::string_view op, std::vector<BatchCall>& calls, milliseconds limit,
                                        std::size_t at_once, const std::function<bool()>& more) {
     OpenCalls open;
@@ -94,7 +122,11 @@ std::size_t BridgeConnection::call_all(std::string_view op, std::vector<BatchCal
             const std::optional<Json> answer = next_answer();
             if (!answer) continue;
             const auto found = open.find(json_int(*answer, "id", -1));
-            if (found == open.end()) continue;  // an answer to an abandoned call
+            // A started call's answer is kept; any other is one to an abandoned call.
+            if (found == open.end()) {
+                keep_if_started(*answer);
+                continue;
+            }
             BatchCall& call = calls[found->second.first];
             open.erase(found);
             try {
@@ -150,8 +182,10 @@ Json BridgeConnection::wait_for(long long id, Clock::time_point deadline) {
         if (interrupt_) interrupt_();
         if (Clock::now() >= deadline) hung();
         const std::optional<Json> message = next_answer();
-        if (message && json_int(*message, "id", -1) == id) return *message;
-        // None within this slice, or an answer to a call that was abandoned by an interrupt.
+        if (!message) continue;
+        if (json_int(*message, "id", -1) == id) return *message;
+        // A started call's answer is kept; any other is one to a call abandoned by an interrupt.
+        keep_if_started(*message);
     }
 }
 

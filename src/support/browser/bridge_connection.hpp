@@ -74,6 +74,12 @@ class BridgeConnection {
     std::size_t call_all(std::string_view op, std::vector<BatchCall>& calls, std::chrono::milliseconds limit,
                          std::size_t at_once, const std::function<bool()>& more = {});
 
+    /// Sends a call and returns at once; `finish` gives its answer. Other calls may be
+    /// made meanwhile: the bridge serves them side by side, and the answer is kept.
+    long long start(std::string_view op, Json params, std::chrono::milliseconds limit);
+    /// The result of a started call, as `call` would give it, within the call's own limit.
+    Json finish(long long id);
+
     /// True until the bridge or its browser has gone away.
     bool alive() const { return alive_; }
     /// Asks the bridge to close the browser and waits up to `limit`, then kills it.
@@ -88,7 +94,12 @@ class BridgeConnection {
     /// Ends a bridge that did not answer by its deadline and throws BrowserTimeout.
     [[noreturn]] void hung();
 
+    /// Keeps `answer` when it belongs to a started call; false when it does not.
+    bool keep_if_started(const Json& answer);
+
     std::unique_ptr<platform::ChildProcess> child_;
+    std::map<long long, std::chrono::steady_clock::time_point> started_;  // id -> deadline
+    std::map<long long, Json> kept_;                                      // their early answers
     std::function<void()> interrupt_;
     long long next_id_ = 1;
     bool alive_ = true;

@@ -50,6 +50,16 @@ bool Page::wait_for_load_state(LoadState state, milliseconds limit) const {
     return r.is_boolean() && r.get<bool>();
 }
 
+Page::PendingWait Page::start_wait_for_load_state(LoadState state, milliseconds limit) const {
+    return {
+        connection_->start("waitForLoadState", {{"page", id_}, {"state", load_state_name(state)}}, limit)};
+}
+
+bool Page::finish_wait(PendingWait wait) const {
+    const Json r = connection_->finish(wait.id);
+    return r.is_boolean() && r.get<bool>();
+}
+
 Json Page::screenshot_params(const ScreenshotOptions& options) const {
     Json params = {{"page", id_},
                    {"path", path_to_utf8(options.path)},

@@ -89,6 +89,13 @@ class Page {
     Navigation navigate(std::string_view url, std::chrono::milliseconds limit) const;
     /// Waits for a load state; false when `limit` passed first (not an error).
     bool wait_for_load_state(LoadState state, std::chrono::milliseconds limit) const;
+    /// The same wait, sent ahead so that other calls can be made while it goes on;
+    /// `finish_wait` gives its answer.
+    struct PendingWait {
+        long long id = 0;
+    };
+    PendingWait start_wait_for_load_state(LoadState state, std::chrono::milliseconds limit) const;
+    bool finish_wait(PendingWait wait) const;
     /// Writes a screenshot to options.path.
     void screenshot(const ScreenshotOptions& options) const;
     /// Writes the screenshot `shot` and evaluates `script` with `arg` side by side: the

@@ -292,13 +292,22 @@ TEST(BrowserSession, ScreenshotsAreTheSamePixelsWithOrWithoutAFocusedField) {
     }
 }
 
-TEST(BrowserSession, AScriptRunsBesideAScreenshotAndEachHalfFailsOnItsOwn) {
+// A tab of a browser of its own, opened on `body` served on loopback.
+struct ServedPage {
+    explicit ServedPage(const std::string& body) {
+        server.page("/", body);
+        page.navigate(server.url("/"), 20s);
+    }
     testing::LoopbackServer server;
-    server.page("/", "<!doctype html><body style=\"margin:0;background:#c33\"><p>Shown</p></body>");
-    const testing::TempFolder profile("tkv-browser");
-    BrowserSession session(on(profile.path() / "p"));
+    const testing::TempFolder profile{"tkv-browser"};
+    BrowserSession session{on(profile.path() / "p")};
     Page page = session.last_page();
-    page.navigate(server.url("/"), 20s);
+};
+
+TEST(BrowserSession, AScriptRunsBesideAScreenshotAndEachHalfFailsOnItsOwn) {
+    ServedPage served("<!doctype html><body style=\"margin:0;background:#c33\"><p>Shown</p></body>");
+    const Page& page = served.page;
+    const testing::TempFolder& profile = served.profile;
     ScreenshotOptions shot;
     shot.path = profile.path() / "beside.png";
     shot.clip = Clip{0, 0, 200, 100};
@@ -322,6 +331,24 @@ TEST(BrowserSession, AScriptRunsBesideAScreenshotAndEachHalfFailsOnItsOwn) {
     EXPECT_TRUE(failed_shot.shot_error);
     EXPECT_FALSE(failed_shot.script_error);
     EXPECT_EQ(failed_shot.result, 3);
+}
+
+// The start of a capture waits for a quiet network while it watches the page draw.
+TEST(BrowserSession, AWaitSentAheadKeepsItsAnswerWhileOtherCallsAreMade) {
+    ServedPage served("<!doctype html><body><p>Text</p></body>");
+    const Page& page = served.page;
+    const Page::PendingWait quiet = page.start_wait_for_load_state(LoadState::networkidle, 10s);
+    // Its answer arrives while these are waited for, one alone and two side by side.
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(page.evaluate("(n) => n * 2", n), 2 * n);
+        std::this_thread::sleep_for(200ms);
+    }
+    ScreenshotOptions shot;
+    shot.path = served.profile.path() / "meanwhile.png";
+    const ShotBeside both = page.screenshot_beside(shot, "() => 'beside'", Json(), 10s);
+    EXPECT_EQ(both.result, "beside");
+    EXPECT_TRUE(page.finish_wait(quiet));
+    EXPECT_EQ(page.evaluate("() => 'next'"), "next");
 }
 
 TEST(BrowserSession, PicturesDoNotCountAsRequestsThatBringContent) {
