@@ -5,6 +5,7 @@
 #include "offline/asset_reader.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/base/wait_notice.hpp"
 #include "support/browser/bridge_connection.hpp"
 
 namespace tkv::capture {
@@ -42,6 +43,7 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
     log.info("Opening " + url);
     if (status) status("Waiting for the page to load (at most " + seconds + ")...");
     try {
+        const WaitNotice waiting(log, "the page to load");
         const browser::Navigation navigation = page.navigate(url, limit);
         if (navigation.status >= 400) {
             log.warn("The page answered with HTTP " + std::to_string(navigation.status) +
@@ -50,6 +52,9 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
         }
     } catch (const browser::BrowserTimeout&) {
         log.warn("The page did not finish loading within " + seconds + "; capturing what has loaded.");
+        // What has loaded is shown only once the rest is given up: a style sheet whose
+        // server never answers keeps the browser from drawing the page at all.
+        page.stop_loading();
     } catch (const EngineError& error) {
         throw UserError("The address " + url + " could not be opened (" + network_reason(error.what()) +
                         ").");
@@ -80,13 +85,19 @@ bool page_has_loaded(const browser::Page& page) {
 }
 
 void wait_for_network_settle(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
-    if (!page.wait_for_load_state(browser::LoadState::networkidle, kNetworkIdleLimit))
+    bool quiet = false;
+    {
+        const WaitNotice waiting(log, "the network to go quiet");
+        quiet = page.wait_for_load_state(browser::LoadState::networkidle, kNetworkIdleLimit);
+    }
+    if (!quiet)
         log.info("The network did not go quiet within " + std::to_string(kNetworkIdleLimit.count() / 1000) +
                  " s; continuing.");
     cancel.raise_if_cancelled();
 }
 
 bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
+    const WaitNotice waiting(log, "the page to finish drawing");
     const auto started = std::chrono::steady_clock::now();
     auto since = started;
     content::PageDrawnState last = content::page_drawn_state(page);
@@ -107,6 +118,7 @@ bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, cons
 
 void wait_for_web_fonts(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
     try {
+        const WaitNotice waiting(log, "the page's web fonts");
         page.evaluate(content::wait_for_fonts_js(), Json(), kFontsLimit);
     } catch (const browser::BrowserTimeout&) {
         log.warn("Web fonts did not finish loading within " + std::to_string(kFontsLimit.count() / 1000) +

@@ -72,7 +72,8 @@ Json BridgeConnection::call(std::string_view op, Json params, milliseconds limit
 }
 
 std::size_t BridgeConnection::call_all(std::string_view op, std::vector<BatchCall>& calls, milliseconds limit,
-                                       std::size_t at_once, const std::function<bool()>& more) {
+                                       std::size_t at_once, const std::function<bool()>& more,
+                                       const std::function<void(std::size_t)>& answered) {
     OpenCalls open;
     std::size_t next = 0;
     std::size_t end = calls.size();
@@ -95,13 +96,14 @@ std::size_t BridgeConnection::call_all(std::string_view op, std::vector<BatchCal
             if (!answer) continue;
             const auto found = open.find(json_int(*answer, "id", -1));
             if (found == open.end()) continue;  // an answer to an abandoned call
-            BatchCall& call = calls[found->second.first];
+            const std::size_t index = found->second.first;
             open.erase(found);
             try {
-                call.result = outcome(*answer);
+                calls[index].result = outcome(*answer);
             } catch (...) {
-                call.error = std::current_exception();
+                calls[index].error = std::current_exception();
             }
+            if (answered) answered(index);
         } catch (const BrowserClosed&) {
             fail_unanswered(calls, next, end, open, std::current_exception());
             return end;
