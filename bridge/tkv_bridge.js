@@ -510,8 +510,12 @@ const ops = {
 
   // Stops what the tab is still loading, as the browser's stop button does: a style
   // sheet whose server never answers otherwise keeps the page from being drawn.
+  // The browser's own stop needs no script context, so it also holds while the
+  // document is still being replaced.
   async stopLoading(r) {
-    await withTimeout(pageOf(r).evaluate(() => window.stop()), r.timeoutMs, 'Stopping the page load');
+    const page = pageOf(r);
+    if (!devtools.has(page)) devtools.set(page, await page.context().newCDPSession(page));
+    await withTimeout(devtools.get(page).send('Page.stopLoading'), r.timeoutMs, 'Stopping the page load');
     return true;
   },
 

@@ -13,6 +13,7 @@ namespace {
 using std::chrono::milliseconds;
 constexpr milliseconds kNetworkIdleLimit{10000};
 constexpr milliseconds kFontsLimit{5000};
+constexpr std::chrono::minutes kManualStartReminder{1};
 // How long the judgement at the start of the capture waits for a load that the
 // bounded waits before it did not see end.
 constexpr milliseconds kLoadedCheck{1000};
@@ -28,6 +29,18 @@ std::string network_reason(const std::string& message) {
     if (at == std::string::npos) return message;
     const auto end = message.find_first_of(" \n", at);
     return message.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+// What has loaded is shown only once the rest is given up: a style sheet whose
+// server never answers keeps the browser from drawing the page at all. A page that
+// cannot be stopped is captured as it stands.
+void stop_loading(const browser::Page& page, const Log& log) {
+    try {
+        page.stop_loading();
+    } catch (const browser::BrowserTimeout& error) {
+        log.warn(std::string("The page's loading could not be stopped: ") + error.what());
+    } catch (const EngineError& error) {
+        log.warn(std::string("The page's loading could not be stopped: ") + error.what());
+    }
 }
 }  // namespace
 
@@ -52,9 +65,7 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
         }
     } catch (const browser::BrowserTimeout&) {
         log.warn("The page did not finish loading within " + seconds + "; capturing what has loaded.");
-        // What has loaded is shown only once the rest is given up: a style sheet whose
-        // server never answers keeps the browser from drawing the page at all.
-        page.stop_loading();
+        stop_loading(page, log);
     } catch (const EngineError& error) {
         throw UserError("The address " + url + " could not be opened (" + network_reason(error.what()) +
                         ").");
@@ -72,7 +83,11 @@ browser::Page run_manual_start(const browser::BrowserSession& session, const std
                                const CancelCheck& cancel, const Log& log) {
     cancel.raise_if_cancelled();
     log.line("[ACTION REQUIRED] Open or verify the target page in Chromium, then confirm that it is ready.");
-    if (callback) callback();
+    if (callback) {
+        // The person takes their time: a reminder now and then, not every few seconds.
+        const WaitNotice waiting(log, "the confirmation that the page is ready", kManualStartReminder);
+        callback();
+    }
     cancel.raise_if_cancelled();
     browser::Page page = session.last_page();
     page.bring_to_front();
