@@ -135,12 +135,11 @@ void PrefetchedAssets::fetch(const browser::Page& page, const std::vector<std::s
 void PrefetchedAssets::fetch_in_page(const browser::Page& page, const std::vector<std::string>& addresses) {
     // Taken a few at a time, so that what is held stays within its bound.
     for (std::size_t begin = 0; begin < addresses.size(); begin += kAssetReadsAtOnce) {
-        // Each fetch is started only with the time to end within the budget.
-        if (held_bytes_ >= kPrefetchHeldBytes || time_left() < kAssetReadLimit * 2) return;
-        const std::vector<std::string> some(
-            addresses.begin() + static_cast<std::ptrdiff_t>(begin),
-            addresses.begin() +
-                static_cast<std::ptrdiff_t>(std::min(addresses.size(), begin + kAssetReadsAtOnce)));
+        if (held_bytes_ >= kPrefetchHeldBytes) return;
+        std::vector<std::string> some;
+        for (std::size_t i = begin; i < std::min(addresses.size(), begin + kAssetReadsAtOnce); ++i)
+            if (in_page_fetch_has_time(addresses[i])) some.push_back(addresses[i]);
+        if (some.empty()) continue;
         std::vector<Json> args;
         for (const auto& address : some) {
             args.emplace_back(address);
@@ -187,6 +186,10 @@ bool PrefetchedAssets::note_failure(std::string_view address, std::string_view r
     const std::string host = url::host_of(address);
     if (!host.empty()) unresolved_hosts_.insert(host);
     return true;
+}
+
+bool PrefetchedAssets::in_page_fetch_has_time(std::string_view address) const {
+    return address.starts_with("blob:") || time_left() >= kAssetReadLimit * 2;
 }
 
 std::optional<browser::Evaluation> PrefetchedAssets::take_in_page(const std::string& address) {

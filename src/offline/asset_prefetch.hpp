@@ -52,13 +52,15 @@ class PrefetchedAssets {
     /// does not resolve costs one request.
     /// Then the addresses whose request failed where the page's own fetch may succeed
     /// (page_fetch_may_succeed), and the blob: addresses, are fetched inside the page,
-    /// kAssetReadsAtOnce at a time, each started only with the time left to end within
-    /// the budget.
+    /// kAssetReadsAtOnce at a time, each when in_page_fetch_has_time.
     /// Failures are held like answers; only an interrupt of the browser calls leaves
     /// this function. While it waits, the log hears what it waits for (wait_notice.hpp).
     void fetch(const browser::Page& page, const std::vector<std::string>& addresses);
     /// The outcome held for `address`, which no longer is held; none when it was not fetched.
     std::optional<browser::DownloadOutcome> take(const std::string& address);
+    /// Whether an in-page fetch of `address` may start now: with the time to end within
+    /// the budget, or at once for a blob: object, which no server keeps waiting.
+    bool in_page_fetch_has_time(std::string_view address) const;
     /// The in-page fetch's outcome held for `address` (the value of the fetch script,
     /// or its failure), which no longer is held; none when it was not fetched ahead.
     std::optional<browser::Evaluation> take_in_page(const std::string& address);

@@ -147,8 +147,7 @@ std::optional<std::string> try_browser_fetch(const browser::Page& page, const st
                                              std::string_view request_reason, PrefetchedAssets& ahead,
                                              AssetBytes& out) {
     if (auto fetched = ahead.take_in_page(address)) return in_page_result(*fetched, out);
-    // Nor is it started without the time to end within the budget.
-    if (ahead.time_left() < kAssetReadLimit * 2) return std::nullopt;
+    if (!ahead.in_page_fetch_has_time(address)) return std::nullopt;
     const Log& log = ahead.log();
     log.info("Fetching " + text::take(address, kLoggedAddressChars) + " inside the page (" +
              std::string(request_reason) + ")...");
