@@ -143,6 +143,9 @@ async function heldAnswer(r) {
 // The resolver's answers for a name that does not exist (or cannot be looked up now).
 const kUnresolvedCodes = new Set(["ENOTFOUND", "EAI_AGAIN", "EAI_NONAME", "EAI_FAIL"]);
 const kUnresolvedHost = "The host name does not resolve:";
+// A connection refused or without a route: the server is not there to answer.
+const kUnreachableCodes = new Set(["ECONNREFUSED", "EHOSTUNREACH", "ENETUNREACH"]);
+const kUnreachable = "The server cannot be reached";
 
 // A download with the context's cookies, within the call's time bound; the size
 // bound holds while the body is read, so an endless answer costs no more than it.
@@ -158,14 +161,16 @@ async function download(r) {
   } catch (error) {
     if (error instanceof DownloadError) throw new BridgeError(error.kind, error.message);
     // Said in words of our own, so that the program asks no other way for that host.
-    if (error && kUnresolvedCodes.has(error.code)) {
-      let host = "";
+    const unresolved = error && kUnresolvedCodes.has(error.code);
+    if (unresolved || (error && kUnreachableCodes.has(error.code))) {
+      let address = null;
       try {
-        host = new URL(r.url).hostname;
+        address = new URL(r.url);
       } catch (ignored) {
         // the address was read once already; the sentence goes without the name
       }
-      throw new BridgeError("error", `${kUnresolvedHost} ${host}`.trim());
+      if (unresolved) throw new BridgeError("error", `${kUnresolvedHost} ${address ? address.hostname : ""}`.trim());
+      throw new BridgeError("error", `${kUnreachable} (${error.code}): ${address ? address.host : ""}`.trim());
     }
     throw error;
   }
@@ -586,6 +591,17 @@ const ops = {
   // the tab on its document instead of an error page.
   async blockRequests(r) {
     await pageOf(r).route("**/*", (route) => route.abort("aborted").catch(() => {}));
+    return true;
+  },
+
+  // Stops what the tab is still loading, as the browser's stop button does: a style
+  // sheet whose server never answers otherwise keeps the page from being drawn.
+  // The browser's own stop needs no script context, so it also holds while the
+  // document is still being replaced.
+  async stopLoading(r) {
+    const page = pageOf(r);
+    if (!devtools.has(page)) devtools.set(page, await page.context().newCDPSession(page));
+    await withTimeout(devtools.get(page).send("Page.stopLoading"), r.timeoutMs, "Stopping the page load");
     return true;
   },
 

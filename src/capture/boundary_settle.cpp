@@ -1,5 +1,7 @@
 #include "capture/boundary_settle.hpp"
 
+#include "support/base/wait_notice.hpp"
+
 namespace tkv::capture {
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -19,7 +21,8 @@ constexpr milliseconds kPollStep{100};
 }  // namespace
 
 BoundaryOutcome settle_at_boundary(const browser::Page& page, const ScrollInfo& before,
-                                   const CancelCheck& cancel) {
+                                   const CancelCheck& cancel, const Log& log) {
+    const WaitNotice waiting(log, "the page's requests to end at the edge of the content");
     const auto started = Clock::now();
     BoundaryOutcome outcome{false, before};
     while (true) {

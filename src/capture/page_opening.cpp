@@ -5,6 +5,7 @@
 #include "offline/asset_reader.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/files.hpp"
+#include "support/base/wait_notice.hpp"
 #include "support/browser/bridge_connection.hpp"
 
 namespace tkv::capture {
@@ -12,6 +13,7 @@ namespace {
 using std::chrono::milliseconds;
 constexpr milliseconds kNetworkIdleLimit{10000};
 constexpr milliseconds kFontsLimit{5000};
+constexpr std::chrono::minutes kManualStartReminder{1};
 // How long the judgement at the start of the capture waits for a load that the
 // bounded waits before it did not see end.
 constexpr milliseconds kLoadedCheck{1000};
@@ -32,6 +34,7 @@ std::string network_reason(const std::string& message) {
 // Within its bound, until the page has drawn what it will show; false, with a warning, when the
 // bound passed first.
 bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
+    const WaitNotice waiting(log, "the page to finish drawing");
     const auto started = std::chrono::steady_clock::now();
     auto since = started;
     content::PageDrawnState last = content::page_drawn_state(page);
@@ -49,6 +52,20 @@ bool wait_until_drawn(const browser::Page& page, const CancelCheck& cancel, cons
              "; it is captured as it stands.");
     return false;
 }
+
+// What has loaded is shown only once the rest is given up: a style sheet whose
+// server never answers keeps the browser from drawing the page at all. A page that
+// cannot be stopped is captured as it stands.
+void stop_loading(const browser::Page& page, const Log& log) {
+    try {
+        page.stop_loading();
+    } catch (const browser::BrowserTimeout& error) {
+        log.warn(std::string("The page's loading could not be stopped: ") + error.what());
+    } catch (const EngineError& error) {
+        log.warn(std::string("The page's loading could not be stopped: ") + error.what());
+    }
+}
+
 }  // namespace
 
 browser::Page open_start_page(const browser::BrowserSession& session, const std::string& url,
@@ -63,6 +80,7 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
     log.info("Opening " + url);
     if (status) status("Waiting for the page to load (at most " + seconds + ")...");
     try {
+        const WaitNotice waiting(log, "the page to load");
         const browser::Navigation navigation = page.navigate(url, limit);
         if (navigation.status >= 400) {
             log.warn("The page answered with HTTP " + std::to_string(navigation.status) +
@@ -71,6 +89,7 @@ browser::Page open_start_page(const browser::BrowserSession& session, const std:
         }
     } catch (const browser::BrowserTimeout&) {
         log.warn("The page did not finish loading within " + seconds + "; capturing what has loaded.");
+        stop_loading(page, log);
     } catch (const EngineError& error) {
         throw UserError("The address " + url + " could not be opened (" + network_reason(error.what()) +
                         ").");
@@ -88,7 +107,11 @@ browser::Page run_manual_start(const browser::BrowserSession& session, const std
                                const CancelCheck& cancel, const Log& log) {
     cancel.raise_if_cancelled();
     log.line("[ACTION REQUIRED] Open or verify the target page in Chromium, then confirm that it is ready.");
-    if (callback) callback();
+    if (callback) {
+        // The person takes their time: a reminder now and then, not every few seconds.
+        const WaitNotice waiting(log, "the confirmation that the page is ready", kManualStartReminder);
+        callback();
+    }
     cancel.raise_if_cancelled();
     browser::Page page = session.last_page();
     page.bring_to_front();
@@ -105,8 +128,14 @@ bool wait_for_network_settle(const browser::Page& page, bool until_drawn, const 
                              const Log& log) {
     const browser::Page::PendingWait network =
         page.start_wait_for_load_state(browser::LoadState::networkidle, kNetworkIdleLimit);
-    const bool drawn = !until_drawn || wait_until_drawn(page, cancel, log);
-    if (!page.finish_wait(network))
+    bool drawn = true;
+    bool quiet = false;
+    {
+        const WaitNotice waiting(log, "the network to go quiet");
+        drawn = !until_drawn || wait_until_drawn(page, cancel, log);
+        quiet = page.finish_wait(network);
+    }
+    if (!quiet)
         log.info("The network did not go quiet within " + std::to_string(kNetworkIdleLimit.count() / 1000) +
                  " s; continuing.");
     cancel.raise_if_cancelled();
@@ -115,6 +144,7 @@ bool wait_for_network_settle(const browser::Page& page, bool until_drawn, const 
 
 void wait_for_web_fonts(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
     try {
+        const WaitNotice waiting(log, "the page's web fonts");
         page.evaluate(content::wait_for_fonts_js(), Json(), kFontsLimit);
     } catch (const browser::BrowserTimeout&) {
         log.warn("Web fonts did not finish loading within " + std::to_string(kFontsLimit.count() / 1000) +

@@ -32,10 +32,10 @@ bool at_end(const ScrollInfo& info) {
 }
 }  // namespace
 
-ScrollInfo scroll_to_end(const browser::Page& page, const CancelCheck& cancel) {
+ScrollInfo scroll_to_end(const browser::Page& page, const CancelCheck& cancel, const Log& log) {
     ScrollInfo info = content::scroll_to_saved_position(page, kFarEnd).info;
     for (int round = 0; round < kMaxEndRounds; ++round) {
-        const BoundaryOutcome outcome = settle_at_boundary(page, info, cancel);
+        const BoundaryOutcome outcome = settle_at_boundary(page, info, cancel, log);
         info = outcome.info;
         if (!outcome.changed && at_end(info)) break;
         info = content::scroll_to_saved_position(page, kFarEnd).info;
@@ -58,7 +58,7 @@ bool load_chat_to_top(const browser::Page& page, const CancelCheck& cancel, cons
             continue;
         }
         // At the top: older history may still be on its way.
-        const BoundaryOutcome outcome = settle_at_boundary(page, move.info, cancel);
+        const BoundaryOutcome outcome = settle_at_boundary(page, move.info, cancel, log);
         if (!outcome.changed) return true;
     }
     return false;
@@ -69,7 +69,7 @@ bool preload_infinite_lazy_page(const browser::Page& page, const CancelCheck& ca
     for (int round = 1; round <= kMaxLazyLoadRounds; ++round) {
         log.line("[LAZY LOAD] round=" + std::to_string(round) +
                  " height=" + std::to_string(info.scrollHeight));
-        const BoundaryOutcome outcome = settle_at_boundary(page, info, cancel);
+        const BoundaryOutcome outcome = settle_at_boundary(page, info, cancel, log);
         if (!outcome.changed && at_end(outcome.info)) return true;
         info = content::scroll_to_saved_position(page, kFarEnd).info;
     }
@@ -143,7 +143,7 @@ Preparation prepare_page_for_capture(const browser::Page& page, const RunPlan& p
     prep.direction =
         plan.capture_direction == CaptureDirection::Up ? CaptureDirection::Up : CaptureDirection::Down;
     if (prep.direction == CaptureDirection::Up) {
-        scroll_to_end(page, cancel);
+        scroll_to_end(page, cancel, log);
     } else {
         content::scroll_to_top(page);
     }

@@ -36,6 +36,6 @@ bool load_chat_to_top(const browser::Page& page, const CancelCheck& cancel, cons
 /// Scrolls to the end until the page stops growing; false when the rounds ran out.
 bool preload_infinite_lazy_page(const browser::Page& page, const CancelCheck& cancel, const Log& log);
 /// Moves to the logical end, waiting there until nothing more loads.
-ScrollInfo scroll_to_end(const browser::Page& page, const CancelCheck& cancel);
+ScrollInfo scroll_to_end(const browser::Page& page, const CancelCheck& cancel, const Log& log);
 
 }  // namespace tkv::capture

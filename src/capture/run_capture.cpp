@@ -24,6 +24,7 @@
 #include "support/base/files.hpp"
 #include "support/base/time.hpp"
 #include "support/base/url.hpp"
+#include "support/base/wait_notice.hpp"
 #include "support/browser/bridge_connection.hpp"
 #include "support/browser/browser_session.hpp"
 
@@ -59,6 +60,21 @@ bool holds_resume_record(const std::string& session_dir) {
 
 // Where a run stands, for the sentence that says where a browser failure happened.
 enum class RunStage { Starting, Opening, Capturing, Exporting };
+
+// What the run waits for in a stage, for a log that would otherwise fall silent.
+std::string_view waited_for(RunStage stage) {
+    switch (stage) {
+        case RunStage::Starting:
+            return "the browser to start";
+        case RunStage::Opening:
+            return "the page to open";
+        case RunStage::Capturing:
+            return "the browser during the capture";
+        case RunStage::Exporting:
+            return "the exports";
+    }
+    return "the browser during the capture";
+}
 
 std::string_view while_text(RunStage stage) {
     switch (stage) {
@@ -119,6 +135,12 @@ class ArchiveRun {
         }
     }
 
+    // Any step of a stage that waits long without a notice of its own is still said.
+    void enter(RunStage stage) {
+        stage_ = stage;
+        waiting_.rename(std::string(waited_for(stage)));
+    }
+
     CaptureResult with_browser() {
         browser::LaunchOptions launch;
         launch.profile_dir = plan_.profile_dir;
@@ -132,7 +154,7 @@ class ArchiveRun {
         browser::BrowserSession session(launch);
         session.set_interrupt([this] { cancel_.raise_if_cancelled(); });
         session_ = &session;
-        stage_ = RunStage::Opening;
+        enter(RunStage::Opening);
         browser::Page page = open_start_page(session, plan_.open_url, options_.load_limit, cancel_, log_,
                                              options_.status_callback);
         if (plan_.manual_start) {
@@ -149,7 +171,7 @@ class ArchiveRun {
         page_loaded_ = page_has_loaded(page);
         if (!page_loaded_) log_.warn(describe_unfinished_load());
         report_refused_file_reads(session, log_);
-        stage_ = RunStage::Capturing;
+        enter(RunStage::Capturing);
         CaptureResult result = with_page(page);
         session.close();
         return result;
@@ -192,7 +214,7 @@ class ArchiveRun {
             throw;
         }
 
-        stage_ = RunStage::Exporting;
+        enter(RunStage::Exporting);
         try {
             record(app::RunStatus::ExportsStarted);
             cancel_.raise_if_cancelled();
@@ -515,6 +537,7 @@ class ArchiveRun {
     stage::ExportStageOutcome stage_outcome_;
     const browser::BrowserSession* session_ = nullptr;  // valid while with_browser runs
     RunStage stage_ = RunStage::Starting;
+    WaitNotice waiting_{log_, std::string(waited_for(RunStage::Starting))};
     bool page_drawn_ = true;  // false: the page still changed when the capture began
 };
 }  // namespace

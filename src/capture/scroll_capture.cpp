@@ -176,7 +176,7 @@ class ScrollCapture {
             const content::ScrollMove& move = *stepped.move;
             if (!move.moved) {
                 if (at_edge(move.info)) {
-                    const BoundaryOutcome edge = settle_at_boundary(c_.page, move.info, c_.cancel);
+                    const BoundaryOutcome edge = settle_at_boundary(c_.page, move.info, c_.cancel, c_.log);
                     if (!edge.changed) {
                         if (edge_rows_uncovered()) {
                             // Room made above an upward capture at 0 moved the covered rows into view.
@@ -327,7 +327,7 @@ class ScrollCapture {
             }
             if (round >= kMaxLoadUpRounds) break;
             const content::ScrollMove top = content::scroll_to_top(c_.page);
-            if (!settle_at_boundary(c_.page, top.info, c_.cancel).changed) {
+            if (!settle_at_boundary(c_.page, top.info, c_.cancel, c_.log).changed) {
                 throw UserError("The place where the capture of " + path_to_utf8(c_.names.session_dir) +
                                 " stopped cannot be found again: the reloaded conversation holds " +
                                 std::to_string(-target) +

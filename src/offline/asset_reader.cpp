@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "offline/asset_names.hpp"
@@ -13,6 +14,7 @@
 #include "support/base/json.hpp"
 #include "support/base/text.hpp"
 #include "support/base/url.hpp"
+#include "support/base/wait_notice.hpp"
 #include "support/browser/browser_session.hpp"
 #include "support/browser/download.hpp"
 
@@ -84,40 +86,49 @@ AssetBytes read_local_file(std::string_view address, const std::filesystem::path
     return {read_file(path), mime};
 }
 
-// The request interface, or its answer fetched ahead; on success fills `out`,
-// otherwise returns the reason.
-std::string try_request(const browser::Page& page, const std::string& address, PrefetchedAssets& ahead,
-                        AssetBytes& out) {
+// What the request interface gave for an address: nothing to say when it read
+// the bytes, else why not and whether the page's own fetch may do better.
+struct RequestResult {
+    std::string failure;
+    bool page_may_succeed = false;
+};
+
+// The request interface, or its answer fetched ahead; on success fills `out`.
+RequestResult try_request(const browser::Page& page, const std::string& address, PrefetchedAssets& ahead,
+                          AssetBytes& out) {
     browser::DownloadOutcome got;
     if (auto fetched = ahead.take(address)) {
         got = std::move(*fetched);
     } else if (ahead.host_unresolved(address)) {
-        return std::string(kUnresolvedHostReason) + std::string(kFoundEarlier);
+        return {std::string(kUnresolvedHostReason) + std::string(kFoundEarlier)};
     } else if (ahead.time_left().count() == 0) {
-        return ahead.budget_spent();
+        return {ahead.budget_spent()};
     } else {
+        const WaitNotice waiting(ahead.log(), "the download of " + text::take(address, kLoggedAddressChars));
         try {
             got.answer = page.download(address, std::min(kAssetReadLimit, ahead.time_left()), kMaxAssetBytes);
         } catch (const std::exception& error) {
             got.error = error.what();
         }
     }
+    const bool page_may_succeed = page_fetch_may_succeed(got);
     if (!got.answer) {
-        if (ahead.note_failure(address, got.error)) return std::string(kUnresolvedHostReason);
-        return got.error.empty() ? std::string("request failed") : got.error;
+        if (ahead.note_failure(address, got.error)) return {std::string(kUnresolvedHostReason)};
+        return {got.error.empty() ? std::string("request failed") : got.error, page_may_succeed};
     }
     browser::Download& answer = *got.answer;
-    if (answer.too_large) return "resource larger than " + std::to_string(kMaxAssetBytes) + " bytes";
-    if (answer.status < 200 || answer.status > 299) return "HTTP " + std::to_string(answer.status);
+    if (answer.too_large) return {"resource larger than " + std::to_string(kMaxAssetBytes) + " bytes"};
+    if (answer.status < 200 || answer.status > 299)
+        return {"HTTP " + std::to_string(answer.status), page_may_succeed};
     out = {std::move(answer.body), std::move(answer.content_type)};
     return {};
 }
 
-// The in-page fetch; on success fills `out`, otherwise returns the reason. An
-// error of the evaluation itself propagates.
-std::string try_browser_fetch(const browser::Page& page, const std::string& address, AssetBytes& out) {
-    // The script bounds its own fetch; the evaluation gets room for the transfer.
-    const Json result = page.evaluate(fetch_image_as_data_js(), Json(address), kAssetReadLimit * 2);
+// The in-page fetch's outcome; on success fills `out`, otherwise returns the
+// reason. A failure of the evaluation itself propagates.
+std::string in_page_result(const browser::Evaluation& fetched, AssetBytes& out) {
+    if (fetched.error) std::rethrow_exception(fetched.error);
+    const Json& result = fetched.result;
     if (result.is_object() && result.contains("ok") && result["ok"].is_boolean() &&
         result["ok"].get<bool>()) {
         out = {decode_base64_lenient(json_string(result, "data_base64")), json_string(result, "mime_type")};
@@ -130,25 +141,38 @@ std::string try_browser_fetch(const browser::Page& page, const std::string& addr
     return "browser fetch did not return data";
 }
 
+// The in-page fetch, made ahead or now; on success fills `out`, otherwise returns
+// the reason. None when it was not made ahead and there is no time left for it.
+std::optional<std::string> try_browser_fetch(const browser::Page& page, const std::string& address,
+                                             std::string_view request_reason, PrefetchedAssets& ahead,
+                                             AssetBytes& out) {
+    if (auto fetched = ahead.take_in_page(address)) return in_page_result(*fetched, out);
+    if (!ahead.in_page_fetch_has_time(address)) return std::nullopt;
+    const Log& log = ahead.log();
+    log.info("Fetching " + text::take(address, kLoggedAddressChars) + " inside the page (" +
+             std::string(request_reason) + ")...");
+    const WaitNotice waiting(log, "the fetch inside the page of " + text::take(address, kLoggedAddressChars));
+    browser::Evaluation fetched;
+    // The script bounds its own fetch; the evaluation gets room for the transfer.
+    fetched.result = page.evaluate(fetch_image_as_data_js(), Json(address), kAssetReadLimit * 2);
+    return in_page_result(fetched, out);
+}
+
 AssetBytes read_over_network(const browser::Page& page, const std::string& address, bool is_blob,
                              std::string_view failure, PrefetchedAssets& ahead) {
     AssetBytes out;
-    std::string request_reason = "blob URL requires browser fetch";
+    RequestResult request{"blob URL requires browser fetch", true};
     if (!is_blob) {
-        request_reason = try_request(page, address, ahead, out);
-        if (request_reason.empty()) return out;
-        // The page's own context asks the same resolver: its fetch could only wait to
-        // fail. Nor is it started without the time to end within the budget.
-        if (request_reason.starts_with(kUnresolvedHostReason) || ahead.time_left() < kAssetReadLimit * 2)
-            throw std::runtime_error(std::string(failure) + "; request=" + request_reason);
+        request = try_request(page, address, ahead, out);
+        if (request.failure.empty()) return out;
+        if (!request.page_may_succeed)
+            throw std::runtime_error(std::string(failure) + "; request=" + request.failure);
     }
-    if (const Log* log = ahead.log())
-        log->info("Fetching " + text::take(address, kLoggedAddressChars) + " inside the page (" +
-                  request_reason + ")...");
-    const std::string browser_reason = try_browser_fetch(page, address, out);
-    if (browser_reason.empty()) return out;
-    throw std::runtime_error(std::string(failure) + "; request=" + request_reason +
-                             "; browser=" + browser_reason);
+    const auto browser_reason = try_browser_fetch(page, address, request.failure, ahead, out);
+    if (!browser_reason) throw std::runtime_error(std::string(failure) + "; request=" + request.failure);
+    if (browser_reason->empty()) return out;
+    throw std::runtime_error(std::string(failure) + "; request=" + request.failure +
+                             "; browser=" + *browser_reason);
 }
 
 }  // namespace

@@ -15,12 +15,10 @@ LastRun run_web_archive(const CaptureSettingsSnapshot& s, const std::filesystem:
     o.manual_start_callback = hooks.wait_for_manual_start;
     o.status_callback = hooks.status;
     o.cancel_event = hooks.cancel;
-    // Every line the engine prints reaches the window's log whole and in order.
+    // Every line the engine prints reaches the window's log whole and in order, also
+    // one written by a wait's own thread: each line goes in one write.
     auto writer = std::make_shared<GuiLogWriter>(hooks.log);
-    const Log log([writer](std::string_view line) {
-        writer->write(line);
-        writer->write("\n");
-    });
+    const Log log([writer](std::string_view line) { writer->write(std::string(line) + "\n"); });
     const capture::CaptureResult r = capture::run_capture(o, log);
     LastRun run;
     run.output_folder = path_to_utf8(r.session_dir);

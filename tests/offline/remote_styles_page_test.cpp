@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 #include "offline/remote_styles.hpp"
 #include "offline_fixture.hpp"
 #include "support/base/files.hpp"
 #include "support/base/hash.hpp"
+#include "support/fixtures/silent_server.hpp"
 
 namespace tkv::offline::testing {
 namespace {
@@ -190,6 +198,81 @@ TEST_F(OfflinePageTest, DownloadsEndWithTheirTimeBudgetNamingWhatWasNotFetched) 
                                      ": asset could not be downloaded; request=not fetched: the downloads' "
                                      "time of 1.0 s was spent");
     EXPECT_EQ(server_->hits("/slow/3.png"), 0);
+}
+
+// Servers gone in each way a page meets them, beside pictures that only a visitor
+// of the page gets (the server asks for the referrer). The page's own fetch is
+// asked only where its context can change the outcome, side by side; a server that
+// takes the request and never answers keeps the log hearing what is awaited.
+TEST_F(OfflinePageTest, OnlyWhatThePageCouldGetIsFetchedInItSideBySideAndNoWaitIsSilent) {
+    std::atomic<int> visiting{0}, most_at_once{0};
+    for (int i = 1; i <= 6; ++i)
+        server_->route("/guarded/" + std::to_string(i) + ".png",
+                       [&](const tkv::testing::HttpRequest& request) {
+                           tkv::testing::HttpResponse answer;
+                           if (!request.headers.contains("referer")) {
+                               answer.status = 403;
+                               return answer;
+                           }
+                           const int now = ++visiting;
+                           int seen = most_at_once;
+                           while (now > seen && !most_at_once.compare_exchange_weak(seen, now)) {
+                           }
+                           std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                           --visiting;
+                           answer.content_type = "image/png";
+                           answer.body = png_bytes();
+                           return answer;
+                       });
+    const tkv::testing::SilentServer silent;
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(tkv::testing::closed_loopback_port()) + "/r.png";
+    const auto page = open("/guarded/page.html", "<p>guarded</p>");
+
+    std::mutex mutex;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> lines;
+    const Log timed([&](std::string_view line) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(std::chrono::steady_clock::now(), line);
+    });
+    RemoteMirrorState state;
+    state.ahead.report_to(timed);
+    std::string css;
+    for (int i = 1; i <= 6; ++i)
+        css += ".g" + std::to_string(i) + "{background:url(" + std::to_string(i) + ".png)}";
+    css += "a{background:url(/missing.png)} b{background:url(" + refused + ")} c{background:url(" +
+           silent.url("/h.png") + ")} d{background:url(http://gone.invalid/g.png)}";
+    const auto started = std::chrono::steady_clock::now();
+    const std::string out =
+        rewrite_remote_css_text(page, archive_, css, server_->url("/guarded/page.css"), state, true);
+    const auto ended = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(out.find("guarded"), std::string::npos) << out;
+    EXPECT_EQ(state.saved_remote_images, 1);  // the six are the same picture
+    EXPECT_GT(most_at_once.load(), 1);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"/missing.png", "request=HTTP 404; browser=HTTP 404"},
+        {refused, "request=The server cannot be reached (ECONNREFUSED): 127.0.0.1:"},
+        {silent.url("/h.png"), "request=The download did not finish within the time limit."},
+        {"http://gone.invalid/g.png", "request=the host name does not resolve"},
+    };
+    ASSERT_EQ(state.warnings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(state.warnings[i].find(expected[i].first), std::string::npos) << state.warnings[i];
+        EXPECT_NE(state.warnings[i].find(expected[i].second), std::string::npos) << state.warnings[i];
+    }
+
+    std::lock_guard lock(mutex);
+    auto last = started;
+    bool named_the_wait = false;
+    for (const auto& [at, line] : lines) {
+        EXPECT_LE(at - last, std::chrono::seconds(10)) << "silent before: " << line;
+        last = at;
+        named_the_wait = named_the_wait || (line.starts_with("[INFO] Still waiting for the download of ") &&
+                                            line.find(silent.url("/h.png")) != std::string::npos);
+    }
+    EXPECT_LE(ended - last, std::chrono::seconds(10));
+    EXPECT_TRUE(named_the_wait);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
 #include "support/base/time.hpp"
+#include "support/base/wait_notice.hpp"
 
 namespace tkv::embedded {
 std::string_view body_text_script();
@@ -188,7 +189,13 @@ class ExportStage {
         request.created_at = created_at_;
         // The capture engine records neither a language nor a program: the defaults apply.
         request.languages = std::string(kDefaultOcrLanguages);
-        const ocr::OcrArchiveResult result = ocr::save_ocr_archive(request);
+        ocr::OcrArchiveResult result;
+        {
+            const WaitNotice waiting(log_, "the text of the " +
+                                               std::to_string(request.explicit_files.size()) +
+                                               " stored pictures from Tesseract");
+            result = ocr::save_ocr_archive(request);
+        }
         ocr_info_ = ocr::ocr_archive_result_json(result);
         ocr_status_ = result.status;
         log_.info("OCR archive created: status=" + std::string(ocr::to_text(result.status)) +

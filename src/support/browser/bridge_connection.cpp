@@ -100,7 +100,8 @@ bool BridgeConnection::keep_if_started(const Json& answer) {
 }
 
 std::size_t BridgeConnection::call_all(std::string_view op, std::vector<BatchCall>& calls, milliseconds limit,
-                                       std::size_t at_once, const std::function<bool()>& more) {
+                                       std::size_t at_once, const std::function<bool()>& more,
+                                       const std::function<void(std::size_t)>& answered) {
     OpenCalls open;
     std::size_t next = 0;
     std::size_t end = calls.size();
@@ -127,13 +128,14 @@ std::size_t BridgeConnection::call_all(std::string_view op, std::vector<BatchCal
                 keep_if_started(*answer);
                 continue;
             }
-            BatchCall& call = calls[found->second.first];
+            const std::size_t index = found->second.first;
             open.erase(found);
             try {
-                call.result = outcome(*answer);
+                calls[index].result = outcome(*answer);
             } catch (...) {
-                call.error = std::current_exception();
+                calls[index].error = std::current_exception();
             }
+            if (answered) answered(index);
         } catch (const BrowserClosed&) {
             fail_unanswered(calls, next, end, open, std::current_exception());
             return end;

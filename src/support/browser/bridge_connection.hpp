@@ -70,9 +70,11 @@ class BridgeConnection {
     /// fills in each call's result or error. `more`, when given, is asked before each
     /// call is sent; once it says no, the rest are not sent. Returns how many were
     /// sent (the first ones). A bridge that dies or hangs fails the calls not yet
-    /// answered; an interrupt that throws abandons them and propagates.
+    /// answered; an interrupt that throws abandons them and propagates. `answered`, when
+    /// given, hears the index of each call as its answer comes.
     std::size_t call_all(std::string_view op, std::vector<BatchCall>& calls, std::chrono::milliseconds limit,
-                         std::size_t at_once, const std::function<bool()>& more = {});
+                         std::size_t at_once, const std::function<bool()>& more = {},
+                         const std::function<void(std::size_t)>& answered = {});
 
     /// Sends a call and returns at once; `finish` gives its answer. Other calls may be
     /// made meanwhile: the bridge serves them side by side, and the answer is kept.

@@ -1,5 +1,6 @@
 #include "support/browser/download.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include "support/base/hash.hpp"
@@ -33,7 +34,9 @@ Download request_download(BridgeConnection& connection, const std::string& url,
 std::vector<DownloadOutcome> request_downloads(BridgeConnection& connection,
                                                const std::vector<std::string>& urls,
                                                std::chrono::milliseconds limit, std::size_t max_bytes,
-                                               std::size_t at_once, std::size_t byte_budget) {
+                                               std::size_t at_once, std::size_t byte_budget,
+                                               const std::function<void(std::size_t)>& answered,
+                                               std::chrono::steady_clock::time_point deadline) {
     std::vector<BatchCall> calls;
     calls.reserve(urls.size());
     for (const auto& url : urls) {
@@ -49,7 +52,16 @@ std::vector<DownloadOutcome> request_downloads(BridgeConnection& connection,
                 bytes += body->get_ref<const std::string&>().size() / 4 * 3;
         return bytes < byte_budget;
     };
-    const std::size_t sent = connection.call_all("request", calls, limit, at_once, within_budget);
+    // Asked once before each call is sent, in order: the next call gets what is left.
+    std::size_t next = 0;
+    const auto more = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !within_budget()) return false;
+        calls[next++].limit = std::min(limit, left);
+        return true;
+    };
+    const std::size_t sent = connection.call_all("request", calls, limit, at_once, more, answered);
     std::vector<DownloadOutcome> out(sent);
     for (std::size_t i = 0; i < sent; ++i) {
         if (!calls[i].error) {

@@ -3,6 +3,7 @@
 // the one call that both a session and a tab make for it.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +38,13 @@ Download request_download(BridgeConnection& connection, const std::string& url,
 /// side, each within its own `limit` and `max_bytes`. Once the bodies answered reach
 /// `byte_budget`, no further one is asked for: the outcomes are those of the first
 /// urls, in order, all of them when the budget was not reached. Only an interrupt
-/// that throws leaves this function (see BridgeConnection::call_all).
-std::vector<DownloadOutcome> request_downloads(BridgeConnection& connection,
-                                               const std::vector<std::string>& urls,
-                                               std::chrono::milliseconds limit, std::size_t max_bytes,
-                                               std::size_t at_once, std::size_t byte_budget);
+/// that throws leaves this function (see BridgeConnection::call_all). `answered`, when
+/// given, hears the index of each url whose outcome has come. None is asked for after
+/// `deadline`, and none is given beyond it: each gets what is left of its `limit` then.
+std::vector<DownloadOutcome> request_downloads(
+    BridgeConnection& connection, const std::vector<std::string>& urls, std::chrono::milliseconds limit,
+    std::size_t max_bytes, std::size_t at_once, std::size_t byte_budget,
+    const std::function<void(std::size_t)>& answered = {},
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 }  // namespace tkv::browser

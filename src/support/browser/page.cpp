@@ -31,6 +31,17 @@ Json Page::evaluate(std::string_view script, const Json& arg, milliseconds limit
     return connection_->call("evaluate", evaluate_params(script, arg), limit);
 }
 
+std::vector<Evaluation> Page::evaluate_each(std::string_view script, const std::vector<Json>& args,
+                                            milliseconds limit, std::size_t at_once,
+                                            const std::function<void(std::size_t)>& answered) const {
+    std::vector<BatchCall> calls(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) calls[i].params = evaluate_params(script, args[i]);
+    connection_->call_all("evaluate", calls, limit, at_once, {}, answered);
+    std::vector<Evaluation> out(calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) out[i] = {std::move(calls[i].result), calls[i].error};
+    return out;
+}
+
 int Page::copy_other_origin_frames(std::string_view script, const Json& arg, milliseconds frame_limit,
                                    milliseconds limit) const {
     Json params = evaluate_params(script, arg);
@@ -117,14 +128,20 @@ void Page::block_all_requests() const {
     connection_->call("blockRequests", {{"page", id_}}, milliseconds(10000));
 }
 
+void Page::stop_loading() const {
+    connection_->call("stopLoading", {{"page", id_}}, milliseconds(10000));
+}
+
 Download Page::download(const std::string& url, milliseconds limit, std::size_t max_bytes) const {
     return request_download(*connection_, url, limit, max_bytes);
 }
 
 std::vector<DownloadOutcome> Page::download_all(const std::vector<std::string>& urls, milliseconds limit,
                                                 std::size_t max_bytes, std::size_t at_once,
-                                                std::size_t byte_budget) const {
-    return request_downloads(*connection_, urls, limit, max_bytes, at_once, byte_budget);
+                                                std::size_t byte_budget,
+                                                const std::function<void(std::size_t)>& answered,
+                                                std::chrono::steady_clock::time_point deadline) const {
+    return request_downloads(*connection_, urls, limit, max_bytes, at_once, byte_budget, answered, deadline);
 }
 
 }  // namespace tkv::browser

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,13 @@ struct ShotBeside {
     std::exception_ptr script_error;
 };
 
+/// One evaluation of a batch (Page::evaluate_each): its value, or the failure that
+/// evaluate() would have thrown (then null).
+struct Evaluation {
+    Json result;
+    std::exception_ptr error;
+};
+
 /// A handle to one tab of the session; cheap to copy. Every call has a time limit
 /// and throws BrowserTimeout, BrowserClosed or EngineError (see bridge_connection.hpp).
 class Page {
@@ -78,6 +86,12 @@ class Page {
     /// page and returns its value as JSON (undefined becomes null; promises are awaited).
     Json evaluate(std::string_view script, const Json& arg = Json(),
                   std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) const;
+    /// evaluate() of `script` with each of `args`, at most `at_once` of them running side
+    /// by side, each within `limit`; the outcomes are in the order of `args`. `answered`,
+    /// when given, hears the index of each as it ends. Only an interrupt (a cancel) is thrown.
+    std::vector<Evaluation> evaluate_each(std::string_view script, const std::vector<Json>& args,
+                                          std::chrono::milliseconds limit, std::size_t at_once,
+                                          const std::function<void(std::size_t)>& answered = {}) const;
     /// Runs `script` as evaluate() does inside each frame of another origin that the
     /// page's own scripts cannot read, each within `frame_limit`, and hands its value
     /// (a string, or null) to the frame's element in the page as __tkvOtherOriginCopy.
@@ -112,14 +126,19 @@ class Page {
     /// From now on every request of this tab, navigations included, is aborted in the
     /// browser before it leaves: the tab stays on its document and reaches no network.
     void block_all_requests() const;
+    /// Stops what the tab is still loading, as the stop button does: what has not come
+    /// fails, and a style sheet that never came no longer keeps the page from being drawn.
+    void stop_loading() const;
     /// GET through the request interface of the tab's browser context, so with the
     /// profile's cookies (as BrowserSession::download; include download.hpp).
     Download download(const std::string& url, std::chrono::milliseconds limit, std::size_t max_bytes) const;
     /// Several such downloads side by side, at most `at_once` at a time, each within its
-    /// own bounds, until `byte_budget` bytes have come; see request_downloads.
-    std::vector<DownloadOutcome> download_all(const std::vector<std::string>& urls,
-                                              std::chrono::milliseconds limit, std::size_t max_bytes,
-                                              std::size_t at_once, std::size_t byte_budget) const;
+    /// own bounds, until `byte_budget` bytes have come or `deadline` has passed; see
+    /// request_downloads.
+    std::vector<DownloadOutcome> download_all(
+        const std::vector<std::string>& urls, std::chrono::milliseconds limit, std::size_t max_bytes,
+        std::size_t at_once, std::size_t byte_budget, const std::function<void(std::size_t)>& answered = {},
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max()) const;
     int id() const { return id_; }
 
   private:
