@@ -52,11 +52,11 @@ TEST_F(OfflinePageTest, APageWhoseServersAreGoneNeverLeavesTheLogSilent) {
         lines.emplace_back(Clock::now(), line);
     });
     capture::CaptureOptions options;
-    options.url = server_->url("/gone/page.html");
-    options.output_root = work_ / "out";
-    options.profile_dir = work_ / "profile";
-    options.output_options = OutputOptions{true, true, true, true, true};
-    options.output_mode = "advanced";
+    options.request.url = server_->url("/gone/page.html");
+    options.request.output_root = work_ / "out";
+    options.request.profile_dir = work_ / "profile";
+    options.request.outputs = OutputOptions{true, true, true, true, true};
+    options.request.output_mode = OutputMode::Advanced;
     // Long enough for the load's wait to be said; the default minute would say it too.
     options.load_limit = std::chrono::milliseconds(15000);
     const auto started = Clock::now();
