@@ -513,12 +513,14 @@ class ScrollCapture {
         record_gap({GapCause::LayoutMoved, from, to, after});
     }
 
-    // An overlay that came between the measure and the screenshot (a dialog on a timer):
+    // An overlay that came about the time of the screenshot (a dialog on a timer):
     // measured again, one now hidden means the screenshot is taken again; one still
-    // there covers rows of this screen.
+    // there covers rows of this screen. Whether the screenshot holds a new one is not
+    // known (it may have come just after), so the screen is taken again with it: the
+    // rows named as hidden are then the rows the screenshot lacks.
     void recheck_overlays(const fs::path& path, ScreenFrame& frame) {
         const content::CaptureFrame now = content::get_capture_frame(c_.page, c_.plan.crop);
-        if (now.hidden_now > 0) take(path, frame);
+        bool shoot_again = now.hidden_now > 0;
         const auto covering = [&frame](const content::StillBox& s) {
             return s.covers && s.box.width >= frame.clip.width * kCoveringShare;
         };
@@ -531,8 +533,11 @@ class ScrollCapture {
                            old.box.x < still.box.x + still.box.width &&
                            still.box.x < old.box.x + old.box.width;
                 });
-            if (!known) frame.still.push_back(still);
+            if (known) continue;
+            frame.still.push_back(still);
+            shoot_again = true;
         }
+        if (shoot_again) take(path, frame);
     }
 
     // Notes the rows of `frame` that it shows and those an overlay over the content hides
