@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "imageocr/fonts.hpp"
-#include "imageocr/median.hpp"
 #include "imageocr/rules.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/numbers.hpp"
@@ -119,7 +118,8 @@ OCRRegion text_region(const std::vector<OCRWord>& words, ReferenceInk& reference
         const double ink = reference.height(word_text);
         if (ink != 0) estimates.push_back(boxes[i].height() * kReferenceSize / ink);
     }
-    const double estimated = estimates.empty() ? box.height() / kFallbackHeightShare : median(estimates);
+    const double estimated =
+        estimates.empty() ? box.height() / kFallbackHeightShare : numbers::median(estimates);
     const double rounded = numbers::round_half_even(estimated, 1);
     OCRRegion region = OCRRegion::make(RegionKind::text, box);
     region.set_text(join_word_texts(words));
@@ -199,7 +199,7 @@ std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_vi
     for (const auto& line : lines) {
         std::vector<double> heights;
         for (const auto& word : line) heights.push_back(word.box().height());
-        const double typical = median(heights);
+        const double typical = numbers::median(heights);
         std::vector<std::vector<OCRWord>> groups;
         for (const auto& word : line) {
             if (!groups.empty() && word.box().x0 - groups.back().back().box().x1 > kGapHeights * typical)
@@ -212,7 +212,7 @@ std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_vi
     if (!regions.empty()) {
         std::vector<double> sizes;
         for (const auto& region : regions) sizes.push_back(region.size());
-        const double typical = median(sizes);
+        const double typical = numbers::median(sizes);
         for (auto& region : regions) region.set("bold", region.size() > kBoldSizeFactor * typical);
     }
     regions.insert(regions.end(), rules.begin(), rules.end());

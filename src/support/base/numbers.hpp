@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tkv::numbers {
 
@@ -25,5 +26,9 @@ std::optional<double> parse_double(std::string_view text);
 
 /// Fixed-point text with `digits` decimals, half-to-even, independent of the locale.
 std::string fixed(double value, int digits);
+
+/// The middle value of `values` (taken by value and sorted), or the mean of the two
+/// middle values for an even count; 0 for an empty list.
+double median(std::vector<double> values);
 
 }  // namespace tkv::numbers
