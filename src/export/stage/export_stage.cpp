@@ -26,7 +26,7 @@
 #include "export/word/basic_docx.hpp"
 #include "export/word/rich_docx.hpp"
 #include "export/word/structured_docx.hpp"
-#include "math/math_images.hpp"
+#include "math/equation_page.hpp"
 #include "math/math_rendering_error.hpp"
 #include "math/word_math.hpp"
 #include "model/content_inventory.hpp"
