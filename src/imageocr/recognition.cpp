@@ -14,6 +14,7 @@
 #include "support/image/encode.hpp"
 #include "support/image/geometry.hpp"
 #include "support/image/text_font.hpp"
+#include "support/tesseract/run.hpp"
 #include "support/tesseract/word_table.hpp"
 
 namespace tkv::imageocr {
@@ -46,7 +47,7 @@ constexpr const char* kNoWordTable =
     "Tesseract did not return positional OCR data. Check the installed OCR engine.";
 
 std::vector<std::string> checked_languages(std::string_view languages) {
-    const std::vector<std::string> available = installed_languages();
+    const std::vector<std::string> available = tesseract::installed_languages();
     std::vector<std::string> requested;
     for (auto& part : text::split(languages, "+"))
         if (!part.empty()) requested.push_back(part);
@@ -133,10 +134,6 @@ OCRRegion text_region(const std::vector<OCRWord>& words, ReferenceInk& reference
 }
 
 }  // namespace
-
-std::vector<std::string> installed_languages() {
-    return tesseract::installed_languages();
-}
 
 std::vector<std::vector<OCRWord>> read_word_lines(const image::Image& image, std::string_view languages,
                                                   int psm) {
