@@ -354,9 +354,6 @@ constexpr int kRightMargin = 2;
 // A column with at most this many ink pixels is blank.
 constexpr int kBlankColumnInk = 1;
 
-int rounded(double v) {
-    return static_cast<int>(numbers::round_half_even(v, 0));
-}
 }  // namespace
 
 std::vector<OCRWord> split_variable_prefix(const image::Image& image, const OCRWord& word) {
@@ -365,7 +362,8 @@ std::vector<OCRWord> split_variable_prefix(const image::Image& image, const OCRW
     const auto match = prefixed.find(text);
     if (!match || match->begin != 0 || match->end != text.size() || !prefixed.full_match(text)) return {word};
     const Box b = word.box();
-    const image::Box cut{rounded(b.x0), rounded(b.y0), rounded(b.x1), rounded(b.y1)};
+    const image::Box cut{numbers::round_to_int(b.x0), numbers::round_to_int(b.y0),
+                         numbers::round_to_int(b.x1), numbers::round_to_int(b.y1)};
     const image::Image mask =
         cut.width() > 0 && cut.height() > 0 ? ink_mask(image::crop(image, cut)) : image::Image{};
     const double expected = b.height() * kLetterWidthShare;
@@ -384,7 +382,7 @@ std::vector<OCRWord> split_variable_prefix(const image::Image& image, const OCRW
         marked.fields["auto_force_image"] = true;
         return {marked};
     }
-    const int column = chosen + rounded(b.x0);
+    const int column = chosen + numbers::round_to_int(b.x0);
     OCRWord letter = word, rest = word;
     letter.set_text(match->str(1));
     letter.set_box(Box{b.x0, b.y0, static_cast<double>(column), b.y1});

@@ -84,6 +84,10 @@ std::optional<double> parse_double(std::string_view input) {
     return v;
 }
 
+int round_to_int(double value) {
+    return static_cast<int>(round_half_even(value, 0));
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());

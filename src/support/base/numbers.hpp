@@ -11,6 +11,8 @@ namespace tkv::numbers {
 /// Rounds to `digits` decimals, an exact half going to the even digit
 /// (0.125 gives 0.12; 2.675 gives 2.67 because its double lies below the half).
 double round_half_even(double value, int digits);
+/// The whole number nearest to `value`, an exact half going to the even one.
+int round_to_int(double value);
 
 /// The shortest text that reads back as the same double, spelled as reports
 /// spell floats: "0.0", "12.5", "1e-05", "1e+16", "inf", "nan".
