@@ -5,7 +5,6 @@
 
 #include "content/block_text.hpp"
 #include "content/merged_fragment.hpp"
-#include "content/rich_block_key.hpp"
 #include "support/base/text.hpp"
 #include "support/html/html.hpp"
 
@@ -17,6 +16,8 @@ constexpr std::string_view kImageKeyAttribute = "data-tkv-docx-image-key";
 constexpr std::string_view kDomIdPrefix = "dom:";
 // How much text two pieces of one message must share to be taken for one.
 constexpr std::size_t kResumeMinSharedBytes = 32;
+// Text a block without a message id is known by, beside its role, type and length.
+constexpr std::size_t kFallbackKeyTextLength = 500;
 
 std::string as_text(const Json& value) {
     if (value.is_null()) return {};
@@ -390,6 +391,16 @@ std::vector<OriginalImageSource> screen_block_images(const RichContent& screen) 
         for (const auto& image : *list) images.push_back(OriginalImageSource{image});
     }
     return images;
+}
+
+std::string rich_docx_block_key(const Json& block) {
+    const auto message_id = text::trim(field_text(block, "message_id"));
+    if (!message_id.empty()) return "message_id:" + message_id;
+    const auto role = text::to_lower(text::trim(field_text(block, "role")));
+    const auto type = text::to_lower(text::trim(field_text(block, "block_type")));
+    const auto content = text::collapse_spaces(field_text(block, "text_fallback"));
+    return "fallback:" + role + "|" + type + "|" + std::to_string(text::length(content)) + "|" +
+           text::take(content, kFallbackKeyTextLength);
 }
 
 }  // namespace tkv::content

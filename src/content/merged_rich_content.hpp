@@ -91,4 +91,10 @@ MergedRichContent& merge_rich_docx_content(MergedRichContent& accumulated, RichC
 /// then image order: what the capture merges into its original image sources.
 std::vector<OriginalImageSource> screen_block_images(const RichContent& screen);
 
+/// "message_id:" and the trimmed message id when there is one; otherwise
+/// "fallback:" role "|" block type "|" text length "|" the first 500 characters
+/// of the text (role and type trimmed and lower-cased, the text with every run
+/// of white space folded to one blank and trimmed; the length counts all of it).
+std::string rich_docx_block_key(const Json& block);
+
 }  // namespace tkv::content

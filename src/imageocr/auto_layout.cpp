@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imageocr/boxed_formulas.hpp"
+#include <cstdlib>
 #include "imageocr/crops.hpp"
 #include "imageocr/fonts.hpp"
 #include "imageocr/ink.hpp"
 #include "imageocr/layout.hpp"
-#include "imageocr/median.hpp"
-#include "imageocr/prefix_split.hpp"
 #include "imageocr/recognition.hpp"
+#include "imageocr/rules.hpp"
 #include "imageocr/second_reading.hpp"
 #include "imageocr/token_tests.hpp"
 #include "imageocr/typography.hpp"
@@ -200,7 +199,7 @@ OCRRegion styled_region(const image::Image& image, const OCRRegion& region, Typo
         const double reference = measure_font(word.text(), kReferenceSize, family, bold, italic).ink_height;
         if (reference != 0) estimates.push_back(word.box().height() * kReferenceSize / reference);
     }
-    double size = estimates.empty() ? region.size() : median(estimates);
+    double size = estimates.empty() ? region.size() : numbers::median(estimates);
     if (std::isnan(size)) size = kDefaultHeight;
     OCRRegion out = with_words(region, words);
     out.set("font", family);
@@ -229,7 +228,7 @@ std::vector<OCRRegion> classify_regions(const image::Image& image, const std::ve
     std::vector<double> heights;
     for (const auto& region : copy)
         if (region.is(RegionKind::text)) heights.push_back(region.box().height());
-    const double height = heights.empty() ? kDefaultHeight : median(heights);
+    const double height = heights.empty() ? kDefaultHeight : numbers::median(heights);
 
     std::vector<Crop> crops;
     for (const Box& b : boxed_formulas(copy)) crops.push_back({b, "Boxed multiline formula"});
@@ -343,6 +342,53 @@ std::vector<OCRRegion> image_region_to_text(const image::Image& image, const OCR
         r.set_words(words);
     }
     return found;
+}
+
+namespace {
+// A capital letter is expected to be this share of the word's height wide, and the
+// cut is sought up to this multiple of that width.
+constexpr double kLetterWidthShare = 0.8;
+constexpr double kSearchWidthFactor = 1.8;
+constexpr int kFirstSearchColumn = 3;
+constexpr int kRightMargin = 2;
+// A column with at most this many ink pixels is blank.
+constexpr int kBlankColumnInk = 1;
+
+}  // namespace
+
+std::vector<OCRWord> split_variable_prefix(const image::Image& image, const OCRWord& word) {
+    static const Regex prefixed(R"(([B-HJ-Z])([-\x{2010}\x{2011}][^\W\d_]{3,}))");
+    const std::string text = word.text();
+    const auto match = prefixed.find(text);
+    if (!match || match->begin != 0 || match->end != text.size() || !prefixed.full_match(text)) return {word};
+    const Box b = word.box();
+    const image::Box cut{numbers::round_to_int(b.x0), numbers::round_to_int(b.y0),
+                         numbers::round_to_int(b.x1), numbers::round_to_int(b.y1)};
+    const image::Image mask =
+        cut.width() > 0 && cut.height() > 0 ? ink_mask(image::crop(image, cut)) : image::Image{};
+    const double expected = b.height() * kLetterWidthShare;
+    const int limit =
+        std::min(mask.width() - kRightMargin, static_cast<int>(std::ceil(expected * kSearchWidthFactor)));
+    int chosen = -1;
+    for (int x = kFirstSearchColumn; x < limit; ++x) {
+        int ink = 0;
+        for (int y = 0; y < mask.height(); ++y)
+            if (mask.at(x, y) != 0) ++ink;
+        if (ink > kBlankColumnInk) continue;
+        if (chosen < 0 || std::abs(x - expected) < std::abs(chosen - expected)) chosen = x;
+    }
+    if (chosen < 0) {
+        OCRWord marked = word;
+        marked.fields["auto_force_image"] = true;
+        return {marked};
+    }
+    const int column = chosen + numbers::round_to_int(b.x0);
+    OCRWord letter = word, rest = word;
+    letter.set_text(match->str(1));
+    letter.set_box(Box{b.x0, b.y0, static_cast<double>(column), b.y1});
+    rest.set_text(match->str(2));
+    rest.set_box(Box{static_cast<double>(column), b.y0, b.x1, b.y1});
+    return {letter, rest};
 }
 
 }  // namespace tkv::imageocr

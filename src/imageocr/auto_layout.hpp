@@ -24,4 +24,10 @@ std::vector<OCRRegion> classify_regions(const image::Image& image, const std::ve
 std::vector<OCRRegion> image_region_to_text(const image::Image& image, const OCRRegion& region,
                                             std::string_view languages);
 
+/// The word itself when its text is not one capital (not A or I), a hyphen and
+/// three or more letters; else the letter and the rest as two copies cut at the
+/// blank ink column nearest to the letter's expected width; else one copy marked
+/// `auto_force_image` true. The input word is not changed.
+std::vector<OCRWord> split_variable_prefix(const image::Image& image, const OCRWord& word);
+
 }  // namespace tkv::imageocr

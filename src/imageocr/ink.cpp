@@ -56,10 +56,6 @@ image::Image blur_pass(const image::Image& in, bool along_rows) {
     return out;
 }
 
-int rounded(double v) {
-    return static_cast<int>(numbers::round_half_even(v, 0));
-}
-
 // A pixel within this many levels of a flat area's first pixel on every channel
 // belongs to it (antialiasing and a picture's compression noise included).
 constexpr int kFlatTolerance = 12;
@@ -307,7 +303,8 @@ image::Image local_ink_mask(const image::Image& image, const std::vector<Box>& w
 }
 
 bool is_colored(const image::Image& image, const Box& box) {
-    const image::Box b{rounded(box.x0), rounded(box.y0), rounded(box.x1), rounded(box.y1)};
+    const image::Box b{numbers::round_to_int(box.x0), numbers::round_to_int(box.y0),
+                       numbers::round_to_int(box.x1), numbers::round_to_int(box.y1)};
     if (b.width() <= 0 || b.height() <= 0) return false;
     const image::Image crop = rgb_of(image::crop(image, b, 0));
     const image::Image blurred = blur_pass(blur_pass(crop, true), false);
@@ -323,7 +320,8 @@ bool is_colored(const image::Image& image, const Box& box) {
 }
 
 std::optional<std::string> solid_ink_colour(const image::Image& image, const Box& box) {
-    const image::Box b{rounded(box.x0), rounded(box.y0), rounded(box.x1), rounded(box.y1)};
+    const image::Box b{numbers::round_to_int(box.x0), numbers::round_to_int(box.y0),
+                       numbers::round_to_int(box.x1), numbers::round_to_int(box.y1)};
     if (b.width() <= 0 || b.height() <= 0) return std::nullopt;
     const image::Image crop = rgb_of(image::crop(image, b, 255));
     const image::Rgb bg = image::most_common_colour(crop);

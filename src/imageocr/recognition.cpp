@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "imageocr/fonts.hpp"
-#include "imageocr/median.hpp"
 #include "imageocr/rules.hpp"
 #include "support/base/errors.hpp"
 #include "support/base/numbers.hpp"
@@ -15,6 +14,7 @@
 #include "support/image/encode.hpp"
 #include "support/image/geometry.hpp"
 #include "support/image/text_font.hpp"
+#include "support/tesseract/run.hpp"
 #include "support/tesseract/word_table.hpp"
 
 namespace tkv::imageocr {
@@ -47,7 +47,7 @@ constexpr const char* kNoWordTable =
     "Tesseract did not return positional OCR data. Check the installed OCR engine.";
 
 std::vector<std::string> checked_languages(std::string_view languages) {
-    const std::vector<std::string> available = installed_languages();
+    const std::vector<std::string> available = tesseract::installed_languages();
     std::vector<std::string> requested;
     for (auto& part : text::split(languages, "+"))
         if (!part.empty()) requested.push_back(part);
@@ -119,7 +119,8 @@ OCRRegion text_region(const std::vector<OCRWord>& words, ReferenceInk& reference
         const double ink = reference.height(word_text);
         if (ink != 0) estimates.push_back(boxes[i].height() * kReferenceSize / ink);
     }
-    const double estimated = estimates.empty() ? box.height() / kFallbackHeightShare : median(estimates);
+    const double estimated =
+        estimates.empty() ? box.height() / kFallbackHeightShare : numbers::median(estimates);
     const double rounded = numbers::round_half_even(estimated, 1);
     OCRRegion region = OCRRegion::make(RegionKind::text, box);
     region.set_text(join_word_texts(words));
@@ -133,10 +134,6 @@ OCRRegion text_region(const std::vector<OCRWord>& words, ReferenceInk& reference
 }
 
 }  // namespace
-
-std::vector<std::string> installed_languages() {
-    return tesseract::installed_languages();
-}
 
 std::vector<std::vector<OCRWord>> read_word_lines(const image::Image& image, std::string_view languages,
                                                   int psm) {
@@ -199,7 +196,7 @@ std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_vi
     for (const auto& line : lines) {
         std::vector<double> heights;
         for (const auto& word : line) heights.push_back(word.box().height());
-        const double typical = median(heights);
+        const double typical = numbers::median(heights);
         std::vector<std::vector<OCRWord>> groups;
         for (const auto& word : line) {
             if (!groups.empty() && word.box().x0 - groups.back().back().box().x1 > kGapHeights * typical)
@@ -212,7 +209,7 @@ std::vector<OCRRegion> recognize_image(const image::Image& image, std::string_vi
     if (!regions.empty()) {
         std::vector<double> sizes;
         for (const auto& region : regions) sizes.push_back(region.size());
-        const double typical = median(sizes);
+        const double typical = numbers::median(sizes);
         for (auto& region : regions) region.set("bold", region.size() > kBoldSizeFactor * typical);
     }
     regions.insert(regions.end(), rules.begin(), rules.end());

@@ -9,10 +9,6 @@
 
 namespace tkv::imageocr {
 
-/// The installed Tesseract language names, in the program's order, without "osd".
-/// Throws tesseract::TesseractError (an EngineError) with its fixed messages.
-std::vector<std::string> installed_languages();
-
 /// The text regions (one per run of words on one Tesseract line, with estimated
 /// size and weight) and, with `include_rules`, the rule regions of an RGB image,
 /// sorted by (y0, x0); boxes in pixels of `image`. `languages` is codes joined by "+".

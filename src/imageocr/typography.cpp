@@ -29,10 +29,6 @@ constexpr double kItalicBias = 5;
 // A crop whose most frequent grey level is at least this is a light background.
 constexpr int kLightBackground = 128;
 
-int rounded(double v) {
-    return static_cast<int>(numbers::round_half_even(v, 0));
-}
-
 struct Candidate {
     double score;
     int family;  // 0 Arial, 1 Times New Roman, 2 Courier New
@@ -64,7 +60,8 @@ TypeStyle suggest_typography(const image::Image& image, const OCRWord& word) {
 TypeStyle suggest_typography(const image::Image& image, const OCRWord& word, TypographyFonts& fonts) {
     const std::string text = word.text();
     const Box wb = word.box();
-    const image::Box cut{rounded(wb.x0), rounded(wb.y0), rounded(wb.x1), rounded(wb.y1)};
+    const image::Box cut{numbers::round_to_int(wb.x0), numbers::round_to_int(wb.y0),
+                         numbers::round_to_int(wb.x1), numbers::round_to_int(wb.y1)};
     if (cut.width() <= 0 || cut.height() <= 0) return {};
     image::Image grey = image::to_grey(image::crop(image, cut, 255));
     // Ink must be bright: invert dark text on a light background, keep light text on a dark one.
@@ -88,9 +85,9 @@ TypeStyle suggest_typography(const image::Image& image, const OCRWord& word, Typ
             if (path.empty()) continue;
             const image::TextExtent measured = fonts.extent(path, kMeasureSize, text);
             if (!measured.has_ink()) continue;
-            const int fitted =
-                std::max(kMinFittedSize, rounded(static_cast<double>(kMeasureSize) * ink->height() /
-                                                 (measured.bottom - measured.top)));
+            const int fitted = std::max(
+                kMinFittedSize, numbers::round_to_int(static_cast<double>(kMeasureSize) * ink->height() /
+                                                      (measured.bottom - measured.top)));
             const image::Image rendering = fonts.face(path, fitted).render(text);
             if (rendering.empty()) continue;
             const image::Image stretched =

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "support/base/errors.hpp"
-#include "ui/whole_number.hpp"
+#include "ui/form_values.hpp"
 
 namespace tkv::ui {
 
@@ -18,10 +18,6 @@ long long at_most_limit(long long value) {
 }
 
 }  // namespace
-
-bool is_zip_start(const FormValues& form) {
-    return form.input_source == app::InputSource::ChatgptZip && !form.resume_enabled;
-}
 
 int effective_capture_limit(const FormValues& form) {
     if (form.archive_entire_content) return 0;

@@ -5,7 +5,7 @@
 #include "support/base/errors.hpp"
 #include "support/base/text.hpp"
 #include "ui/capture_limit.hpp"
-#include "ui/whole_number.hpp"
+#include "ui/form_values.hpp"
 
 namespace tkv::ui {
 namespace {

@@ -3,7 +3,9 @@
 // Checks, the snapshot and the saved settings are computed from this record, so
 // they are tested without a display. The read-only boxes' words are their enums;
 // spin boxes keep their text, since a spin box holds whatever was typed.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/settings.hpp"
 #include "model/capture_request.hpp"
@@ -43,5 +45,16 @@ struct FormValues {
 
 /// True for the ZIP source with resume off: the only start that skips the capture limit.
 bool is_zip_start(const FormValues& form);
+
+// A spin box's text is read as a whole number the way Tk's integer variables do.
+
+/// The text as a whole number: an integer, or a decimal cut toward zero
+/// ("12.7" → 12); surrounding blanks allowed. nullopt for anything else.
+std::optional<long long> read_whole_number(std::string_view text);
+
+/// The text's whole number when it lies in `option`'s range; nullopt otherwise.
+std::optional<int> read_option(std::string_view text, const WholeOption& option);
+/// read_option's number. Throws UserError with `option.range_sentence()` otherwise.
+int option_value(std::string_view text, const WholeOption& option);
 
 }  // namespace tkv::ui

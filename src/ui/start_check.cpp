@@ -7,7 +7,7 @@
 #include "support/base/url.hpp"
 #include "support/platform/folders.hpp"
 #include "ui/capture_limit.hpp"
-#include "ui/whole_number.hpp"
+#include "ui/form_values.hpp"
 
 namespace tkv::ui {
 namespace {

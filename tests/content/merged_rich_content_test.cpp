@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "content/merged_rich_content.hpp"
-#include "content/rich_block_key.hpp"
+#include "content/merged_rich_content.hpp"
 
 namespace tkv::content {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "imageocr/boxed_formulas.hpp"
 #include "imageocr/crops.hpp"
+#include "imageocr/rules.hpp"
 #include "page_fixture.hpp"
 
 namespace tkv::imageocr {

@@ -13,6 +13,7 @@
 #include "support/base/regex.hpp"
 #include "support/base/text.hpp"
 #include "support/image/geometry.hpp"
+#include "support/tesseract/run.hpp"
 
 namespace tkv::imageocr {
 namespace {
@@ -192,7 +193,7 @@ TEST(RecognizeImage, LargeImagesAreReadAtMost2400WideAndTwelveMegapixels) {
 
 TEST(RecognizeImage, RefusesLanguagesThatAreNotInstalled) {
     const image::Image blank(60, 40, image::Bands::rgb, 255);
-    const auto installed = installed_languages();
+    const auto installed = tesseract::installed_languages();
     ASSERT_NE(std::find(installed.begin(), installed.end(), "eng"), installed.end());
     EXPECT_NO_THROW(recognize_image(blank, "eng+"));
     for (const char* bad : {"", "+", "eng+ ces", "klingon", "ENG"}) {

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "imageocr/prefix_split.hpp"
+#include "imageocr/auto_layout.hpp"
 #include "imageocr/recognition.hpp"
 #include "imageocr/source_image.hpp"
 #include "imageocr/typography.hpp"

@@ -1,5 +1,5 @@
 // Equation pictures rendered offline in real Chromium, then placed in a Word document.
-#include "math/math_images.hpp"
+#include "math/equation_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "math/browser_suite.hpp"
-#include "math/equation_page.hpp"
 #include "math/math_marker.hpp"
 #include "math/math_rendering_error.hpp"
 #include "math/word_math.hpp"

@@ -1,6 +1,6 @@
 #include "export/analysis/chapter_layout.hpp"
 
-#include "export/analysis/chapter_markdown.hpp"
+#include "export/analysis/chapter_text.hpp"
 #include "export/markdown_text.hpp"
 #include "support/base/text.hpp"
 

@@ -6,7 +6,6 @@
 #include "app/app_info.hpp"
 #include "export/analysis/analysis_values.hpp"
 #include "export/analysis/chapter_layout.hpp"
-#include "export/analysis/chapter_markdown.hpp"
 #include "export/analysis/chapter_text.hpp"
 #include "export/markdown_text.hpp"
 #include "support/base/files.hpp"

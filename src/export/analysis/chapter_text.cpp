@@ -5,6 +5,8 @@
 #include "export/analysis/analysis_values.hpp"
 #include "export/markdown_text.hpp"
 #include "support/base/text.hpp"
+#include <algorithm>
+#include <cstddef>
 
 namespace tkv::analysis {
 namespace {
@@ -58,6 +60,17 @@ std::string AnchorRegistry::claim(const std::string& anchor) {
     for (int n = 2; used_.count(candidate) != 0; ++n) candidate = anchor + "-" + std::to_string(n);
     used_.insert(candidate);
     return candidate;
+}
+
+namespace {
+
+// The shortest fence Markdown accepts.
+constexpr std::size_t kMinFence = 3;
+
+}  // namespace
+
+std::string markdown_fence_for(std::string_view content) {
+    return std::string(std::max(kMinFence, exporting::longest_backtick_run(content) + 1), '`');
 }
 
 }  // namespace tkv::analysis

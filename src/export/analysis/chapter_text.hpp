@@ -1,6 +1,7 @@
 #pragma once
 // Text rules shared by the chapter outline and the full chapters: cleaning block
-// text, block titles and link anchors. Internal to the chapter files.
+// text, block titles, link anchors and code fences the page text cannot close.
+// Internal to the chapter files.
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,5 +44,9 @@ class AnchorRegistry {
   private:
     std::set<std::string> used_;
 };
+
+/// A fence of backticks longer than any backtick run in `content`, at least three,
+/// so `content` cannot close it.
+std::string markdown_fence_for(std::string_view content);
 
 }  // namespace tkv::analysis

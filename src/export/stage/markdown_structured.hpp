@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/content_blocks.hpp"
+#include "model/rich_content.hpp"
 
 namespace tkv::stage {
 
@@ -40,5 +41,11 @@ std::string build_structured_markdown_archive(const StructuredMarkdownFacts& fac
 /// the path. Throws FileError.
 std::filesystem::path save_structured_markdown_archive(const std::filesystem::path& output_path,
                                                        const StructuredMarkdownFacts& facts);
+
+/// The passages of captured content whose lines are laid out by their own blanks:
+/// the text of every `pre`, and of every code element outside one that spans lines.
+/// The Markdown file keeps exactly these indented; all other text is prose.
+/// In block and document order; a block whose HTML cannot be parsed gives none.
+std::vector<std::string> code_passages(const RichContent& content);
 
 }  // namespace tkv::stage

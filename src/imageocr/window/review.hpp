@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include <utility>
 #include "imageocr/region.hpp"
 #include "imageocr/window/region_editor.hpp"
 #include "support/image/image.hpp"
@@ -79,5 +80,12 @@ class Review {
     std::deque<std::vector<OCRRegion>> undo_;
     bool dirty_ = false;
 };
+
+/// The left and right parts of a text region cut at image x `x`: between its
+/// words by their centres when it has words, else at the space character of its
+/// text nearest to the proportional position. Each part keeps every other member.
+/// nullopt when the region is no text region, all words fall on one side, the text
+/// has no space, or a side would be blank.
+std::optional<std::pair<OCRRegion, OCRRegion>> split_text_region(const OCRRegion& region, double x);
 
 }  // namespace tkv::imageocr

@@ -8,6 +8,7 @@
 #include "imageocr/window/image_ocr_window.hpp"
 #include "support/base/files.hpp"
 #include "support/base/text.hpp"
+#include "support/tesseract/run.hpp"
 
 namespace tkv::imageocr {
 namespace {
@@ -86,7 +87,7 @@ void ImageOCRWindow::open() {
 void ImageOCRWindow::show_languages() {
     if (!available()) return;
     start_job<std::vector<std::string>>(
-        [] { return installed_languages(); },
+        [] { return tesseract::installed_languages(); },
         [this](const std::vector<std::string>& names) {
             const std::string choice = recommended_languages(names);
             vars_->languages.set(choice);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -81,6 +82,17 @@ std::optional<double> parse_double(std::string_view input) {
     const auto res = std::from_chars(t.data() + start, t.data() + t.size(), v);
     if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
     return v;
+}
+
+int round_to_int(double value) {
+    return static_cast<int>(round_half_even(value, 0));
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace tkv::numbers

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "export/analysis/analysis_report.hpp"
-#include "export/analysis/block_metrics.hpp"
 #include "export/analysis/output_file_metrics.hpp"
 #include "support/base/files.hpp"
 #include "support/fixtures/temp_folder.hpp"

@@ -5,7 +5,6 @@
 #include "content/block_text.hpp"
 #include "export/analysis/markdown_render.hpp"
 #include "export/markdown_text.hpp"
-#include "export/stage/code_passages.hpp"
 #include "export/stage/markdown_basic.hpp"
 #include "export/stage/markdown_structured.hpp"
 #include "support/base/text.hpp"

@@ -5,9 +5,7 @@
 #include <fstream>
 
 #include "export/stage/archive_summary.hpp"
-#include "export/stage/closing_block.hpp"
 #include "export/stage/file_sizes.hpp"
-#include "export/stage/manifest.hpp"
 #include "export/stage/output_file_lists.hpp"
 #include "export/stage/report_sections.hpp"
 #include "export/stage/stage_records.hpp"

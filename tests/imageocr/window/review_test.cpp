@@ -9,7 +9,6 @@
 #include "imageocr/window/region_row.hpp"
 #include "imageocr/window/review.hpp"
 #include "imageocr/window/text_file.hpp"
-#include "imageocr/window/text_split.hpp"
 #include "support/base/errors.hpp"
 
 namespace tkv::imageocr {

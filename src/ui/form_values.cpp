@@ -1,4 +1,4 @@
-#include "ui/whole_number.hpp"
+#include "ui/form_values.hpp"
 
 #include <cmath>
 
@@ -7,6 +7,10 @@
 #include "support/base/text.hpp"
 
 namespace tkv::ui {
+
+bool is_zip_start(const FormValues& form) {
+    return form.input_source == app::InputSource::ChatgptZip && !form.resume_enabled;
+}
 
 std::optional<long long> read_whole_number(std::string_view text) {
     const std::string trimmed = text::trim(text);
