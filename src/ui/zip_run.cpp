@@ -76,8 +76,8 @@ LastRun run_zip_archive(const CaptureSettingsSnapshot& s, const std::vector<Conv
     LastRun run;
     if (s.request.outputs.ocr)
         run.ocr_status =
-            chatgpt::ocr_exported_pictures({folder, zip_path, s.request.archive_title, list_title, index, options.log,
-                                            [&] { check_cancel(hooks, folder_text); }});
+            chatgpt::ocr_exported_pictures({folder, zip_path, s.request.archive_title, list_title, index,
+                                            options.log, [&] { check_cancel(hooks, folder_text); }});
     run.output_folder = folder_text;
     run.pdf_path = existing(folder / app::kArchivePdf);
     run.archive_index_path = existing(folder / app::kArchiveHtml);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "content/merged_rich_content.hpp"
-#include "content/merged_rich_content.hpp"
 
 namespace tkv::content {
 namespace {

@@ -1,12 +1,12 @@
 #include "export/analysis/chapter_text.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 #include "export/analysis/analysis_values.hpp"
 #include "export/markdown_text.hpp"
 #include "support/base/text.hpp"
-#include <algorithm>
-#include <cstddef>
 
 namespace tkv::analysis {
 namespace {

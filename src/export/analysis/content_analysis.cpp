@@ -1,7 +1,9 @@
 #include "export/analysis/content_analysis.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/app_info.hpp"
 #include "export/analysis/analysis_report.hpp"
@@ -10,8 +12,6 @@
 #include "support/base/files.hpp"
 #include "support/base/numbers.hpp"
 #include "support/base/text.hpp"
-#include <algorithm>
-#include <vector>
 
 namespace tkv::analysis {
 namespace fs = std::filesystem;
