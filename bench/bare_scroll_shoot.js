@@ -7,27 +7,11 @@
 /* global window -- in the functions that page.evaluate runs in the page */
 const fs = require("fs");
 const path = require("path");
-const { chromium } = require("playwright-core");
+const { openBenchBrowser } = require("./bench_browser");
 
 async function main() {
   const [url, outDir, profileDir] = process.argv.slice(2);
-  const root = typeof process.getuid === "function" && process.getuid() === 0;
-  const context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: process.env.TKV_CHROMIUM,
-    headless: true,
-    viewport: { width: 1400, height: 1000 },
-    chromiumSandbox: !root,
-    args: [
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-  const page = context.pages()[0] || (await context.newPage());
-  const session = await context.newCDPSession(page);
+  const { context, page, session } = await openBenchBrowser(profileDir, { viewport: { width: 1400, height: 1000 } });
   await page.goto(url, { waitUntil: "load" });
   const params = { format: "png", captureBeyondViewport: false, optimizeForSpeed: true };
   let n = 0;

@@ -6,7 +6,7 @@
 "use strict";
 /* global document -- in the functions that page.evaluate runs in the page */
 const fs = require("fs");
-const { chromium } = require("playwright-core");
+const { openBenchBrowser } = require("./bench_browser");
 
 function pngSize(bytes) {
   return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
@@ -14,23 +14,7 @@ function pngSize(bytes) {
 
 async function main() {
   const [profileDir, ...files] = process.argv.slice(2);
-  const root = typeof process.getuid === "function" && process.getuid() === 0;
-  const context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: process.env.TKV_CHROMIUM,
-    headless: true,
-    chromiumSandbox: !root,
-    args: [
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--force-color-profile=srgb",
-    ],
-  });
-  const page = context.pages()[0] || (await context.newPage());
-  const session = await context.newCDPSession(page);
+  const { context, page, session } = await openBenchBrowser(profileDir, { extraArgs: ["--force-color-profile=srgb"] });
   let total = 0;
   for (const file of files) {
     const png = fs.readFileSync(file);
